@@ -1,0 +1,63 @@
+// FixedText: UTF-16 text in inline storage, for the short texts of a conversion (digit strings,
+// group words, formatted numbers) so that the hot path allocates nothing.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/error.h"
+#include "vorlune/types.h"
+
+namespace vorlune {
+
+template <std::size_t Capacity>
+class FixedText {
+  static_assert(Capacity > 0 && Capacity < 65536);
+
+ public:
+  constexpr FixedText() noexcept = default;
+  // Raises error 7 when `text` does not fit.
+  explicit FixedText(TextView text) { append(text); }
+
+  static constexpr std::size_t capacity() noexcept { return Capacity; }
+  constexpr std::size_t size() const noexcept { return size_; }
+  constexpr bool empty() const noexcept { return size_ == 0; }
+  constexpr TextView view() const noexcept { return TextView(data_, size_); }
+  constexpr operator TextView() const noexcept { return view(); }
+
+  // Append raises error 7 (out of memory) when the text would exceed Capacity: the inline
+  // buffer is all the memory this text has.
+  void append(TextView text) {
+    if (text.size() > Capacity - size_) RaiseError(kOutOfMemory);
+    std::copy(text.begin(), text.end(), data_ + size_);
+    size_ += static_cast<std::uint16_t>(text.size());
+  }
+  void push_back(char16_t c) {
+    if (size_ == Capacity) RaiseError(kOutOfMemory);
+    data_[size_++] = c;
+  }
+  // Puts `count` copies of `c` in front.
+  void prepend_fill(char16_t c, std::size_t count) {
+    if (count > Capacity - size_) RaiseError(kOutOfMemory);
+    std::copy_backward(data_, data_ + size_, data_ + size_ + count);
+    std::fill(data_, data_ + count, c);
+    size_ += static_cast<std::uint16_t>(count);
+  }
+  constexpr void clear() noexcept { size_ = 0; }
+
+  friend constexpr bool operator==(const FixedText& a, TextView b) noexcept {
+    return a.view() == b;
+  }
+
+ private:
+  char16_t data_[Capacity] = {};
+  std::uint16_t size_ = 0;
+};
+
+// Room for every number the formatters write: "-922337203685477.5808" has 21 units and
+// "-1.23456789012346E+308" 22.
+using ShortText = FixedText<32>;
+
+}  // namespace vorlune

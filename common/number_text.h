@@ -1,0 +1,81 @@
+// The platform's number conversions: number text to double, Currency and 16-bit integer, and
+// numbers back to text.
+//
+// Number grammar (TextToDouble, TextToCurrency):
+//   [blanks] [+|-] integer-part [. [digits]] [(e|E) [+|-] digits] [blanks]
+// where blanks are spaces and tabs, at least one digit stands in the integer part or the
+// fraction, and a "," grouping of the integer part, if used, is strict: a first group of 1 to 3
+// digits, then groups of exactly 3 ("1,234" yes; "1,23", ",123", "1,,234", "1234,567" no).
+// Nothing else is a number: no inf/nan, hex, currency symbols, parentheses, trailing sign,
+// inner blanks or non-ASCII digits. Every reader runs in time linear in the text's length.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/currency.h"
+#include "common/fixed_text.h"
+#include "vorlune/types.h"
+
+namespace vorlune {
+
+// A number text split by the grammar, as views into the text. Its exact value is
+//   (negative ? -1 : 1) * N * 10^(exponent - fraction_digits.size())
+// where N is the integer read from integer_digits followed by fraction_digits.
+// `integer_digits` may hold "," separators (validated); `fraction_digits` holds only digits.
+// `exponent` is the exponent part's value, saturated to +-kExponentLimit.
+struct DecimalNumber {
+  static constexpr std::int64_t kExponentLimit = std::int64_t{1} << 40;
+  bool negative = false;
+  TextView integer_digits;
+  TextView fraction_digits;
+  std::int64_t exponent = 0;
+};
+
+// Splits `text` by the grammar; nullopt when it is not a number.
+std::optional<DecimalNumber> ParseNumberText(TextView text) noexcept;
+
+// |value| * 10^places rounded to the nearest integer, a tie to the even one, exactly, when that
+// integer is below `limit`; nullopt when it is not. `places` lies in -30..30.
+std::optional<std::uint64_t> ScaledMagnitude(const DecimalNumber& number, int places,
+                                             std::uint64_t limit) noexcept;
+
+// Text to double, correctly rounded (a value too small for a double reads as zero). Raises
+// error 13 for text that is not a number and error 6 for a value beyond the double range.
+double TextToDouble(TextView text);
+
+// Text to Currency: the exact decimal value rounded to four places, a tie to the even one
+// (0.99999 -> 1.0000, 12.34567 -> 12.3457, 0.00005 -> 0.0000). Raises error 13 for text that is
+// not a number and error 6 outside -922337203685477.5808 .. 922337203685477.5807.
+Currency TextToCurrency(TextView text);
+
+// Text to a signed 16-bit integer, the nearest one, a tie to the even one. Blanks may stand
+// around the number, and a sign before or after its digits ("-5" and "5-" are -5, "0-" is 0);
+// otherwise the grammar above. Raises error 13 for text with no number in it (empty, a blank, a
+// lone sign, a letter) and error 6 outside -32768..32767. One or two ASCII digits take a fast
+// path.
+std::int16_t TextToInteger(TextView text);
+
+// A Currency as an optional "-" and its digits, then "." and the fraction digits without
+// trailing zeros when it is not whole: "0", "-123", "12.25".
+ShortText CurrencyToText(Currency value) noexcept;
+
+// A double as text: below 10^15 in magnitude, up to 15 significant digits in plain notation
+// ("1234", "-12.5", "0.001"); from 10^15 on, and below 10^-4, the exponent form with up to 15
+// significant digits ("1E+15", "1.23456789012346E+15", "1E-05").
+ShortText DoubleToText(double value) noexcept;
+
+// A 32-bit integer as an optional "-" and its digits.
+ShortText IntegerToText(std::int32_t value) noexcept;
+
+// A number written with a sign position: " " before a value of zero or more, "-" before a
+// negative one; "." as the decimal point; no "0" before the point when the magnitude is below
+// 1; no trailing zeros and no point for a whole value: " .25", "-.25", " 0", " 25".
+ShortText NumberToSignedText(Currency value) noexcept;
+// The double form rounds to 15 significant digits first (a unit in the last place below 3
+// gives " 3") and uses the exponent form of DoubleToText at the same bounds (" 1E+15").
+ShortText NumberToSignedText(double value) noexcept;
+// A text is read with TextToDouble first (errors 13 and 6 as there).
+ShortText NumberToSignedText(TextView text);
+
+}  // namespace vorlune

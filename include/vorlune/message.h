@@ -1,0 +1,44 @@
+// Message boxes: what a converter tells the user when a conversion fails, and where it goes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "vorlune/types.h"
+
+namespace vorlune {
+
+// Icon values of a message box, as the converters pass them.
+inline constexpr int kIconCritical = 16;     // version 2
+inline constexpr int kIconInformation = 64;  // version 1
+
+// One message box. The views are valid only during the sink call; copy what you keep.
+// `text` is exact: line breaks are single carriage returns (U+000D), as the converters
+// build them.
+struct MessageBox {
+  TextView text;
+  TextView title;
+  int icon;
+};
+
+// Receives every message box a converter shows, in the order shown, on the calling thread.
+// A conversion continues when the sink returns. An exception thrown by a sink is swallowed.
+using MessageSink = std::function<void(const MessageBox&)>;
+
+// Renders a box as one readable UTF-8 line without a trailing newline:
+//   [Unknown Error] An unknown error occured in Function DoNumber. | The error number is: 6 | ...
+// Each run of carriage returns becomes " | "; other control characters become spaces.
+std::string render_message_line(const MessageBox& box);
+
+// The built-in printer: writes render_message_line(box) and "\n" to standard error with one
+// write, without waiting for anybody. Never throws.
+void write_message_to_stderr(const MessageBox& box) noexcept;
+
+// Replaces the process-wide sink that objects created without a sink of their own use; an
+// empty sink restores write_message_to_stderr. Thread-safe.
+void set_default_message_sink(MessageSink sink);
+
+// Shows `box` on the process-wide sink.
+void show_on_default_sink(const MessageBox& box) noexcept;
+
+}  // namespace vorlune

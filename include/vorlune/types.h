@@ -1,0 +1,48 @@
+// Values that cross a converter's boundary: text, the 16-bit flag and the variant result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vorlune {
+
+// Text is UTF-16, counted by code units. An empty text and a missing text are the same thing.
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+// The 16-bit automation flag. Options test for exactly kTrue (-1); every other value, 1
+// included, counts as off.
+using Flag = std::int16_t;
+inline constexpr Flag kTrue = -1;
+inline constexpr Flag kFalse = 0;
+
+// A result that holds text or nothing at all. The empty variant is not the empty text:
+// version 2 returns it when a call failed before it built anything.
+class Variant {
+ public:
+  Variant() noexcept = default;
+  explicit Variant(Text text) noexcept : text_(std::move(text)) {}
+
+  // True when the variant holds no value (not even empty text).
+  bool is_empty() const noexcept { return !text_.has_value(); }
+
+  // The text held; the empty text for the empty variant.
+  TextView text() const noexcept { return text_ ? TextView(*text_) : TextView(); }
+
+  // Moves the text out (empty text for the empty variant) and leaves the variant empty.
+  Text take_text() noexcept {
+    Text out = text_ ? std::move(*text_) : Text();
+    text_.reset();
+    return out;
+  }
+
+  friend bool operator==(const Variant&, const Variant&) = default;
+
+ private:
+  std::optional<Text> text_;
+};
+
+}  // namespace vorlune

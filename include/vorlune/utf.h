@@ -1,0 +1,25 @@
+// UTF-8 <-> UTF-16 conversions for callers that hold UTF-8 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vorlune/types.h"
+
+namespace vorlune {
+
+// Decodes UTF-8. Every maximal ill-formed subsequence (a stray byte, a truncated or overlong
+// sequence, an encoded surrogate, a value above U+10FFFF) becomes one U+FFFD, as the Unicode
+// standard recommends. Never throws except std::bad_alloc.
+Text utf8_to_utf16(std::string_view utf8);
+
+// True when `utf8` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view utf8) noexcept;
+
+// Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD. Never throws except std::bad_alloc.
+std::string utf16_to_utf8(TextView utf16);
+
+// Appends the UTF-8 encoding of `utf16` to `out` (the streaming form of utf16_to_utf8).
+void append_utf8(std::string& out, TextView utf16);
+
+}  // namespace vorlune

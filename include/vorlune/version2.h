@@ -1,0 +1,56 @@
+// Version 2 of the speller: Tallyspeak::fchange, numbers to words with place names or currency.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorlune/message.h"
+#include "vorlune/types.h"
+
+namespace vorlune::v2 {
+
+// The version-2 class. It holds no conversion state: one object may be called any number of
+// times, and objects on different threads are independent. Only the sink is kept.
+class Tallyspeak {
+ public:
+  // Message boxes go to the process-wide sink (see set_default_message_sink).
+  Tallyspeak() noexcept = default;
+  // Message boxes go to `sink`; an empty sink means the process-wide one.
+  explicit Tallyspeak(MessageSink sink) noexcept : sink_(std::move(sink)) {}
+
+  // Spells the number text `sStrNum` in English words.
+  //
+  //   sStrNum          the number: blanks around, optional sign, digits with optional strict
+  //                    "," grouping, optional "." and fraction, optional exponent.
+  //   sCase            "upper" or "lower" in any mix of capitals changes the letter case of
+  //                    the result; anything else (empty included) leaves it as built.
+  //   bUseCurrency     exactly kTrue (-1) selects currency mode; every other value the plain
+  //                    form with place names (Tenths ... Ten Thousandths).
+  //   strCurrencyType  main currency word, singular; empty means "Dollar".
+  //   strCurrencyUnit  fractional currency word, singular; empty means "Cent".
+  //
+  // Returns the words, e.g. u"One Thousand Two Hundred and Thirty Four Dollars and Fifty  "
+  // u"Cents" (the double spaces are part of the output). A value above 922337203685476 gives
+  // u"Number to big to calculate" without a message. A failure never throws: it shows one or
+  // more message boxes (icon 16) on the sink and the call returns what it had built, which is
+  // the empty variant when the text is not a number (box titled "Error.") or lies below the
+  // range of the fixed-point type.
+  //
+  // A successful call makes one heap allocation, the returned text.
+  Variant fchange(TextView sStrNum, TextView sCase = {}, Flag bUseCurrency = kFalse,
+                  TextView strCurrencyType = {}, TextView strCurrencyUnit = {}) const noexcept;
+
+  // The same with UTF-8 arguments and result; nullopt for the empty variant. Arguments that
+  // are not valid UTF-8 are read with U+FFFD in place of the bad bytes (so such a number text
+  // is refused with the "Error." box). Throws only std::bad_alloc.
+  std::optional<std::string> fchange(std::string_view sStrNum, std::string_view sCase = {},
+                                     Flag bUseCurrency = kFalse,
+                                     std::string_view strCurrencyType = {},
+                                     std::string_view strCurrencyUnit = {}) const;
+
+ private:
+  MessageSink sink_;
+};
+
+}  // namespace vorlune::v2

@@ -1,6 +1,7 @@
 // Currency: the automation fixed-point type, a signed 64-bit count of ten-thousandths.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace vorlune {
@@ -49,7 +50,7 @@ std::int32_t RoundToInt32(double value);
 
 // base raised to exponent, then the floating-point status is checked: an invalid operation
 // raises error 5, a division by zero error 11, an overflow error 6. 10 to a whole power up to
-// 22 is exact.
+// 22 is exact. The caller's own pending floating-point flags are left as they were.
 double CheckedPower(double base, double exponent);
 
 }  // namespace vorlune

@@ -11,13 +11,13 @@ namespace vorlune {
 
 // Error numbers the converters rely on, with the descriptions callers see in reports.
 enum ErrorNumber : std::int32_t {
-  kInvalidArgument = 5,        // "Invalid procedure call or argument"
-  kOverflow = 6,               // "Overflow"
-  kOutOfMemory = 7,            // "Out of memory"
-  kSubscriptOutOfRange = 9,    // "Subscript out of range"
-  kDivisionByZero = 11,        // "Division by zero"
-  kTypeMismatch = 13,          // "Type mismatch"
-  kInternalError = 51,         // "Internal error" (a failure that is none of the above)
+  kInvalidArgument = 5,      // "Invalid procedure call or argument"
+  kOverflow = 6,             // "Overflow"
+  kOutOfMemory = 7,          // "Out of memory"
+  kSubscriptOutOfRange = 9,  // "Subscript out of range"
+  kDivisionByZero = 11,      // "Division by zero"
+  kTypeMismatch = 13,        // "Type mismatch"
+  kInternalError = 51,       // "Internal error" (a failure that is none of the above)
 };
 
 // The description text of an error number; "Application-defined or object-defined error"
@@ -44,7 +44,8 @@ struct ErrorRecord {
 };
 
 // Call only inside a catch block: the record of the exception being handled. An
-// AutomationError gives its number, std::bad_alloc gives 7, anything else 51.
+// AutomationError gives its number, std::bad_alloc gives 7, anything else 51 (also a call
+// outside any catch block).
 ErrorRecord CurrentErrorRecord() noexcept;
 
 }  // namespace vorlune

@@ -50,6 +50,10 @@ class FixedText {
   friend constexpr bool operator==(const FixedText& a, TextView b) noexcept {
     return a.view() == b;
   }
+  // Without it, comparing two FixedTexts would be ambiguous between the view forms.
+  friend constexpr bool operator==(const FixedText& a, const FixedText& b) noexcept {
+    return a.view() == b.view();
+  }
 
  private:
   char16_t data_[Capacity] = {};

@@ -32,37 +32,48 @@ struct DecimalNumber {
   std::int64_t exponent = 0;
 };
 
-// Splits `text` by the grammar; nullopt when it is not a number.
+// Splits `text` by the grammar; nullopt when it is not a number. Never allocates.
 std::optional<DecimalNumber> ParseNumberText(TextView text) noexcept;
 
 // |value| * 10^places rounded to the nearest integer, a tie to the even one, exactly, when that
-// integer is below `limit`; nullopt when it is not. `places` lies in -30..30.
+// integer is below `limit`; nullopt when it is not. `places` lies in -30..30; `number` comes
+// from ParseNumberText (its grouping is trusted). Linear in the digits, never allocates.
 std::optional<std::uint64_t> ScaledMagnitude(const DecimalNumber& number, int places,
                                              std::uint64_t limit) noexcept;
 
-// Text to double, correctly rounded (a value too small for a double reads as zero). Raises
-// error 13 for text that is not a number and error 6 for a value beyond the double range.
+// Text to double, correctly rounded (a value too small for a double reads as zero, keeping the
+// sign: "-1e-400" is -0.0). Raises error 13 for text that is not a number and error 6 for a
+// value that rounds beyond the double range ("1.8e308"; all-zero digits are zero whatever the
+// exponent). Never allocates.
 double TextToDouble(TextView text);
 
 // Text to Currency: the exact decimal value rounded to four places, a tie to the even one
 // (0.99999 -> 1.0000, 12.34567 -> 12.3457, 0.00005 -> 0.0000). Raises error 13 for text that is
-// not a number and error 6 outside -922337203685477.5808 .. 922337203685477.5807.
+// not a number and error 6 when the rounded value lies outside -922337203685477.5808 ..
+// 922337203685477.5807 (so "922337203685477.58075" is error 6). Never goes through a double
+// and never allocates.
 Currency TextToCurrency(TextView text);
 
 // Text to a signed 16-bit integer, the nearest one, a tie to the even one. Blanks may stand
 // around the number, and a sign before or after its digits ("-5" and "5-" are -5, "0-" is 0);
-// otherwise the grammar above. Raises error 13 for text with no number in it (empty, a blank, a
-// lone sign, a letter) and error 6 outside -32768..32767. One or two ASCII digits take a fast
-// path.
+// otherwise the grammar above. A trailing sign stands directly after the number, before any
+// trailing blanks ("5- " is -5, "5 -" is not a number), and a sign on both sides ("-5-",
+// "+5-") is not a number either. Raises error 13 for text that is not a number (empty, a blank,
+// a lone sign, a letter) and error 6 when the rounded value lies outside -32768..32767
+// ("32767.5" is error 6, "-32768.5" is -32768). One or two ASCII digits take a fast path.
 std::int16_t TextToInteger(TextView text);
 
+// The formatters below never allocate and never throw.
+
 // A Currency as an optional "-" and its digits, then "." and the fraction digits without
-// trailing zeros when it is not whole: "0", "-123", "12.25".
+// trailing zeros when it is not whole: "0", "-123", "12.25", "0.5".
 ShortText CurrencyToText(Currency value) noexcept;
 
 // A double as text: below 10^15 in magnitude, up to 15 significant digits in plain notation
 // ("1234", "-12.5", "0.001"); from 10^15 on, and below 10^-4, the exponent form with up to 15
-// significant digits ("1E+15", "1.23456789012346E+15", "1E-05").
+// significant digits ("1E+15", "1.23456789012346E+15", "1E-05"). Rounding to 15 digits comes
+// first, so 999999999999999.5 gives "1E+15". Negative zero is "0"; NaN is "NaN" and the
+// infinities "Infinity" and "-Infinity" (no reader here produces them).
 ShortText DoubleToText(double value) noexcept;
 
 // A 32-bit integer as an optional "-" and its digits.
@@ -73,7 +84,8 @@ ShortText IntegerToText(std::int32_t value) noexcept;
 // 1; no trailing zeros and no point for a whole value: " .25", "-.25", " 0", " 25".
 ShortText NumberToSignedText(Currency value) noexcept;
 // The double form rounds to 15 significant digits first (a unit in the last place below 3
-// gives " 3") and uses the exponent form of DoubleToText at the same bounds (" 1E+15").
+// gives " 3") and uses the exponent form of DoubleToText at the same bounds (" 1E+15",
+// "-1E-05"); negative zero is " 0".
 ShortText NumberToSignedText(double value) noexcept;
 // A text is read with TextToDouble first (errors 13 and 6 as there).
 ShortText NumberToSignedText(TextView text);

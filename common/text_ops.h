@@ -23,11 +23,14 @@ TextView Rightmost(TextView text, std::int64_t count);
 
 // Unicode full case mapping with the root locale, independent of the process locale
 // ("Złoty" -> "ZŁOTY", "ß" -> "SS"). Lone surrogates are kept as they are. ASCII text takes a
-// fast path. One allocation for the result when it does not fit the small-string buffer.
+// fast path. One allocation for the result when it does not fit the small-string buffer, and
+// one more only when the mapped text is longer than the source. Raise error 7 for a text of
+// 2^31 units or more (beyond ICU's lengths); std::bad_alloc when memory runs out.
 Text ToUpper(TextView text);
 Text ToLower(TextView text);
 
-// True when ToLower(text) == lower, without allocating. `lower` must be lower-case ASCII.
+// True when ToLower(text) == lower, without allocating. `lower` must be lower-case ASCII (any
+// other `lower` may compare unequal even where ToLower agrees). Linear in the text's length.
 bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept;
 
 // Builds a result from pieces in an inline buffer and moves to the heap only when the pieces
@@ -45,7 +48,8 @@ class TextBuilder {
   TextView view() const noexcept;
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
-  // Replaces the contents (used by case mapping and the "and " strip).
+  // Replaces the contents (used by case mapping and the "and " strip). `text` may be a piece
+  // of this builder's own view. append() takes a piece of the view as well.
   void assign(TextView text);
   Text ToText() const { return Text(view()); }
 

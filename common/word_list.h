@@ -14,6 +14,10 @@ namespace vorlune {
 
 template <class T, std::size_t InlineCapacity = 8>
 class WordList {
+  // The move to the heap happens when the inline entries are full; with none there would be
+  // nothing to move and the first insert would write past the inline array.
+  static_assert(InlineCapacity > 0);
+
  public:
   std::int64_t Count() const noexcept { return static_cast<std::int64_t>(size_); }
 
@@ -33,7 +37,11 @@ class WordList {
     T* items = data();
     for (std::size_t i = index; i + 1 < size_; ++i) items[i] = std::move(items[i + 1]);
     --size_;
-    if (!heap_.empty()) heap_.pop_back();
+    if (heap_.empty()) {
+      items[size_] = T();  // the vacated inline entry gives back what it held
+    } else {
+      heap_.pop_back();
+    }
   }
 
  private:

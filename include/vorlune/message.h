@@ -27,11 +27,14 @@ using MessageSink = std::function<void(const MessageBox&)>;
 
 // Renders a box as one readable UTF-8 line without a trailing newline:
 //   [Unknown Error] An unknown error occured in Function DoNumber. | The error number is: 6 | ...
-// Each run of carriage returns becomes " | "; other control characters become spaces.
+// Each run of carriage returns becomes " | "; other control characters (C0, DEL and C1, so no
+// terminal escape gets through) become spaces; a lone surrogate becomes U+FFFD. The title is
+// cleaned the same way.
 std::string render_message_line(const MessageBox& box);
 
 // The built-in printer: writes render_message_line(box) and "\n" to standard error with one
-// write, without waiting for anybody. Never throws.
+// write (retried after EINTR, continued after a short write), taking no lock. Errors are
+// ignored; a closed pipe does not raise SIGPIPE in the process. Never throws.
 void write_message_to_stderr(const MessageBox& box) noexcept;
 
 // Replaces the process-wide sink that objects created without a sink of their own use; an

@@ -28,16 +28,26 @@ class Tallyspeak {
   //                  u" Twelve and Fifty Hundredths.".
   //   sCurrency      the cheque form's currency word, singular; empty means "Dollar".
   //
-  // The whole part and the hundredths come from the exact decimal value of the text; whole
-  // parts of 10^15 and more are not spelled. A failure never throws: it shows one message box
-  // (icon 64: "Unable to evaluate Number" titled "Sorry.", or the error's description and
-  // number titled "Unknown Error"), stores its text in sErrorMessage() and returns the text
-  // built so far (empty for every failure ordinary input reaches).
+  // The whole part and the hundredths come from the exact decimal value of the text, the
+  // hundredths rounded to the nearest, a tie to the even one; hundredths that reach 100 carry
+  // into the whole part (u"1.996" is u" Two Dollars only."). Whole parts of 10^15 and more
+  // and negative amounts are not spelled.
   //
-  // A successful call makes one heap allocation, the returned text.
+  // A failure never throws: it shows one message box (icon 64: "Unable to evaluate Number"
+  // titled "Sorry.", or the error's description, "  Error Number is: " and its number titled
+  // "Unknown Error"), stores its text in sErrorMessage() and returns the text built so far,
+  // which is empty for every failure ordinary input reaches: text that is not a number
+  // ("Sorry."), a value beyond the double range ("Overflow  Error Number is: 6"), a whole part
+  // of 10^15 or more ("Sorry."), a negative amount ("Sorry.", or "Invalid procedure call or
+  // argument  Error Number is: 5" when its whole part has 3, 6, 9 ... digits).
+  //
+  // A successful call makes one heap allocation, the returned text (a second one only when a
+  // very long currency word outgrows the builder's inline buffer of 384 units).
   Text fChange(TextView sNumber, Flag bUseForChecks = kFalse, TextView sCurrency = {}) noexcept;
 
-  // The same with UTF-8 arguments and result. Throws only std::bad_alloc.
+  // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with
+  // U+FFFD in place of the bad bytes (so such a number text gets the "Sorry." report). Throws
+  // only std::bad_alloc.
   std::string fChange(std::string_view sNumber, Flag bUseForChecks = kFalse,
                       std::string_view sCurrency = {});
 

@@ -1,0 +1,17 @@
+// Times the vorlune command over a file of amounts, as a batch job would run it.
+#pragma once
+
+#include <vector>
+
+#include "contender.h"
+#include "summary_table.h"
+
+namespace vorlune::bench {
+
+// Writes the first settings.cli_lines amounts (one a line) to a temporary file and runs
+// "vorlune spell --currency" and "vorlune cheque" on it, standard output to /dev/null, the best
+// of settings.cli_runs runs each, plus one run over a tenth of the lines for the peak resident
+// set size. Empty when settings.cli_path is empty. The temporary files are removed.
+std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload& amounts);
+
+}  // namespace vorlune::bench

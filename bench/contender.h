@@ -1,0 +1,110 @@
+// What every contender file shares: the run's settings, the catalogue of contenders that the
+// summary table is built from, and the timed loop with its allocation count.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "workload.h"
+
+namespace vorlune::bench {
+
+struct Settings {
+  bool quick = false;
+  double min_time = 0.5;                  // seconds per contender
+  std::size_t workload_size = 1'000'000;  // numbers per workload
+  std::size_t numbertext_sample = 1000;   // amounts given to libnumbertext
+  std::size_t cli_lines = 1'000'000;      // amounts in the command-line input file
+  int cli_runs = 3;                       // best of this many runs per command
+  std::string cli_path;                   // the vorlune executable; empty skips the CLI
+  std::string version2_library;           // libvorlune.so.2; empty skips its component calls
+  std::string version1_library;           // libvorlune.so.1
+};
+
+struct Workloads {
+  Workload amounts;
+  Workload whole;
+  Workload fractions;
+};
+
+// One row of the summary table: the benchmark named "<workload>/<id>".
+struct ContenderRow {
+  std::string workload;
+  std::string id;
+  std::string label;
+};
+
+// The contenders registered for this run, in table order, and the lines that say which
+// contenders were skipped and why.
+struct Catalog {
+  std::vector<ContenderRow> rows;
+  std::vector<std::string> skipped;
+};
+
+// The id of the baseline row that every ratio is taken against.
+inline constexpr const char* kIcuSpelloutId = "icu_spellout";
+inline constexpr const char* kNumbertextId = "numbertext_money";
+
+// Registers a benchmark "<workload>/<id>" whose body is `body(benchmark::State&)`, and its row.
+template <typename Body>
+void add_contender(Catalog& catalog, const Settings& settings, const Workload& workload,
+                   std::string id, std::string label, Body body) {
+  const std::string name = workload.name() + "/" + id;
+  benchmark::RegisterBenchmark(name.c_str(), std::move(body))
+      ->MinTime(settings.min_time)
+      ->Unit(benchmark::kNanosecond);
+  catalog.rows.push_back({workload.name(), std::move(id), std::move(label)});
+}
+
+// Times `call(index)` over the inputs 0, 1, ... `inputs` - 1, over and over, one call per
+// iteration; then counts the heap allocations of `allocation_sample` further calls, untimed,
+// into the counter "allocs_per_call". `call` must hand its result to benchmark::DoNotOptimize.
+// One call before the loop warms caches and any lazy set-up of the contender.
+template <typename Call>
+void time_calls(benchmark::State& state, std::size_t inputs, std::size_t allocation_sample,
+                Call&& call) {
+  std::size_t index = 0;
+  call(index);
+  for (auto _ : state) {
+    call(index);
+    if (++index == inputs) index = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  std::uint64_t allocations = 0;
+  {
+    AllocationWindow window;
+    for (std::size_t i = 0; i < allocation_sample; ++i) {
+      call(index);
+      if (++index == inputs) index = 0;
+    }
+    allocations = window.count();
+  }
+  state.counters["allocs_per_call"] =
+      static_cast<double>(allocations) / static_cast<double>(allocation_sample);
+}
+
+// Adds a counter "message_boxes" when the contender showed any: the numbers are meant to be
+// all valid, so a box means the run measured a failure path.
+inline void note_message_boxes(benchmark::State& state, std::uint64_t boxes) {
+  if (boxes != 0) state.counters["message_boxes"] = static_cast<double>(boxes);
+}
+
+// The registration functions of the contender files.
+void register_icu_contenders(Catalog& catalog, const Settings& settings,
+                             const Workloads& workloads);
+void register_numbertext_contenders(Catalog& catalog, const Settings& settings,
+                                    const Workloads& workloads);
+void register_converter_contenders(Catalog& catalog, const Settings& settings,
+                                   const Workloads& workloads);
+void register_component_contenders(Catalog& catalog, const Settings& settings,
+                                   const Workloads& workloads);
+// Releases the component objects, unloads the libraries and removes the run's registry.
+void release_component_contenders();
+
+}  // namespace vorlune::bench

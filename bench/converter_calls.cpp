@@ -1,0 +1,100 @@
+// The converters through their C++ API, on the UTF-16 texts: version 2's fchange in plain and
+// currency mode, version 1's fChange in cheque and plain form.
+#include <atomic>
+#include <memory>
+
+#include "contender.h"
+
+#if VORLUNE_HAVE_VERSION2
+#include "vorlune/version2.h"
+#endif
+#if VORLUNE_HAVE_VERSION1
+#include "vorlune/version1.h"
+#endif
+
+namespace vorlune::bench {
+namespace {
+
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+// Counts the message boxes a converter shows; the workloads should give none.
+struct BoxCounter {
+  std::shared_ptr<std::atomic<std::uint64_t>> boxes =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
+  MessageSink sink() const {
+    return [boxes = boxes](const MessageBox&) { boxes->fetch_add(1); };
+  }
+};
+#endif
+
+#if VORLUNE_HAVE_VERSION2
+void add_version2(Catalog& catalog, const Settings& settings, const Workload& workload,
+                  Flag bUseCurrency, const char* id, const char* label) {
+  add_contender(catalog, settings, workload, id, label,
+                [&workload, bUseCurrency](benchmark::State& state) {
+                  BoxCounter counter;
+                  const v2::Tallyspeak speller(counter.sink());
+                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
+                    Variant words = speller.fchange(workload.utf16(i), {}, bUseCurrency);
+                    benchmark::DoNotOptimize(words);
+                  });
+                  note_message_boxes(state, counter.boxes->load());
+                });
+}
+#endif
+
+#if VORLUNE_HAVE_VERSION1
+void add_version1(Catalog& catalog, const Settings& settings, const Workload& workload,
+                  Flag bUseForChecks, const char* id, const char* label) {
+  add_contender(catalog, settings, workload, id, label,
+                [&workload, bUseForChecks](benchmark::State& state) {
+                  BoxCounter counter;
+                  v1::Tallyspeak speller(counter.sink());
+                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
+                    Text words = speller.fChange(workload.utf16(i), bUseForChecks);
+                    benchmark::DoNotOptimize(words);
+                  });
+                  note_message_boxes(state, counter.boxes->load());
+                });
+}
+#endif
+
+}  // namespace
+
+void register_converter_contenders(Catalog& catalog, [[maybe_unused]] const Settings& settings,
+                                   [[maybe_unused]] const Workloads& workloads) {
+#if VORLUNE_HAVE_VERSION2
+  add_version2(catalog, settings, workloads.amounts, kTrue, "v2_fchange_currency",
+               "v2 fchange, currency mode");
+  add_version2(catalog, settings, workloads.amounts, kFalse, "v2_fchange_plain",
+               "v2 fchange, plain");
+#else
+  catalog.skipped.push_back("v2 fchange: skipped, Vorlune::version2 is not built in this tree");
+#endif
+#if VORLUNE_HAVE_VERSION1
+  add_version1(catalog, settings, workloads.amounts, kTrue, "v1_fChange_cheque",
+               "v1 fChange, cheque form");
+  add_version1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
+               "v1 fChange, plain form");
+#else
+  catalog.skipped.push_back("v1 fChange: skipped, Vorlune::version1 is not built in this tree");
+#endif
+#if VORLUNE_HAVE_VERSION2
+  add_version2(catalog, settings, workloads.whole, kFalse, "v2_fchange_plain", "v2 fchange, plain");
+  add_version2(catalog, settings, workloads.whole, kTrue, "v2_fchange_currency",
+               "v2 fchange, currency mode");
+#endif
+#if VORLUNE_HAVE_VERSION1
+  add_version1(catalog, settings, workloads.whole, kFalse, "v1_fChange_plain",
+               "v1 fChange, plain form");
+#endif
+#if VORLUNE_HAVE_VERSION2
+  add_version2(catalog, settings, workloads.fractions, kFalse, "v2_fchange_plain",
+               "v2 fchange, plain");
+#endif
+#if VORLUNE_HAVE_VERSION1
+  add_version1(catalog, settings, workloads.fractions, kFalse, "v1_fChange_plain",
+               "v1 fChange, plain form");
+#endif
+}
+
+}  // namespace vorlune::bench

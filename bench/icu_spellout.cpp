@@ -1,0 +1,50 @@
+// ICU's rule-based spellout (en-US), the baseline of every ratio. ICU is handed the numbers
+// already parsed (a double, or an int64 for whole numbers), so it does less work per call than
+// the converters, which read the text: the ratios against it are conservative.
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+#include "contender.h"
+
+namespace vorlune::bench {
+namespace {
+
+void add_icu_row(Catalog& catalog, const Settings& settings, const Workload& workload,
+                 const std::shared_ptr<const icu::RuleBasedNumberFormat>& speller) {
+  add_contender(catalog, settings, workload, kIcuSpelloutId, "ICU spellout (en-US)",
+                [&workload, speller](benchmark::State& state) {
+                  // A fresh result string per call, as a client that keeps each text would.
+                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
+                    const Workload::Value& value = workload.value(i);
+                    icu::UnicodeString words;
+                    if (value.is_whole) {
+                      speller->format(static_cast<int64_t>(value.whole), words);
+                    } else {
+                      speller->format(value.real, words);
+                    }
+                    benchmark::DoNotOptimize(words);
+                  });
+                });
+}
+
+}  // namespace
+
+void register_icu_contenders(Catalog& catalog, const Settings& settings,
+                             const Workloads& workloads) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto speller = std::make_shared<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT,
+                                                              icu::Locale("en", "US"), status);
+  if (U_FAILURE(status)) {
+    catalog.skipped.push_back(std::string("ICU spellout: skipped, the en-US rules did not load (") +
+                              u_errorName(status) + ")");
+    return;
+  }
+  for (const Workload* workload : {&workloads.amounts, &workloads.whole, &workloads.fractions}) {
+    add_icu_row(catalog, settings, *workload, speller);
+  }
+}
+
+}  // namespace vorlune::bench

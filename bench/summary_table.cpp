@@ -1,0 +1,205 @@
+#include "summary_table.h"
+
+#include <unicode/uversion.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace vorlune::bench {
+namespace {
+
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+std::string format_rate(double per_second) {
+  if (per_second >= 1e6) return format("%.2f M", per_second / 1e6);
+  if (per_second >= 1e3) return format("%.1f k", per_second / 1e3);
+  return format("%.0f", per_second);
+}
+
+std::string format_ns(double ns) {
+  return ns >= 10000 ? format("%.0f", ns) : format("%.1f", ns);
+}
+
+std::string format_ratio(double ratio) {
+  if (ratio >= 100) return format("%.0f×", ratio);
+  if (ratio >= 0.1) return format("%.2f×", ratio);
+  return format("%.5f×", ratio);
+}
+
+std::string cpu_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  return "unknown CPU";
+}
+
+const Measurement* find(const std::map<std::string, Measurement>& measurements,
+                        const std::string& workload, const std::string& id) {
+  const auto it = measurements.find(workload + "/" + id);
+  if (it == measurements.end() || !it->second.error.empty() || it->second.ns_per_call <= 0) {
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// One verdict line: "PASS" or "MISS", the figure and what it is held against.
+void print_target(std::ostream& out, const std::string& what, const Measurement* numerator,
+                  const Measurement* denominator, double need, const std::string& unit) {
+  if (numerator == nullptr || denominator == nullptr) {
+    out << "  n/a   " << what << ": a contender is missing from this run\n";
+    return;
+  }
+  const double ratio = denominator->ns_per_call / numerator->ns_per_call;
+  out << "  " << (ratio >= need ? "PASS" : "MISS") << "  " << what << ": " << format_ratio(ratio)
+      << " (need " << format_ratio(need) << unit << ")\n";
+}
+
+}  // namespace
+
+bool SummaryReporter::ReportContext(const Context&) {
+  return true;
+}
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.run_type != Run::RT_Iteration) continue;
+    Measurement measurement;
+    if (run.error_occurred) {
+      measurement.error = run.error_message;
+    } else {
+      measurement.ns_per_call = run.GetAdjustedRealTime();
+      const auto allocs = run.counters.find("allocs_per_call");
+      if (allocs != run.counters.end()) measurement.allocs_per_call = allocs->second.value;
+      const auto boxes = run.counters.find("message_boxes");
+      if (boxes != run.counters.end()) measurement.message_boxes = boxes->second.value;
+    }
+    const std::string& name = run.run_name.function_name;
+    std::cerr << "  measured " << name << ": "
+              << (measurement.error.empty() ? format_ns(measurement.ns_per_call) + " ns/call"
+                                            : "error: " + measurement.error)
+              << "\n";
+    measurements_[name] = measurement;
+  }
+}
+
+void print_summary(std::ostream& out, const Settings& settings, const Catalog& catalog,
+                   const std::map<std::string, Measurement>& measurements,
+                   const std::vector<CliMeasurement>& cli) {
+  out << "Machine: " << cpu_model() << ", " << std::thread::hardware_concurrency()
+      << " logical CPUs; compiler g++ " << __VERSION__ << ", flags " << VORLUNE_BENCH_FLAGS
+      << "; ICU " << U_ICU_VERSION << "\n";
+  out << "Inputs: " << settings.workload_size << " numbers per workload, fixed seed"
+      << (settings.quick ? " (quick run: short timings, not for publishing)" : "") << "\n\n";
+
+  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU spellout |\n";
+  out << "|---|---|---:|---:|---:|---:|\n";
+  for (const char* workload : {"amounts", "whole", "fractions"}) {
+    const Measurement* icu = find(measurements, workload, kIcuSpelloutId);
+    for (const ContenderRow& row : catalog.rows) {
+      if (row.workload != workload) continue;
+      const auto it = measurements.find(row.workload + "/" + row.id);
+      if (it == measurements.end()) continue;  // filtered out of this run
+      const Measurement& m = it->second;
+      out << "| " << row.workload << " | " << row.label << " | ";
+      if (!m.error.empty()) {
+        out << "error: " << m.error << " | | | |\n";
+        continue;
+      }
+      out << format_ns(m.ns_per_call) << " | " << format_rate(1e9 / m.ns_per_call) << " | "
+          << format("%.2f", m.allocs_per_call) << " | "
+          << (icu != nullptr ? format_ratio(icu->ns_per_call / m.ns_per_call) : "n/a");
+      if (m.message_boxes > 0) out << " (" << m.message_boxes << " message boxes!)";
+      out << " |\n";
+    }
+  }
+  out << "\n";
+  for (const std::string& line : catalog.skipped) out << "Skipped: " << line << "\n";
+  if (!catalog.skipped.empty()) out << "\n";
+
+  for (const CliMeasurement& run : cli) {
+    out << "CLI: " << run.command << " < " << run.lines << " amounts > /dev/null: ";
+    if (!run.error.empty()) {
+      out << "failed: " << run.error << "\n";
+      continue;
+    }
+    const double lines_per_second = static_cast<double>(run.lines) / run.best_seconds;
+    out << format_rate(lines_per_second) << " lines/s (best of " << settings.cli_runs << ", "
+        << format("%.3f", run.best_seconds) << " s)";
+    if (const Measurement* core = find(measurements, "amounts", run.core_id)) {
+      const double core_per_second = 1e9 / core->ns_per_call;
+      out << "; core " << format_rate(core_per_second) << " calls/s; CLI/core "
+          << format("%.2f", lines_per_second / core_per_second);
+    }
+    out << "; peak RSS " << run.peak_rss_kib << " KiB (" << run.small_peak_rss_kib << " KiB for "
+        << run.lines / 10 << " lines"
+        << (run.rss_includes_parent ? "; no /usr/bin/time, so this counts the benchmark's pages"
+                                    : "")
+        << ")\n";
+  }
+  if (!cli.empty()) out << "\n";
+
+  out << "Targets (throughput ratios from this run):\n";
+  const auto amounts = [&](const char* id) { return find(measurements, "amounts", id); };
+  print_target(out, "v2 fchange currency vs ICU spellout", amounts("v2_fchange_currency"),
+               amounts(kIcuSpelloutId), 10, "");
+  print_target(out, "v1 fChange cheque vs ICU spellout", amounts("v1_fChange_cheque"),
+               amounts(kIcuSpelloutId), 10, "");
+  print_target(out, "v2 fchange currency vs libnumbertext", amounts("v2_fchange_currency"),
+               amounts(kNumbertextId), 1000, "");
+  print_target(out, "v1 fChange cheque vs libnumbertext", amounts("v1_fChange_cheque"),
+               amounts(kNumbertextId), 1000, "");
+  // A late-bound call at most twice the direct call's cost is a throughput ratio of 0.5.
+  print_target(out, "v2 late-bound Invoke vs direct C++ call", amounts("v2_invoke_currency"),
+               amounts("v2_fchange_currency"), 0.5, ", i.e. at most 2× the cost");
+  print_target(out, "v1 late-bound Invoke vs direct C++ call", amounts("v1_invoke_cheque"),
+               amounts("v1_fChange_cheque"), 0.5, ", i.e. at most 2× the cost");
+  double worst_allocs = -1;
+  std::string worst_row;
+  for (const ContenderRow& row : catalog.rows) {
+    if (row.id.rfind("v1_fChange", 0) != 0 && row.id.rfind("v2_fchange", 0) != 0) continue;
+    const Measurement* m = find(measurements, row.workload, row.id);
+    if (m != nullptr && m->allocs_per_call > worst_allocs) {
+      worst_allocs = m->allocs_per_call;
+      worst_row = row.workload + " / " + row.label;
+    }
+  }
+  if (worst_allocs >= 0) {
+    out << "  " << (worst_allocs <= 1.0 ? "PASS" : "MISS")
+        << "  heap allocations per C++ API call: at most " << format("%.2f", worst_allocs) << " ("
+        << worst_row << "; need at most 1)\n";
+  } else {
+    out << "  n/a   heap allocations per C++ API call: no converter in this run\n";
+  }
+  for (const CliMeasurement& run : cli) {
+    const Measurement* core = find(measurements, "amounts", run.core_id);
+    if (!run.error.empty() || core == nullptr) {
+      out << "  n/a   " << run.command << " vs core: not measured\n";
+      continue;
+    }
+    const double ratio =
+        static_cast<double>(run.lines) / run.best_seconds * core->ns_per_call / 1e9;
+    out << "  " << (ratio >= 0.5 ? "PASS" : "MISS") << "  " << run.command
+        << " vs core calls/s: " << format("%.2f", ratio) << " (need 0.50)\n";
+    // Constant memory: ten times the lines may not need noticeably more memory; the slack
+    // covers the allocator's and the kernel's page-granular bookkeeping.
+    const bool constant =
+        run.peak_rss_kib <= run.small_peak_rss_kib + run.small_peak_rss_kib / 10 + 512;
+    out << "  " << (constant ? "PASS" : "MISS") << "  " << run.command << " memory: peak RSS "
+        << run.peak_rss_kib << " KiB for " << run.lines << " lines, " << run.small_peak_rss_kib
+        << " KiB for " << run.lines / 10 << "\n";
+  }
+}
+
+}  // namespace vorlune::bench

@@ -1,0 +1,57 @@
+// The fixed-seed inputs every contender is measured on, made once before any timing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlune::bench {
+
+// One kind of input: the same numbers as UTF-16 text (for the converters and the component),
+// as UTF-8 text (for libnumbertext and the command line) and as the value they denote (for
+// ICU, which is handed the number itself). The texts are stored back to back in one buffer
+// each, as a batch job would hold its column.
+class Workload {
+ public:
+  // A number's value: whole numbers as an integer, the others as the nearest double.
+  struct Value {
+    bool is_whole;
+    std::int64_t whole;
+    double real;
+  };
+
+  Workload(std::string name, std::string description) noexcept;
+
+  // Appends one number; `text` is plain ASCII (digits and at most one ".").
+  void add(std::string_view text, Value value);
+
+  const std::string& name() const noexcept { return name_; }
+  const std::string& description() const noexcept { return description_; }
+  std::size_t size() const noexcept { return values_.size(); }
+
+  std::u16string_view utf16(std::size_t index) const noexcept;
+  std::string_view utf8(std::size_t index) const noexcept;
+  const Value& value(std::size_t index) const noexcept { return values_[index]; }
+
+ private:
+  std::string name_;
+  std::string description_;
+  std::u16string utf16_pool_;
+  std::string utf8_pool_;
+  std::vector<std::uint32_t> offsets_;  // start of each text in both pools; ASCII keeps them equal
+  std::vector<Value> values_;
+};
+
+// The three workloads, each of `count` numbers, from one fixed seed (the same numbers on every
+// run and every machine with the same standard library):
+//   amounts    cheque-like amounts with two decimals, log-uniform from 0.01 to 10^12;
+//   whole      whole numbers from 0 to 922337203685476, log-uniform (of the value plus one);
+//   fractions  numbers with one to four decimals, equally often, the last decimal never 0
+//              (so the text has exactly that many places), whole part log-uniform below 10^6.
+Workload make_amounts(std::size_t count);
+Workload make_whole_numbers(std::size_t count);
+Workload make_fractions(std::size_t count);
+
+}  // namespace vorlune::bench

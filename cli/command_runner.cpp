@@ -1,0 +1,278 @@
+#include "command_runner.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+#include "line_reader.h"
+#include "output_channel.h"
+#include "text_encoding.h"
+#include "vorlune/message.h"
+#include "vorlune/types.h"
+#include "vorlune/utf.h"
+#include "vorlune/version.h"
+#include "vorlune/version1.h"
+#include "vorlune/version2.h"
+
+namespace vorlune::cli {
+namespace detail {
+namespace {
+
+// Large enough that a write(2) or read(2) costs little per line, small enough to stay in cache.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+constexpr TextView kTooBigResult = u"Number to big to calculate";
+
+void write_diagnostic(OutputChannel& errors, std::string_view what, int error_number) {
+  std::string& out = errors.buffer();
+  out += "vorlune: ";
+  out += what;
+  if (error_number != 0) {
+    out += ": ";
+    out += std::strerror(error_number);
+  }
+  out += '\n';
+  errors.flush();
+}
+
+// The message boxes of the input being converted: on standard error as readable lines, or
+// gathered as the JSON array of the input's object.
+class MessageCollector {
+ public:
+  MessageCollector(bool json, std::string_view input_kind, OutputChannel& errors)
+      : json_(json), input_kind_(input_kind), errors_(errors) {}
+
+  void begin_input(std::uint64_t number) {
+    input_number_ = number;
+    box_count_ = 0;
+    json_messages_.clear();
+  }
+
+  void show(const MessageBox& box) {
+    ++box_count_;
+    if (!json_) {
+      std::string& out = errors_.buffer();
+      out += "vorlune: ";
+      out += input_kind_;
+      out += ' ';
+      out += std::to_string(input_number_);
+      out += ": ";
+      out += render_message_line(box);
+      out += '\n';
+      return;
+    }
+    if (box_count_ > 1) json_messages_ += ", ";
+    json_messages_ += "{\"text\": ";
+    append_json_string(json_messages_, box.text);
+    json_messages_ += ", \"title\": ";
+    append_json_string(json_messages_, box.title);
+    json_messages_ += ", \"icon\": ";
+    json_messages_ += std::to_string(box.icon);
+    json_messages_ += '}';
+  }
+
+  std::size_t box_count() const { return box_count_; }
+  const std::string& json_messages() const { return json_messages_; }
+
+ private:
+  bool json_;
+  std::string_view input_kind_;
+  OutputChannel& errors_;
+  std::uint64_t input_number_ = 0;
+  std::size_t box_count_ = 0;
+  std::string json_messages_;
+};
+
+MessageSink sink_for(MessageCollector& collector) {
+  return [&collector](const MessageBox& box) { collector.show(box); };
+}
+
+// spell: version 2's fchange with the options turned into its arguments once.
+class SpellConverter {
+ public:
+  SpellConverter(const Invocation& invocation, MessageCollector& collector)
+      : speller_(sink_for(collector)),
+        letter_case_(utf8_to_utf16(invocation.letter_case)),
+        use_currency_(invocation.currency ? kTrue : kFalse),
+        major_word_(utf8_to_utf16(invocation.major_word)),
+        minor_word_(utf8_to_utf16(invocation.minor_word)) {}
+
+  Variant convert(TextView number) const {
+    return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_);
+  }
+
+  // The refusal of a number above the limit comes without a message box, yet it is no result.
+  static bool is_refusal(const Variant& result) { return result.text() == kTooBigResult; }
+
+ private:
+  v2::Tallyspeak speller_;
+  Text letter_case_;
+  Flag use_currency_;
+  Text major_word_;
+  Text minor_word_;
+};
+
+// cheque: version 1's fChange.
+class ChequeConverter {
+ public:
+  ChequeConverter(const Invocation& invocation, MessageCollector& collector)
+      : speller_(sink_for(collector)),
+        use_for_checks_(invocation.plain ? kFalse : kTrue),
+        currency_word_(utf8_to_utf16(invocation.major_word)) {}
+
+  Variant convert(TextView number) {
+    return Variant(speller_.fChange(number, use_for_checks_, currency_word_));
+  }
+
+  static bool is_refusal(const Variant&) { return false; }
+
+ private:
+  v1::Tallyspeak speller_;
+  Flag use_for_checks_;
+  Text currency_word_;
+};
+
+// Converts the inputs one by one and formats each result, reusing every buffer.
+template <class Converter>
+class ConversionLoop {
+ public:
+  ConversionLoop(const Invocation& invocation, const StandardStreams& streams,
+                 OutputChannel& output, OutputChannel& errors)
+      : invocation_(invocation),
+        streams_(streams),
+        output_(output),
+        errors_(errors),
+        collector_(invocation.json, invocation.numbers.empty() ? "line" : "argument", errors),
+        converter_(invocation, collector_),
+        // A person at a terminal wants each answer as soon as it is ready.
+        flush_every_line_(::isatty(streams.output) == 1) {}
+
+  int run() {
+    bool input_failed = false;
+    if (invocation_.numbers.empty()) {
+      input_failed = !run_standard_input();
+    } else {
+      for (std::string_view number : invocation_.numbers) {
+        if (!convert(number)) break;
+      }
+    }
+    if (!flush_both()) return report_output_failure();
+    if (input_failed) {
+      write_diagnostic(errors_, "error reading standard input", read_error_);
+      return kExitFailure;
+    }
+    return any_trouble_ ? kExitConversionTrouble : kExitSuccess;
+  }
+
+ private:
+  // Converts every line; false when reading failed (after the lines read before the failure).
+  bool run_standard_input() {
+    LineReader reader(streams_.input, kBlockSize, [this] { flush_both(); });
+    std::string_view line;
+    for (;;) {
+      switch (reader.next(line)) {
+        case LineReader::Status::line:
+          if (!convert(line)) return true;
+          break;
+        case LineReader::Status::end:
+          return true;
+        case LineReader::Status::error:
+          read_error_ = reader.error();
+          return false;
+      }
+    }
+  }
+
+  // Converts one input and queues its output line; false once the output has failed.
+  bool convert(std::string_view input) {
+    collector_.begin_input(++input_count_);
+    decode_utf8_into(number_, input);
+    const Variant result = converter_.convert(number_);
+    if (collector_.box_count() > 0 || Converter::is_refusal(result)) any_trouble_ = true;
+
+    std::string& out = output_.buffer();
+    if (invocation_.json) {
+      out += "{\"input\": ";
+      append_json_string(out, number_);
+      out += ", \"result\": ";
+      if (result.is_empty()) {
+        out += "null";
+      } else {
+        append_json_string(out, result.text());
+      }
+      out += ", \"messages\": [";
+      out += collector_.json_messages();
+      out += "]}\n";
+    } else {
+      append_as_utf8(out, result.text());
+      out += '\n';
+    }
+    if (flush_every_line_ || output_.wants_flush() || errors_.wants_flush()) flush_both();
+    return !output_.failed();
+  }
+
+  // Messages go first: each belongs to a result that is at or after the start of the output
+  // still pending.
+  bool flush_both() {
+    errors_.flush();
+    return output_.flush();
+  }
+
+  int report_output_failure() {
+    write_diagnostic(errors_, "error writing standard output", output_.error());
+    return kExitFailure;
+  }
+
+  const Invocation& invocation_;
+  const StandardStreams& streams_;
+  OutputChannel& output_;
+  OutputChannel& errors_;
+  MessageCollector collector_;
+  Converter converter_;
+  bool flush_every_line_;
+  Text number_;
+  std::uint64_t input_count_ = 0;
+  bool any_trouble_ = false;
+  int read_error_ = 0;
+};
+
+int print_and_exit(OutputChannel& output, OutputChannel& errors, std::string_view text) {
+  output.buffer() += text;
+  if (output.flush()) return kExitSuccess;
+  write_diagnostic(errors, "error writing standard output", output.error());
+  return kExitFailure;
+}
+
+}  // namespace
+}  // namespace detail
+
+int run_command_line(std::span<const char* const> args, const StandardStreams& streams) {
+  using namespace detail;
+  OutputChannel output(streams.output, kBlockSize);
+  OutputChannel errors(streams.error, kBlockSize);
+
+  const ParseResult parsed = parse_command_line(args);
+  switch (parsed.outcome) {
+    case ParseOutcome::help:
+      return print_and_exit(output, errors, help_text());
+    case ParseOutcome::version:
+      return print_and_exit(output, errors, "vorlune " VORLUNE_VERSION_STRING "\n");
+    case ParseOutcome::usage_error:
+      errors.buffer() +=
+          "vorlune: " + parsed.problem + "\nTry 'vorlune --help' for more information.\n";
+      errors.flush();
+      return kExitFailure;
+    case ParseOutcome::run:
+      break;
+  }
+  if (parsed.invocation.subcommand == Subcommand::spell) {
+    return ConversionLoop<SpellConverter>(parsed.invocation, streams, output, errors).run();
+  }
+  return ConversionLoop<ChequeConverter>(parsed.invocation, streams, output, errors).run();
+}
+
+}  // namespace vorlune::cli

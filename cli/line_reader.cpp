@@ -1,0 +1,80 @@
+#include "line_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vorlune::cli {
+
+LineReader::LineReader(int fd, std::size_t block_size, std::function<void()> before_read)
+    : fd_(fd),
+      before_read_(std::move(before_read)),
+      data_(new char[block_size > 0 ? block_size : 1]),
+      capacity_(block_size > 0 ? block_size : 1) {}
+
+LineReader::Status LineReader::next(std::string_view& line) {
+  for (;;) {
+    const char* data = data_.get();
+    if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
+      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      std::size_t length = newline - begin_;
+      if (length > 0 && data[newline - 1] == '\r') --length;
+      line = std::string_view(data + begin_, length);
+      begin_ = scan_ = newline + 1;
+      return Status::line;
+    }
+    scan_ = end_;
+    if (at_eof_ || error_ != 0) {
+      if (begin_ == end_) return error_ != 0 ? Status::error : Status::end;
+      // The unterminated tail is a line of its own, even when a read failed after it.
+      line = std::string_view(data + begin_, end_ - begin_);
+      begin_ = scan_ = end_;
+      return Status::line;
+    }
+    make_room();
+    if (!fill()) error_ = errno;
+  }
+}
+
+void LineReader::make_room() {
+  if (begin_ > 0) {
+    // Only the unfinished line moves, which is short unless the line is long anyway.
+    std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    scan_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == capacity_) {
+    // Doubling keeps the copying of a long line linear in its length.
+    const std::size_t grown = 2 * capacity_;
+    std::unique_ptr<char[]> bigger(new char[grown]);
+    std::memcpy(bigger.get(), data_.get(), end_);
+    data_ = std::move(bigger);
+    capacity_ = grown;
+  }
+}
+
+bool LineReader::fill() {
+  if (before_read_) before_read_();
+  for (;;) {
+    const ssize_t got = ::read(fd_, data_.get() + end_, capacity_ - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      at_eof_ = true;
+      return true;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    return false;
+  }
+}
+
+}  // namespace vorlune::cli

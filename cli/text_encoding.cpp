@@ -1,0 +1,176 @@
+#include "text_encoding.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "vorlune/utf.h"
+
+namespace vorlune::cli {
+namespace detail {
+namespace {
+
+bool is_high_surrogate(char32_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool is_low_surrogate(char32_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Appends the code point at `text[i]` (a pair when it starts one) and returns the index of the
+// next one. Code points below 0x80 are the caller's business.
+std::size_t append_non_ascii(std::string& out, TextView text, std::size_t i) {
+  char32_t c = text[i];
+  std::size_t next = i + 1;
+  if (is_high_surrogate(c) && next < text.size() && is_low_surrogate(text[next])) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (text[next] - 0xDC00);
+    ++next;
+  } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
+    c = 0xFFFD;
+  }
+  if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+  }
+  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  return next;
+}
+
+// Appends text[i, stop) narrowed to bytes: every unit in it is below 0x80. Runs of plain
+// characters are the bulk of every result, so they go in one resize and a tight loop.
+void append_ascii_run(std::string& out, TextView text, std::size_t i, std::size_t stop) {
+  const std::size_t old_size = out.size();
+  out.resize(old_size + (stop - i));
+  char* destination = out.data() + old_size;
+  for (; i < stop; ++i) *destination++ = static_cast<char>(text[i]);
+}
+
+// Copying n units from `from` to `to` while telling whether all were below 0x80 (when not,
+// `to` holds garbage). Results and number lines are ASCII but for caller words, so the work
+// goes in chunks checked as a whole: a fixed-size loop without an early exit, over units in a
+// local array that no store can alias, is one the compiler vectorises.
+constexpr std::size_t kAsciiChunk = 16;
+
+template <class From, class To>
+bool copy_chunk_if_ascii(const From* from, To* to) {
+  using Unit = std::make_unsigned_t<From>;
+  Unit units[kAsciiChunk];
+  std::memcpy(units, from, sizeof units);
+  Unit seen = 0;
+  for (std::size_t k = 0; k < kAsciiChunk; ++k) seen |= units[k];
+  if (seen >= 0x80) return false;
+  To copied[kAsciiChunk];
+  for (std::size_t k = 0; k < kAsciiChunk; ++k) copied[k] = static_cast<To>(units[k]);
+  std::memcpy(to, copied, sizeof copied);
+  return true;
+}
+
+template <class From, class To>
+bool copy_if_ascii(const From* from, To* to, std::size_t n) {
+  if (n < kAsciiChunk) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto unit = static_cast<std::make_unsigned_t<From>>(from[i]);
+      if (unit >= 0x80) return false;
+      to[i] = static_cast<To>(unit);
+    }
+    return true;
+  }
+  std::size_t i = 0;
+  for (; i + kAsciiChunk <= n; i += kAsciiChunk) {
+    if (!copy_chunk_if_ascii(from + i, to + i)) return false;
+  }
+  // The rest as one chunk that overlaps the last one: rewriting a few units with the same
+  // values is cheaper than a loop over each.
+  return i == n || copy_chunk_if_ascii(from + n - kAsciiChunk, to + n - kAsciiChunk);
+}
+
+bool widen_if_ascii(const char* from, char16_t* to, std::size_t n) {
+  return copy_if_ascii(from, to, n);
+}
+
+bool narrow_if_ascii(const char16_t* from, char* to, std::size_t n) {
+  return copy_if_ascii(from, to, n);
+}
+
+bool needs_json_escape(char16_t c) {
+  return c < 0x20 || c == u'"' || c == u'\\';
+}
+
+}  // namespace
+}  // namespace detail
+
+void decode_utf8_into(Text& out, std::string_view utf8) {
+  out.resize(utf8.size());
+  if (!detail::widen_if_ascii(utf8.data(), out.data(), utf8.size())) out = utf8_to_utf16(utf8);
+}
+
+void append_as_utf8(std::string& out, TextView text) {
+  const std::size_t old_size = out.size();
+  out.resize(old_size + text.size());
+  if (detail::narrow_if_ascii(text.data(), out.data() + old_size, text.size())) return;
+  out.resize(old_size);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t stop = i;
+    while (stop < text.size() && text[stop] < 0x80) ++stop;
+    detail::append_ascii_run(out, text, i, stop);
+    if (stop < text.size()) stop = detail::append_non_ascii(out, text, stop);
+    i = stop;
+  }
+}
+
+void append_json_string(std::string& out, TextView text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t stop = i;
+    while (stop < text.size() && text[stop] < 0x80 && !detail::needs_json_escape(text[stop])) {
+      ++stop;
+    }
+    detail::append_ascii_run(out, text, i, stop);
+    i = stop;
+    if (i == text.size()) break;
+    const char16_t c = text[i];
+    if (c >= 0x80) {
+      i = detail::append_non_ascii(out, text, i);
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case u'"':
+        out += "\\\"";
+        break;
+      case u'\\':
+        out += "\\\\";
+        break;
+      case u'\b':
+        out += "\\b";
+        break;
+      case u'\t':
+        out += "\\t";
+        break;
+      case u'\n':
+        out += "\\n";
+        break;
+      case u'\f':
+        out += "\\f";
+        break;
+      case u'\r':
+        out += "\\r";
+        break;
+      default:
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace vorlune::cli

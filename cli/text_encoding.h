@@ -1,0 +1,25 @@
+// Text between the command line's UTF-8 bytes and the converters' UTF-16, into reused buffers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vorlune/types.h"
+
+namespace vorlune::cli {
+
+// Replaces `out` by `utf8` decoded, each ill-formed sequence as one U+FFFD (as utf8_to_utf16
+// does). ASCII text, which is what number lines are, reuses the capacity of `out` and so does
+// not allocate once `out` is large enough. Throws only std::bad_alloc.
+void decode_utf8_into(Text& out, std::string_view utf8);
+
+// Appends `text` as UTF-8, a lone surrogate as U+FFFD (as append_utf8 does). Throws only
+// std::bad_alloc.
+void append_as_utf8(std::string& out, TextView text);
+
+// Appends `text` as a JSON string literal in UTF-8, quotes included: '"' and '\' escaped, the
+// control characters U+0000 to U+001F as \b \t \n \f \r or \u00XX, everything else as its
+// UTF-8 bytes, a lone surrogate as U+FFFD. Throws only std::bad_alloc.
+void append_json_string(std::string& out, TextView text);
+
+}  // namespace vorlune::cli

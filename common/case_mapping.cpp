@@ -1,0 +1,105 @@
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "common/error.h"
+#include "common/text_ops.h"
+
+namespace vorlune {
+namespace {
+
+bool IsAscii(TextView text) noexcept {
+  char16_t any = 0;
+  for (char16_t c : text) any |= c;
+  return any < 0x80;
+}
+
+using IcuCaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*,
+                                   UErrorCode*);
+
+// Full case mapping through ICU with the root locale. The result is written into a buffer as
+// long as the source; only a result that grows ("ß" -> "SS") needs the one resize.
+Text MapWithIcu(TextView text, IcuCaseMapping map) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    RaiseError(kOutOfMemory);  // beyond ICU's 32-bit lengths
+  }
+  const auto source_length = static_cast<int32_t>(text.size());
+  Text out(text.size(), u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = map(out.data(), source_length, text.data(), source_length, "", &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<std::size_t>(length));
+    status = U_ZERO_ERROR;
+    length = map(out.data(), length, text.data(), source_length, "", &status);
+  }
+  // U_STRING_NOT_TERMINATED_WARNING is the normal outcome of an exactly full buffer.
+  if (U_FAILURE(status))
+    RaiseError(status == U_MEMORY_ALLOCATION_ERROR ? kOutOfMemory : kInternalError);
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+}  // namespace
+
+Text ToUpper(TextView text) {
+  if (IsAscii(text)) {
+    Text out(text);
+    for (char16_t& c : out) {
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return out;
+  }
+  return MapWithIcu(text, u_strToUpper);
+}
+
+Text ToLower(TextView text) {
+  if (IsAscii(text)) {
+    Text out(text);
+    for (char16_t& c : out) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return out;
+  }
+  return MapWithIcu(text, u_strToLower);
+}
+
+bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
+  // A code point takes at most two units and lower-cases to at least one, so the lower-case
+  // form has at least half as many units as `text`.
+  if ((text.size() + 1) / 2 > lower.size()) return false;
+  std::size_t j = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char16_t c = text[i];
+    if (c < 0x80) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      if (j == lower.size() || lower[j] != c) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    // A non-ASCII code point, lower-cased on its own with ICU's full mapping. In the root
+    // locale the only mapping that depends on context is that of capital sigma, whose two
+    // outcomes are both Greek letters, so mapping alone cannot change the verdict against
+    // ASCII `lower`.
+    std::size_t start = i;
+    UChar32 cp = 0;
+    U16_NEXT(text.data(), i, text.size(), cp);
+    (void)cp;
+    UChar mapped[8];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length =
+        u_strToLower(mapped, 8, text.data() + start, static_cast<int32_t>(i - start), "", &status);
+    if (U_FAILURE(status)) return false;  // longer than 8 units: never ASCII of one code point
+    for (int32_t k = 0; k < length; ++k) {
+      if (j == lower.size() || lower[j] != mapped[k]) return false;
+      ++j;
+    }
+  }
+  return j == lower.size();
+}
+
+}  // namespace vorlune

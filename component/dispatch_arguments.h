@@ -1,0 +1,40 @@
+// Late-bound arguments: the variants a caller passes to Invoke, checked against the method's
+// parameters and converted to text and flags the way the component model converts them. The
+// conversions are listed in vorlune/component.h.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "component/type_library.h"
+#include "vorlune/component.h"
+
+namespace vorlune::component {
+
+// The converted arguments of one call, in declared order; views may point into the caller's
+// BSTRs, which outlive the call.
+class DispatchArguments {
+ public:
+  std::u16string_view text(std::size_t position) const noexcept { return texts_[position]; }
+  VARIANT_BOOL flag(std::size_t position) const noexcept { return flags_[position]; }
+
+ private:
+  friend HRESULT ReadDispatchArguments(const DISPPARAMS&, const MethodDescription&,
+                                       DispatchArguments&, UINT*);
+  std::array<std::u16string_view, kMaxParameters> texts_{};
+  std::array<VARIANT_BOOL, kMaxParameters> flags_{};
+  std::array<std::u16string, kMaxParameters> storage_{};  // texts made from numbers
+};
+
+// Fills `arguments` from `params` for `method`. S_OK, or the reason the call cannot be made:
+// DISP_E_NONAMEDARGS, DISP_E_BADPARAMCOUNT (none given, or too many), DISP_E_PARAMNOTOPTIONAL,
+// DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW; for the last three *argument_error (when not NULL)
+// receives the argument's index in rgvarg. Throws std::bad_alloc.
+HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription& method,
+                              DispatchArguments& arguments, UINT* argument_error);
+
+// True when `name` is `member` in any ASCII letter case.
+bool MemberNameMatches(const OLECHAR* name, std::u16string_view member) noexcept;
+
+}  // namespace vorlune::component

@@ -1,0 +1,24 @@
+#include "component/server_entry_points.h"
+
+#include "component/message_forwarding.h"
+
+namespace vorlune::component {
+
+HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObjectFunction create,
+                             REFCLSID clsid, REFIID iid, void** object) noexcept {
+  if (object == nullptr || clsid == nullptr || iid == nullptr) {
+    if (object != nullptr) *object = nullptr;
+    return E_POINTER;
+  }
+  *object = nullptr;
+  if (!IsEqualCLSID(clsid, &library.clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+  ForwardMessagesToHost();
+  return GetClassFactory(create, iid, object);
+}
+
+HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept {
+  *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *result != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace vorlune::component

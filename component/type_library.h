@@ -1,0 +1,80 @@
+// What each version's type library says: the library, the class, the dual interface and its one
+// method with its parameters. Dispatch reads the method from here, registration the rest.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "vorlune/component.h"
+
+namespace vorlune::component {
+
+enum class ParameterKind {
+  text,  // BSTR
+  flag,  // VARIANT_BOOL
+};
+
+struct ParameterDescription {
+  std::u16string_view name;
+  ParameterKind kind;
+  bool optional;  // may be left out; no default value: a missing text is empty, a flag false
+};
+
+struct MethodDescription {
+  std::u16string_view name;
+  DISPID dispid;
+  std::span<const ParameterDescription> parameters;  // in declared order
+};
+
+struct TypeLibraryDescription {
+  const char* library_name;
+  GUID libid;
+  WORD major;
+  WORD minor;
+  LCID locale;
+  const char* class_name;
+  const char* class_version;
+  GUID clsid;
+  const char* prog_id;
+  const char* threading_model;
+  const char* interface_name;
+  GUID iid;
+  MethodDescription method;
+};
+
+// The most parameters a method has; dispatch keeps the converted arguments in arrays this big.
+inline constexpr std::size_t kMaxParameters = 5;
+
+inline constexpr std::array<ParameterDescription, 5> kFchangeParameters = {{
+    {u"sStrNum", ParameterKind::text, false},
+    {u"sCase", ParameterKind::text, true},
+    {u"bUseCurrency", ParameterKind::flag, true},
+    {u"strCurrencyType", ParameterKind::text, true},
+    {u"strCurrencyUnit", ParameterKind::text, true},
+}};
+
+inline constexpr std::array<ParameterDescription, 3> kFChangeParameters = {{
+    {u"sNumber", ParameterKind::text, false},
+    {u"bUseForChecks", ParameterKind::flag, true},
+    {u"sCurrency", ParameterKind::text, true},
+}};
+
+inline constexpr TypeLibraryDescription kVersion2Library = {
+    "Vorlune",          LIBID_Vorlune2, 2, 0,         VORLUNE_TYPELIB_LOCALE,
+    "Tallyspeak",       "1.0",          CLSID_Tallyspeak2,
+    "Vorlune.Tallyspeak", "Apartment",  "_Tallyspeak", IID__Tallyspeak2,
+    {u"fchange", VORLUNE_DISPID_METHOD, kFchangeParameters},
+};
+
+inline constexpr TypeLibraryDescription kVersion1Library = {
+    "Vorlune",          LIBID_Vorlune1, 1, 0,         VORLUNE_TYPELIB_LOCALE,
+    "Tallyspeak",       "1.0",          CLSID_Tallyspeak1,
+    "Vorlune.Tallyspeak", "Apartment",  "_Tallyspeak", IID__Tallyspeak1,
+    {u"fChange", VORLUNE_DISPID_METHOD, kFChangeParameters},
+};
+
+static_assert(kFchangeParameters.size() <= kMaxParameters);
+static_assert(kFChangeParameters.size() <= kMaxParameters);
+
+}  // namespace vorlune::component

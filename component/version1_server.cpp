@@ -1,0 +1,64 @@
+// libvorlune.so.1: the version-1 Tallyspeak (fChange) as an in-process component server.
+#include "component/module_state.h"
+#include "component/self_registration.h"
+#include "component/server_entry_points.h"
+#include "component/tallyspeak_object.h"
+#include "vorlune/version1.h"
+
+namespace vorlune::component {
+namespace {
+
+struct Version1 {
+  using Interface = _Tallyspeak1;
+  using Vtbl = _Tallyspeak1Vtbl;
+  using Converter = v1::Tallyspeak;
+  static constexpr const TypeLibraryDescription& kLibrary = kVersion1Library;
+  static const Vtbl kTable;
+
+  static HRESULT CallLateBound(Converter& converter, const DispatchArguments& arguments,
+                               VARIANT* result) noexcept {
+    BSTR text = nullptr;
+    const HRESULT stored = StoreText(
+        converter.fChange(arguments.text(0), arguments.flag(1), arguments.text(2)), &text);
+    if (SUCCEEDED(stored)) {
+      result->vt = VT_BSTR;
+      result->bstrVal = text;
+    }
+    return stored;
+  }
+};
+
+using Object = TallyspeakObject<Version1>;
+
+HRESULT fChange(_Tallyspeak1* self, BSTR sNumber, VARIANT_BOOL bUseForChecks, BSTR sCurrency,
+                BSTR* result) {
+  Object& object = Object::Of(self);
+  if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
+  if (result == nullptr) return E_POINTER;
+  return StoreText(object.converter().fChange(ViewOf(sNumber), bUseForChecks, ViewOf(sCurrency)),
+                   result);
+}
+
+const _Tallyspeak1Vtbl Version1::kTable = {
+    Object::QueryInterface, Object::AddRef,        Object::Release, Object::GetTypeInfoCount,
+    Object::GetTypeInfo,    Object::GetIDsOfNames, Object::Invoke,  fChange,
+};
+
+}  // namespace
+}  // namespace vorlune::component
+
+using namespace vorlune::component;
+
+VORLUNE_COMPONENT_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  return GetServerClassObject(kVersion1Library, Object::Create, clsid, iid, object);
+}
+
+VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) { return CanUnloadModule(); }
+
+VORLUNE_COMPONENT_EXPORT HRESULT DllRegisterServer(void) {
+  return RegisterThisServer(kVersion1Library);
+}
+
+VORLUNE_COMPONENT_EXPORT HRESULT DllUnregisterServer(void) {
+  return UnregisterThisServer(kVersion1Library);
+}

@@ -1,0 +1,157 @@
+/* Activation and registration: the per-user registry of component servers, creating objects
+ * from a programmatic identifier or class ID, loading and unloading the server libraries, and
+ * the message boxes that objects show. Plain C (C11) and C++. The functions live in the platform
+ * library (libvorlune-platform.so).
+ *
+ * The registry is one file per user: the file named by the environment variable
+ * VORLUNE_REGISTRY when it is set and not empty, otherwise $XDG_DATA_HOME/vorlune/registry (with
+ * $HOME/.local/share for an unset or relative XDG_DATA_HOME). It is a text file of
+ * [key] sections holding name=value lines ("@" is a key's default value), in the layout the
+ * component model keeps for in-process servers:
+ *
+ *   [CLSID\{62DDE8F2-46EF-4C7E-94CF-910426C55410}\InprocServer32]
+ *   @=/usr/lib/x86_64-linux-gnu/libvorlune.so.2
+ *   ThreadingModel=Apartment
+ *
+ * Whoever can write that file decides which code every client loads, so it is refused (for
+ * reading and for writing, with E_ACCESSDENIED) when it is not a regular file owned by the
+ * effective user or when its group or others may write it. A file that cannot be read as a
+ * registry is refused too (REGDB_E_INVALIDVALUE) and never overwritten. Writers hold an
+ * exclusive lock on "<file>.lock" for their read-modify-write and put the new registry in place
+ * by renaming "<file>.new" over it, so the file is always the old or the new registry, never a
+ * mix; a created file is readable and writable by its owner only (0600). Readers take no lock.
+ *
+ * Every function here that fails leaves a description of the failure for the calling thread,
+ * read with VorGetLastErrorText. No function throws.
+ */
+#ifndef VORLUNE_ACTIVATION_H
+#define VORLUNE_ACTIVATION_H
+
+#include "vorlune/automation.h"
+
+/* ---- Describing the failure of the last call. ---- */
+
+/* A UTF-8 sentence describing the most recent failure of a platform function on this thread,
+ * e.g. "the registry /home/ana/.local/share/vorlune/registry is writable by other users (mode
+ * 0666); refusing to use it, since whoever writes it decides which code clients load". "" when
+ * the most recent registry, registration or activation function on this thread succeeded. The
+ * pointer stays valid until the next platform call on this thread. Never NULL. */
+VORLUNE_PLATFORM_API const char* VorGetLastErrorText(void);
+
+/* ---- Activation. ---- */
+
+#define CLSCTX_INPROC_SERVER ((DWORD)0x1)
+
+/* The class ID that the programmatic identifier `prog_id` (e.g. u"Vorlune.Tallyspeak", any
+ * letter case) leads to in the registry. CO_E_CLASSSTRING when no such identifier is registered
+ * (or its class ID is not a GUID), E_ACCESSDENIED or REGDB_E_INVALIDVALUE for a refused registry,
+ * REGDB_E_READREGDB when it cannot be read, E_INVALIDARG for NULL pointers. */
+VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid);
+
+/* The class object (class factory) of class `clsid`, asked for interface `iid`, in *object.
+ * Looks the class up in the registry, loads its library (once per process; later calls reuse
+ * it) and calls its DllGetClassObject. `context` must include CLSCTX_INPROC_SERVER and
+ * `reserved` must be NULL.
+ *   REGDB_E_CLASSNOTREG  the class is not registered, has no InprocServer32 path, or the context
+ *                        asks for no in-process server
+ *   CO_E_DLLNOTFOUND     the library file is missing or cannot be loaded (the path must be
+ *                        absolute: a relative one would load whatever the current directory
+ *                        holds)
+ *   CO_E_ERRORINDLL      the library lacks DllGetClassObject or DllCanUnloadNow
+ *   E_ACCESSDENIED, REGDB_E_INVALIDVALUE, REGDB_E_READREGDB  the registry, as for
+ *                        CLSIDFromProgID
+ *   anything DllGetClassObject returns (CLASS_E_CLASSNOTAVAILABLE, E_NOINTERFACE ...)
+ * *object is NULL after every failure. */
+VORLUNE_PLATFORM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved,
+                                              REFIID iid, void** object);
+
+/* A new object of class `clsid`, its interface `iid` in *object: CoGetClassObject for
+ * IID_IClassFactory, then CreateInstance(outer, iid). Fails as those do (E_NOINTERFACE when the
+ * object lacks `iid`, CLASS_E_NOAGGREGATION for a non-NULL `outer`). The object belongs to the
+ * calling thread: its methods answer RPC_E_WRONG_THREAD on every other thread. */
+VORLUNE_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context,
+                                              REFIID iid, void** object);
+
+/* Unloads every library loaded by activation whose DllCanUnloadNow answers S_OK (no object, class
+ * object or lock of it is alive). Thread-safe. */
+VORLUNE_PLATFORM_API void CoFreeUnusedLibraries(void);
+
+/* ---- Registration, as a component library's DllRegisterServer performs it. ---- */
+
+/* What a component server library registers: one creatable class with its default interface and
+ * the type library describing them. All texts are UTF-8 without control characters. */
+typedef struct VorServerDescription {
+  const char* server_path;     /* absolute path of the library file */
+  REFCLSID clsid;
+  const char* class_name;      /* "Tallyspeak" */
+  const char* class_version;   /* "1.0" */
+  const char* prog_id;         /* "Vorlune.Tallyspeak" */
+  const char* threading_model; /* "Apartment" */
+  REFIID iid;
+  const char* interface_name;  /* "_Tallyspeak" */
+  REFGUID libid;
+  const char* library_name;    /* "Vorlune" */
+  WORD library_major;          /* 2 */
+  WORD library_minor;          /* 0 */
+  LCID library_locale;         /* 0x0409 */
+} VorServerDescription;
+
+/* Writes the registry keys of `server`:
+ *   CLSID\{clsid}                 @=class_name
+ *   CLSID\{clsid}\InprocServer32  @=server_path, ThreadingModel=threading_model
+ *   CLSID\{clsid}\ProgID          @=prog_id
+ *   CLSID\{clsid}\TypeLib         @={libid}
+ *   CLSID\{clsid}\Version         @=class_version
+ *   prog_id                       @=class_name
+ *   prog_id\CLSID                 @={clsid}        (the identifier now leads to this class)
+ *   Interface\{iid}               @=interface_name
+ *   Interface\{iid}\TypeLib       @={libid}, Version=major.minor
+ *   TypeLib\{libid}\major.minor   @=library_name
+ *   TypeLib\{libid}\major.minor\<locale in hex>\linux  @=server_path
+ * Other entries are kept as they are. Writing what is already there leaves the file untouched.
+ * E_INVALIDARG for a missing field, a relative path or a text with a control character;
+ * E_ACCESSDENIED, REGDB_E_INVALIDVALUE as described at the top; REGDB_E_WRITEREGDB when the
+ * file cannot be locked, read, written or renamed (the old registry then stays). */
+VORLUNE_PLATFORM_API HRESULT VorRegisterServer(const VorServerDescription* server);
+
+/* Removes the values VorRegisterServer wrote for `server` (whatever they hold now) and every key
+ * of them left without values or subkeys. The programmatic identifier is removed only while it
+ * leads to this class; when it does and another registered class still names the same
+ * identifier under its ProgID key, the identifier is pointed at that class (the last one in the
+ * file) instead, so it keeps leading to a server that is still there. Removing what is not there
+ * is S_OK and leaves the file (or its absence) untouched. Failures as for VorRegisterServer. */
+VORLUNE_PLATFORM_API HRESULT VorUnregisterServer(const VorServerDescription* server);
+
+/* Loads the component library at `library_path` (RTLD_NOW | RTLD_LOCAL), calls its
+ * DllRegisterServer (or DllUnregisterServer for VorUnregisterLibrary) and unloads it again;
+ * returns that function's result. CO_E_DLLNOTFOUND when the library cannot be loaded,
+ * CO_E_ERRORINDLL when it lacks the function, E_INVALIDARG for NULL. */
+VORLUNE_PLATFORM_API HRESULT VorRegisterLibrary(const char* library_path);
+VORLUNE_PLATFORM_API HRESULT VorUnregisterLibrary(const char* library_path);
+
+/* ---- Message boxes. ---- */
+
+/* One message box as an object shows it. The texts are UTF-16 with the given lengths, valid only
+ * during the sink call; line breaks are single carriage returns (U+000D). `icon` is 16
+ * (critical, version 2) or 64 (information, version 1). */
+typedef struct VorMessage {
+  const OLECHAR* text;
+  UINT text_length;
+  const OLECHAR* title;
+  UINT title_length;
+  INT icon;
+} VorMessage;
+
+typedef void (*VorMessageSink)(void* context, const VorMessage* message);
+
+/* Makes `sink` receive every message box that objects of the component libraries show, in this
+ * process, on the thread that made the call that shows it, with `context` passed through; the
+ * call goes on when the sink returns. A NULL `sink` restores the default: each box written to
+ * standard error as one line. Thread-safe; the sink must be safe to call from every thread that
+ * uses objects. */
+VORLUNE_PLATFORM_API void VorSetMessageSink(VorMessageSink sink, void* context);
+
+/* The sink set with VorSetMessageSink, or NULL (and NULL in *context) for the default. */
+VORLUNE_PLATFORM_API VorMessageSink VorGetMessageSink(void** context);
+
+#endif /* VORLUNE_ACTIVATION_H */

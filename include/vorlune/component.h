@@ -1,0 +1,198 @@
+/* The binary interface of the Vorlune component libraries: class Tallyspeak under the
+ * programmatic identifier "Vorlune.Tallyspeak", its dual interface _Tallyspeak in each version,
+ * their identities, and the four entry points every component library exports. Plain C (C11)
+ * and C++; a client includes only this header and links only the platform library
+ * (libvorlune-platform.so, CMake target Vorlune::platform).
+ *
+ *   libvorlune.so.2  version 2, method fchange (type library Vorlune 2.0)
+ *   libvorlune.so.1  version 1, method fChange (type library Vorlune 1.0)
+ *
+ * Both share the class name and the programmatic identifier, which leads to the version
+ * registered last; each has its own library, class and interface IDs, so an early-bound client
+ * of one version cannot get the other by mistake. Both may be loaded in one process at once.
+ *
+ * A typical client (errors unchecked for brevity):
+ *
+ *   CLSID clsid;
+ *   IDispatch* speller;
+ *   CLSIDFromProgID(u"Vorlune.Tallyspeak", &clsid);
+ *   CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&speller);
+ *   ... GetIDsOfNames / Invoke, or QueryInterface for IID__Tallyspeak2 and call fchange ...
+ *   speller->lpVtbl->Release(speller);
+ *
+ * Objects. An object is reference counted (AddRef/Release from any thread) and answers
+ * QueryInterface for IID_IUnknown, IID_IDispatch and its version's _Tallyspeak interface with
+ * the same pointer; any other interface, the other version's included, gives E_NOINTERFACE. It
+ * belongs to the thread that created it (apartment threading): GetTypeInfoCount, GetTypeInfo,
+ * GetIDsOfNames, Invoke and the method slot called from any other thread return
+ * RPC_E_WRONG_THREAD without running. Objects on different threads run in parallel. Message
+ * boxes that a call shows go to the sink set with VorSetMessageSink (activation.h), by default
+ * one line each on standard error.
+ *
+ * The method always succeeds as far as its caller sees: a conversion failure shows up only in
+ * the result and in a message box. A method returns E_POINTER for a NULL result pointer and
+ * E_OUTOFMEMORY when the result cannot be allocated; nothing else fails.
+ *
+ * Late-bound calls (IDispatch). GetIDsOfNames resolves the method name in any letter case
+ * ("fchange", "FCHANGE" ...) to VORLUNE_DISPID_METHOD; any other member name, and every
+ * parameter name (named arguments are not supported), gets DISPID_UNKNOWN and the call returns
+ * DISP_E_UNKNOWNNAME. GetTypeInfoCount reports 0 and GetTypeInfo answers DISP_E_BADINDEX.
+ * Invoke(VORLUNE_DISPID_METHOD, IID_NULL, any locale, DISPATCH_METHOD and/or
+ * DISPATCH_PROPERTYGET, ...) takes the arguments in rgvarg in reverse order (rgvarg[cArgs - 1]
+ * is the first) and converts each to its parameter's type:
+ *
+ *   left out (a missing trailing argument, or VT_ERROR holding DISP_E_PARAMNOTFOUND)
+ *       text: the empty text; flag: false. The first argument may not be left out.
+ *   VT_EMPTY                         text: the empty text; flag: false
+ *   for a text parameter
+ *     VT_BSTR                        the text itself (NULL is the empty text)
+ *     VT_I1 VT_I2 VT_I4 VT_I8 VT_INT, VT_UI1 VT_UI2 VT_UI4 VT_UI8 VT_UINT
+ *                                    the decimal digits, "-" for a negative value: "-15"
+ *     VT_R8                          up to 15 significant digits, the exponent form from 1E+15
+ *                                    and below 1E-4: "1234.5", "1E+15" (infinities and NaN are
+ *                                    a type mismatch)
+ *     VT_CY                          the value's digits with a point only when it has a
+ *                                    fraction: "12.25", "-3"
+ *     VT_BOOL                        "True" for a nonzero value, "False" for 0
+ *   for a flag parameter
+ *     VT_BOOL                        the value as it is (so VT_BOOL 1 stays 1, which is off)
+ *     any number type above          0 for zero, -1 (true) for any other value: unlike an
+ *                                    early-bound 1, a late-bound VT_I2 1 turns the option on
+ *     VT_BSTR                        "True" or "False" in any letter case, or a number text
+ *                                    (blanks around allowed) read as a number as above;
+ *                                    other text is DISP_E_TYPEMISMATCH, a number beyond the
+ *                                    double range DISP_E_OVERFLOW
+ *   VT_BYREF with one of these types is read through its pointer (VT_BYREF | VT_VARIANT too).
+ *   Every other type (VT_NULL, VT_DATE, VT_R4, VT_DISPATCH, VT_UNKNOWN, VT_ERROR with another
+ *   code, arrays ...) is DISP_E_TYPEMISMATCH.
+ *
+ * Invoke's own failures, all before the method runs: DISP_E_MEMBERNOTFOUND (another member or
+ * a property put), DISP_E_UNKNOWNINTERFACE (riid not IID_NULL), E_INVALIDARG (params NULL),
+ * DISP_E_NONAMEDARGS, DISP_E_BADPARAMCOUNT (no argument, or more than the method has),
+ * DISP_E_PARAMNOTOPTIONAL (the first argument left out), DISP_E_TYPEMISMATCH and
+ * DISP_E_OVERFLOW (an argument that does not convert); for the last three, *argument_error
+ * (when not NULL) holds the argument's index in rgvarg. The result goes to *result when result
+ * is not NULL, overwriting it without freeing (pass an empty variant): VT_BSTR, or for
+ * version 2 VT_EMPTY when fchange returned its empty variant. EXCEPINFO is never written.
+ */
+#ifndef VORLUNE_COMPONENT_H
+#define VORLUNE_COMPONENT_H
+
+#include "vorlune/activation.h"
+#include "vorlune/automation.h"
+
+#define VORLUNE_PROG_ID u"Vorlune.Tallyspeak"
+
+/* The dispatch ID of each version's one method. */
+#define VORLUNE_DISPID_METHOD ((DISPID)0x60030000)
+
+/* Type library locale of both versions (US English). */
+#define VORLUNE_TYPELIB_LOCALE ((LCID)0x0409)
+
+/* ---- Version 2: type library Vorlune 2.0, method fchange. The IDs are fixed forever. ---- */
+
+/* {D7323BB3-C891-471D-9F9E-DACD6C56426B} */
+VORLUNE_HEADER_CONSTANT GUID LIBID_Vorlune2 = {
+    0xD7323BB3, 0xC891, 0x471D, {0x9F, 0x9E, 0xDA, 0xCD, 0x6C, 0x56, 0x42, 0x6B}};
+/* {62DDE8F2-46EF-4C7E-94CF-910426C55410} */
+VORLUNE_HEADER_CONSTANT CLSID CLSID_Tallyspeak2 = {
+    0x62DDE8F2, 0x46EF, 0x4C7E, {0x94, 0xCF, 0x91, 0x04, 0x26, 0xC5, 0x54, 0x10}};
+/* {5455149D-F419-443D-ACD7-84E872EFB68C} */
+VORLUNE_HEADER_CONSTANT IID IID__Tallyspeak2 = {
+    0x5455149D, 0xF419, 0x443D, {0xAC, 0xD7, 0x84, 0xE8, 0x72, 0xEF, 0xB6, 0x8C}};
+
+/* Version 2's _Tallyspeak: IDispatch's seven slots, then fchange. */
+typedef struct _Tallyspeak2 _Tallyspeak2;
+
+typedef struct _Tallyspeak2Vtbl {
+  HRESULT (*QueryInterface)(_Tallyspeak2* This, REFIID iid, void** object);
+  ULONG (*AddRef)(_Tallyspeak2* This);
+  ULONG (*Release)(_Tallyspeak2* This);
+  HRESULT (*GetTypeInfoCount)(_Tallyspeak2* This, UINT* count);
+  HRESULT (*GetTypeInfo)(_Tallyspeak2* This, UINT index, LCID locale, ITypeInfo** info);
+  HRESULT (*GetIDsOfNames)(_Tallyspeak2* This, REFIID reserved, LPOLESTR* names, UINT count,
+                           LCID locale, DISPID* ids);
+  HRESULT (*Invoke)(_Tallyspeak2* This, DISPID member, REFIID reserved, LCID locale, WORD flags,
+                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                    UINT* argument_error);
+  /* Spells the number text sStrNum in words (dispatch ID 0x60030000). Every BSTR may be NULL,
+   * the empty text, which stands for an argument left out. sCase "upper" or "lower" (any
+   * letter case) changes the result's case; bUseCurrency exactly VARIANT_TRUE selects currency
+   * words strCurrencyType (default "Dollar") and strCurrencyUnit (default "Cent"). *result is
+   * overwritten without being freed: VT_BSTR, or VT_EMPTY when the number text is refused; the
+   * caller frees it with VariantClear. S_OK; E_POINTER for a NULL result; E_OUTOFMEMORY. */
+  HRESULT (*fchange)(_Tallyspeak2* This, BSTR sStrNum, BSTR sCase, VARIANT_BOOL bUseCurrency,
+                     BSTR strCurrencyType, BSTR strCurrencyUnit, VARIANT* result);
+} _Tallyspeak2Vtbl;
+
+struct _Tallyspeak2 {
+  const _Tallyspeak2Vtbl* lpVtbl;
+};
+
+/* ---- Version 1: type library Vorlune 1.0, method fChange. The IDs are fixed forever. ---- */
+
+/* {50CF64CC-1A06-4EC9-86FD-91A77DCB432A} */
+VORLUNE_HEADER_CONSTANT GUID LIBID_Vorlune1 = {
+    0x50CF64CC, 0x1A06, 0x4EC9, {0x86, 0xFD, 0x91, 0xA7, 0x7D, 0xCB, 0x43, 0x2A}};
+/* {8A5CAC76-26BD-497C-B892-0E01A5C7CE3E} */
+VORLUNE_HEADER_CONSTANT CLSID CLSID_Tallyspeak1 = {
+    0x8A5CAC76, 0x26BD, 0x497C, {0xB8, 0x92, 0x0E, 0x01, 0xA5, 0xC7, 0xCE, 0x3E}};
+/* {1593B137-183A-4527-8CB6-F5B728C68A19} */
+VORLUNE_HEADER_CONSTANT IID IID__Tallyspeak1 = {
+    0x1593B137, 0x183A, 0x4527, {0x8C, 0xB6, 0xF5, 0xB7, 0x28, 0xC6, 0x8A, 0x19}};
+
+/* Version 1's _Tallyspeak: IDispatch's seven slots, then fChange. */
+typedef struct _Tallyspeak1 _Tallyspeak1;
+
+typedef struct _Tallyspeak1Vtbl {
+  HRESULT (*QueryInterface)(_Tallyspeak1* This, REFIID iid, void** object);
+  ULONG (*AddRef)(_Tallyspeak1* This);
+  ULONG (*Release)(_Tallyspeak1* This);
+  HRESULT (*GetTypeInfoCount)(_Tallyspeak1* This, UINT* count);
+  HRESULT (*GetTypeInfo)(_Tallyspeak1* This, UINT index, LCID locale, ITypeInfo** info);
+  HRESULT (*GetIDsOfNames)(_Tallyspeak1* This, REFIID reserved, LPOLESTR* names, UINT count,
+                           LCID locale, DISPID* ids);
+  HRESULT (*Invoke)(_Tallyspeak1* This, DISPID member, REFIID reserved, LCID locale, WORD flags,
+                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                    UINT* argument_error);
+  /* Spells the amount sNumber for a cheque (bUseForChecks exactly VARIANT_TRUE, currency word
+   * sCurrency, default "Dollar") or in its plain form (dispatch ID 0x60030000). Every BSTR may
+   * be NULL, the empty text. *result is overwritten without being freed with a new BSTR that the
+   * caller frees with SysFreeString. S_OK; E_POINTER for a NULL result; E_OUTOFMEMORY. */
+  HRESULT (*fChange)(_Tallyspeak1* This, BSTR sNumber, VARIANT_BOOL bUseForChecks,
+                     BSTR sCurrency, BSTR* result);
+} _Tallyspeak1Vtbl;
+
+struct _Tallyspeak1 {
+  const _Tallyspeak1Vtbl* lpVtbl;
+};
+
+/* ---- The entry points of a component library. ----
+ * Each library defines these four and exports nothing else. Clients reach them through
+ * activation (CoCreateInstance, CoGetClassObject) or registration (VorRegisterLibrary);
+ * a host that loads a library itself looks them up by name (dlsym) with these types. Do not
+ * link against a component library. */
+
+/* The class object of `clsid` (this library's CLSID_Tallyspeak2 or CLSID_Tallyspeak1) for
+ * interface `iid` (IID_IClassFactory or IID_IUnknown). CLASS_E_CLASSNOTAVAILABLE for another
+ * class, E_NOINTERFACE for another interface, E_POINTER for NULL pointers, E_OUTOFMEMORY. */
+typedef HRESULT (*VorDllGetClassObject)(REFCLSID clsid, REFIID iid, void** object);
+/* S_OK when no object and no class object of the library is alive and no LockServer lock is
+ * held (the library may then be unloaded), else S_FALSE. */
+typedef HRESULT (*VorDllCanUnloadNow)(void);
+/* Registers the library at the path it was loaded from (VorRegisterServer) and points
+ * "Vorlune.Tallyspeak" at its class; returns VorRegisterServer's result. */
+typedef HRESULT (*VorDllRegisterServer)(void);
+/* Removes what DllRegisterServer wrote (VorUnregisterServer); returns its result. */
+typedef HRESULT (*VorDllUnregisterServer)(void);
+
+#define VORLUNE_COMPONENT_EXPORT VORLUNE_EXTERN_C __attribute__((visibility("default")))
+
+#ifdef VORLUNE_BUILDING_COMPONENT
+VORLUNE_COMPONENT_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object);
+VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void);
+VORLUNE_COMPONENT_EXPORT HRESULT DllRegisterServer(void);
+VORLUNE_COMPONENT_EXPORT HRESULT DllUnregisterServer(void);
+#endif
+
+#endif /* VORLUNE_COMPONENT_H */

@@ -1,0 +1,61 @@
+// The vorlune-host command line: which command runs, on which library or class, with which
+// arguments.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlune::host {
+
+enum class Command {
+  help,        // --help
+  version,     // --version
+  register_library,
+  unregister_library,
+  list,
+  call,
+};
+
+// One argument of `call`, as the method receives it.
+struct CallArgument {
+  enum class Kind {
+    text,     // VT_BSTR
+    flag,     // VT_BOOL
+    missing,  // left out: VT_ERROR holding DISP_E_PARAMNOTFOUND
+  };
+  Kind kind = Kind::text;
+  std::string_view text;   // UTF-8 bytes as given
+  std::int16_t flag = 0;
+  friend bool operator==(const CallArgument&, const CallArgument&) = default;
+};
+
+struct HostInvocation {
+  Command command = Command::help;
+  std::string_view library;  // register, unregister
+  std::string_view object;   // call: a programmatic identifier or a braced class ID
+  std::string_view method;   // call
+  std::vector<CallArgument> arguments;
+};
+
+struct HostParseResult {
+  bool ok = false;
+  HostInvocation invocation;
+  std::string problem;  // why the arguments are not a command line, when !ok
+};
+
+// Reads the arguments after the program name:
+//   --help | --version
+//   register LIBRARY | unregister LIBRARY | list
+//   call CLASS METHOD [ARG...]
+// where each ARG is a text unless it starts with "--": --text=T (any text, "" included),
+// --flag=V (true or -1, false or 0, or any other integer from -32768 to 32767, passed as it is)
+// or --missing. Views point into `args`. Throws only std::bad_alloc.
+HostParseResult ParseHostCommandLine(std::span<const char* const> args);
+
+// The text --help prints, ending in a newline.
+std::string_view HostHelpText() noexcept;
+
+}  // namespace vorlune::host

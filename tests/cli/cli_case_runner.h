@@ -1,0 +1,29 @@
+// Runs the vorlune command as a child process with exact bytes in and out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorlune::cli_test {
+
+// Where the child's standard output goes.
+enum class OutputTarget {
+  captured,     // a pipe read by the runner
+  full_device,  // /dev/full: every write fails with ENOSPC
+  closed_pipe,  // a pipe whose read end is already closed: writes fail with EPIPE
+};
+
+struct ChildRun {
+  std::string output;
+  std::string errors;
+  // The exit status, or 128 plus the signal number when a signal ended the child.
+  int status = -1;
+};
+
+// Runs `program` with `args`. `input` is written to its standard input, which is then closed;
+// when `input_path` is not empty, that file is opened as standard input instead.
+ChildRun run_child(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& input, const std::string& input_path,
+                   OutputTarget output_target);
+
+}  // namespace vorlune::cli_test

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "common/text_ops.h"
+#include "common_test_support.h"
+
+namespace vorlune {
+namespace {
+
+using testing::Printable;
+using testing::RaisedError;
+
+constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+
+TEST(Substring, CutsAtTheEndAndChecksItsArguments) {
+  struct Case {
+    TextView text;
+    std::int64_t start;
+    std::int64_t length;
+    TextView expected;
+  };
+  const Case cases[] = {
+      {u"abc", 1, 1, u"a"},        {u"abc", 2, 2, u"bc"},
+      {u"abc", 2, 5, u"bc"},                             // runs past the end
+      {u"abc", 3, 1, u"c"},        {u"abc", 4, 1, u""},  // starts beyond the end
+      {u"abc", kHuge, kHuge, u""}, {u"abc", 2, kHuge, u"bc"},
+      {u"abc", 1, 0, u""},         {u"", 1, 3, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.text) + " " + std::to_string(c.start) + " " +
+                 std::to_string(c.length));
+    EXPECT_EQ(Substring(c.text, c.start, c.length), c.expected);
+  }
+  EXPECT_EQ(Substring(u"abc", 2), u"bc");
+  EXPECT_EQ(Substring(u"abc", 4), u"");
+  EXPECT_EQ(Substring(u"abc", kHuge), u"");
+
+  EXPECT_EQ(RaisedError([] { Substring(u"abc", 0, 1); }), kInvalidArgument);
+  EXPECT_EQ(RaisedError([] { Substring(u"abc", -2, 1); }), kInvalidArgument);
+  EXPECT_EQ(RaisedError([] { Substring(u"abc", 1, -1); }), kInvalidArgument);
+  EXPECT_EQ(RaisedError([] { Substring(u"", 0, 0); }), kInvalidArgument);
+  EXPECT_EQ(RaisedError([] { Substring(u"abc", 0); }), kInvalidArgument);
+}
+
+TEST(LeftmostRightmost, TakeUpToTheWholeText) {
+  struct Case {
+    std::int64_t count;
+    TextView left;
+    TextView right;
+  };
+  const Case cases[] = {
+      {0, u"", u""},       {1, u"a", u"c"},         {2, u"ab", u"bc"},
+      {3, u"abc", u"abc"}, {kHuge, u"abc", u"abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(Leftmost(u"abc", c.count), c.left);
+    EXPECT_EQ(Rightmost(u"abc", c.count), c.right);
+  }
+  EXPECT_EQ(RaisedError([] { Leftmost(u"abc", -1); }), kInvalidArgument);
+  EXPECT_EQ(RaisedError([] { Rightmost(u"abc", -1); }), kInvalidArgument);
+  EXPECT_EQ(RaisedError([] { Rightmost(u"", -1); }), kInvalidArgument);
+}
+
+TEST(CaseMapping, UsesFullUnicodeMappings) {
+  struct Case {
+    TextView text;
+    TextView upper;
+    TextView lower;
+  };
+  const Case cases[] = {
+      {u"", u"", u""},
+      {u"One Hundred and Five ", u"ONE HUNDRED AND FIVE ", u"one hundred and five "},
+      {u"Z\u0142oty", u"Z\u0141OTY", u"z\u0142oty"},  // Złoty
+      {u"\u00DF", u"SS", u"\u00DF"},                  // ß grows to two letters
+      {u"Stra\u00DFe", u"STRASSE", u"stra\u00DFe"},
+      {u"\uFB01", u"FI", u"\uFB01"},       // the ligature ﬁ
+      {u"\u0130", u"\u0130", u"i\u0307"},  // İ in the root locale
+      {u"\u03A3\u0391\u03A3", u"\u03A3\u0391\u03A3", u"\u03C3\u03B1\u03C2"},  // final sigma
+      {u"\U00010400", u"\U00010400", u"\U00010428"},  // Deseret, outside the BMP
+      {u"a\xD800z", u"A\xD800Z", u"a\xD800z"},        // lone surrogates stay
+      {u"\xDC00", u"\xDC00", u"\xDC00"},
+      {u"A\xDBFF", u"A\xDBFF", u"a\xDBFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.text));
+    EXPECT_EQ(ToUpper(c.text), c.upper);
+    EXPECT_EQ(ToLower(c.text), c.lower);
+  }
+  // A result longer than the buffer the source needed.
+  std::u16string many(1000, u'\u00DF');
+  EXPECT_EQ(ToUpper(many), std::u16string(2000, u'S'));
+}
+
+TEST(LowercaseEquals, AgreesWithToLower) {
+  struct Case {
+    TextView text;
+    TextView lower;
+    bool equal;
+  };
+  const Case cases[] = {
+      {u"UPPER", u"upper", true},
+      {u"Upper", u"upper", true},
+      {u"upper", u"upper", true},
+      {u"", u"", true},
+      {u"", u"upper", false},
+      {u"uppe", u"upper", false},
+      {u"upperr", u"upper", false},
+      {u"UPPER ", u"upper", false},
+      {u"\u212Aelvin", u"kelvin", true},  // the Kelvin sign lower-cases to k
+      {u"\u0130", u"i", false},           // İ lower-cases to i and a combining dot
+      {u"\u0130", u"i\u0307", true},
+      {u"upper\u00DF", u"upperss", false},
+      {u"\uFF35PPER", u"upper", false},  // full-width U
+      {u"\xD800", u"a", false},
+      {u"L\xDC00WER", u"lower", false},
+      {u"lower\xD800", u"lower", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.text) + " / " + Printable(c.lower));
+    EXPECT_EQ(LowercaseEquals(c.text, c.lower), c.equal);
+    EXPECT_EQ(ToLower(c.text) == c.lower, c.equal);
+  }
+}
+
+TEST(TextBuilder, MovesToTheHeapOnlyWhenItOutgrowsItsBuffer) {
+  TextBuilder builder;
+  EXPECT_TRUE(builder.empty());
+  std::u16string expected;
+  const std::u16string piece = u"Nine Hundred and Ninety Nine ";
+  // Across the inline capacity, including a piece that straddles it.
+  while (expected.size() < 3 * TextBuilder::kInlineCapacity) {
+    builder.append(piece);
+    expected += piece;
+    ASSERT_EQ(builder.view(), expected);
+  }
+  EXPECT_EQ(builder.size(), expected.size());
+  EXPECT_EQ(builder.ToText(), expected);
+}
+
+TEST(TextBuilder, AssignsAPieceOfItself) {
+  // The "and " strip replaces the contents by their own rightmost characters.
+  TextBuilder small;
+  small.append(u"and Five");
+  small.assign(Rightmost(small.view(), 4));
+  EXPECT_EQ(small.view(), u"Five");
+  small.assign(Leftmost(small.view(), 2));
+  EXPECT_EQ(small.view(), u"Fi");
+  small.append(small.view());
+  EXPECT_EQ(small.view(), u"FiFi");
+
+  TextBuilder large;
+  std::u16string long_text(TextBuilder::kInlineCapacity + 10, u'x');
+  long_text += u"tail";
+  large.append(long_text);
+  large.assign(Rightmost(large.view(), 4));
+  EXPECT_EQ(large.view(), u"tail");
+  large.append(large.view());
+  EXPECT_EQ(large.view(), u"tailtail");
+
+  // A piece of the inline buffer that makes it move to the heap.
+  TextBuilder moving;
+  moving.append(std::u16string(TextBuilder::kInlineCapacity - 1, u'y'));
+  moving.append(moving.view());
+  EXPECT_EQ(moving.view(), std::u16string(2 * (TextBuilder::kInlineCapacity - 1), u'y'));
+
+  TextBuilder assigned;
+  assigned.assign(long_text);
+  EXPECT_EQ(assigned.view(), long_text);
+  assigned.assign(u"");
+  EXPECT_TRUE(assigned.empty());
+}
+
+}  // namespace
+}  // namespace vorlune

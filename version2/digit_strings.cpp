@@ -1,0 +1,87 @@
+// DoNumber, DoDecimal and GetLenDeci: the digit strings that the driver cuts into groups, and
+// the count of decimal places that picks the place name.
+#include <cstdint>
+#include <limits>
+
+#include "common/error.h"
+#include "version2/procedure_report.h"
+#include "version2/procedures.h"
+
+namespace vorlune::v2::detail {
+namespace {
+
+constexpr std::uint32_t kCountsPerHundredth = Currency::kScale / 100;
+
+// The decimal digits of `value`, then "0" in front until the length is a multiple of three, so
+// that the leftmost group is a whole hundreds-tens-units block.
+void AppendFilledDigits(DigitString& out, std::uint64_t value) {
+  char16_t digits[20];
+  int start = 20;
+  do {
+    digits[--start] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(TextView(digits + start, static_cast<std::size_t>(20 - start)));
+  if (const std::size_t r = out.size() % 3; r > 0) out.prepend_fill(u'0', 3 - r);
+}
+
+// The fraction's digits read as a whole number. For a fraction of f ten-thousandths with z
+// trailing zeros the fraction text shows 4 - z places, and the fraction times 10^(4 - z) is
+// f / 10^z, a whole number below 10^4; a double product off by an ulp still writes as that
+// number at 15 significant digits, so dropping the trailing zeros gives the same digits.
+std::uint32_t PlacesAsWholeNumber(std::uint32_t fraction) noexcept {
+  if (fraction == 0) return 0;
+  while (fraction % 10 == 0) fraction /= 10;
+  return fraction;
+}
+
+}  // namespace
+
+DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noexcept {
+  DigitString result;
+  try {
+    const Currency value = reading.Value();
+    AppendFilledDigits(result, WholeMagnitude(value));
+  } catch (...) {
+    ReportFailure(sink, Procedure::DoNumber, CurrentErrorRecord());
+  }
+  return result;
+}
+
+DigitString DoNumber(const MessageSink& sink, TextView sStrNum) noexcept {
+  return DoNumber(sink, NumberReading(sStrNum));
+}
+
+DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
+                      Flag bUseCurrency) noexcept {
+  DigitString result;
+  try {
+    const std::uint32_t fraction = FractionMagnitude(reading.Value());
+    // The fraction times 100, truncated toward zero: the whole hundredths.
+    const std::uint32_t digits =
+        bUseCurrency == kTrue ? fraction / kCountsPerHundredth : PlacesAsWholeNumber(fraction);
+    AppendFilledDigits(result, digits);
+  } catch (...) {
+    ReportFailure(sink, Procedure::DoDecimal, CurrentErrorRecord());
+  }
+  return result;
+}
+
+DigitString DoDecimal(const MessageSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept {
+  return DoDecimal(sink, NumberReading(sStrNum), bUseCurrency);
+}
+
+std::int16_t GetLenDeci(const MessageSink& sink, TextView sFraction) noexcept {
+  std::int16_t count = 0;
+  try {
+    const auto places = static_cast<std::int64_t>(sFraction.size()) - 2;
+    if (places > std::numeric_limits<std::int16_t>::max()) RaiseError(kOverflow);
+    if (places > 0) count = static_cast<std::int16_t>(places);
+    if (count > 4) count = 4;
+  } catch (...) {
+    ReportFailure(sink, Procedure::GetLenDeci, CurrentErrorRecord());
+  }
+  return count;
+}
+
+}  // namespace vorlune::v2::detail

@@ -1,0 +1,85 @@
+#include "version2/number_reading.h"
+
+#include "common/error.h"
+#include "common/number_text.h"
+
+namespace vorlune::v2::detail {
+namespace {
+
+// Counts run from -2^63 to 2^63 - 1, so a negative magnitude may be one larger.
+constexpr std::uint64_t kPositiveCountLimit = std::uint64_t{1} << 63;
+
+// kLargestSpelled lies in [2^49, 2^50), where doubles are 1/8 apart, and it is an even multiple
+// of 1/8; so a text's double exceeds it exactly when the text's value exceeds the midpoint
+// kLargestSpelled + 1/16, a tie going down to the even neighbour. In ten-thousandths that
+// midpoint is this whole count. A count rounded to four places that lies below it or above it
+// decides the question (rounding moves a value by at most half a count); only a count equal to
+// it leaves the question to the double itself.
+constexpr std::uint64_t kMidpointCount = 9223372036854760625;
+
+// The short form: an optional sign, 1 to 14 digits, optionally "." and up to four digits.
+// 14 digits stay below 10^14, far under the limit, and four places need no rounding.
+constexpr std::size_t kShortFormDigits = 14;
+constexpr int kPlaces = 4;
+
+constexpr bool IsDigit(char16_t c) noexcept {
+  return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+bool NumberReading::ReadShortForm(TextView text) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  const std::size_t integer_start = i;
+  std::uint64_t whole = 0;
+  for (; i < n && IsDigit(text[i]); ++i) whole = whole * 10 + (text[i] - u'0');
+  const std::size_t integer_digits = i - integer_start;
+  if (integer_digits == 0 || integer_digits > kShortFormDigits) return false;
+  std::uint64_t fraction = 0;
+  int places = 0;
+  if (i < n && text[i] == u'.') {
+    for (++i; i < n && IsDigit(text[i]) && places < kPlaces; ++i, ++places) {
+      fraction = fraction * 10 + (text[i] - u'0');
+    }
+  }
+  if (i != n) return false;
+  for (; places < kPlaces; ++places) fraction *= 10;
+  is_number_ = true;
+  negative_ = negative;
+  magnitude_ = whole * static_cast<std::uint64_t>(Currency::kScale) + fraction;
+  return true;
+}
+
+NumberReading::NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
+  if (ReadShortForm(sStrNum)) return;
+  const std::optional<DecimalNumber> number = ParseNumberText(sStrNum);
+  if (!number) return;
+  is_number_ = true;
+  negative_ = number->negative;
+  magnitude_ =
+      ScaledMagnitude(*number, kPlaces, negative_ ? kPositiveCountLimit + 1 : kPositiveCountLimit);
+}
+
+bool NumberReading::IsAboveLimit() const {
+  if (!is_number_) RaiseError(kTypeMismatch);
+  if (magnitude_) {
+    if (negative_) return false;
+    if (*magnitude_ != kMidpointCount) return *magnitude_ > kMidpointCount;
+  }
+  // Out of the Currency range (or on the midpoint): the double decides, and beyond the double
+  // range its overflow is the failure.
+  return TextToDouble(text_) > kLargestSpelled;
+}
+
+Currency NumberReading::Value() const {
+  if (!is_number_) RaiseError(kTypeMismatch);
+  if (!magnitude_) RaiseError(kOverflow);
+  // Modular negation gives the count -2^63 for the magnitude 2^63.
+  const std::uint64_t count = negative_ ? 0 - *magnitude_ : *magnitude_;
+  return Currency::FromCount(static_cast<std::int64_t>(count));
+}
+
+}  // namespace vorlune::v2::detail

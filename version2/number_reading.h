@@ -1,0 +1,55 @@
+// NumberReading: the number text of one conversion, parsed once and shared by the limit test,
+// the digit strings and the place name, each of which still sees the failure the reading met.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/currency.h"
+#include "vorlune/types.h"
+
+namespace vorlune::v2::detail {
+
+// The largest value spelled; the largest whole Currency value, 922337203685477, is turned away.
+inline constexpr double kLargestSpelled = 922337203685476.0;
+
+class NumberReading {
+ public:
+  // Parses `sStrNum`, which must outlive the reading. Never throws; no allocation.
+  explicit NumberReading(TextView sStrNum) noexcept;
+
+  // Whether TextToDouble(sStrNum) > kLargestSpelled. Raises what TextToDouble raises: error 13
+  // for text that is not a number, 6 for a value beyond the double range.
+  bool IsAboveLimit() const;
+
+  // True when Value() returns a value.
+  bool has_value() const noexcept { return is_number_ && magnitude_.has_value(); }
+
+  // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
+  // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.
+  Currency Value() const;
+
+ private:
+  // Reads the commonest texts in one pass; false leaves the reading to the full grammar.
+  bool ReadShortForm(TextView text) noexcept;
+
+  TextView text_;
+  bool is_number_ = false;
+  bool negative_ = false;
+  std::optional<std::uint64_t> magnitude_;  // |value| in ten-thousandths, when in range
+};
+
+// |Truncate(value)| in whole units. Truncating first keeps the magnitude within int64 even for
+// the most negative Currency, whose own magnitude is 2^63.
+constexpr std::uint64_t WholeMagnitude(Currency value) noexcept {
+  const std::int64_t units = value.count() / Currency::kScale;
+  return units < 0 ? static_cast<std::uint64_t>(-units) : static_cast<std::uint64_t>(units);
+}
+
+// |value - Truncate(value)| in ten-thousandths, 0 to 9999.
+constexpr std::uint32_t FractionMagnitude(Currency value) noexcept {
+  const std::int64_t rest = value.count() % Currency::kScale;
+  return static_cast<std::uint32_t>(rest < 0 ? -rest : rest);
+}
+
+}  // namespace vorlune::v2::detail

@@ -1,0 +1,80 @@
+// The private procedures of version 2's Tallyspeak: group words, scale words, the digit strings
+// of the whole part and the fraction, and the count of decimal places. Each one traps its own
+// failures, reports them on the sink it is given and returns what it had built.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/fixed_text.h"
+#include "version2/number_reading.h"
+#include "vorlune/message.h"
+#include "vorlune/types.h"
+
+namespace vorlune::v2::detail {
+
+// Room for the longest words of a group: "Seven Hundred and Seventy Seven" has 31 units, and the
+// tables allow no longer ones.
+using GroupWords = FixedText<31>;
+// Room for a digit string: a whole part has at most 15 digits and a fraction at most 4, both
+// filled to whole groups.
+using DigitString = FixedText<24>;
+
+// Words followed by a scale word, kept as two views: the words, then " ", the scale word and
+// " " as one constant. Valid while the words they view are.
+struct ScaledWords {
+  TextView words;
+  TextView scale_suffix;
+  // The whole text; allocates.
+  Text ToText() const { return Text(words).append(scale_suffix); }
+};
+
+// Spells one group of three digits, hundreds first.
+//
+//   sDigits  normally three decimal digits. Pieces of it (the character at 1, the two from 2,
+//            the characters at 2 and 3) are read as 16-bit integers, so a piece that holds no
+//            number fails with error 13; a piece cut short by a shorter text is empty.
+//   bUseAnd  when set and the hundreds digit is 0, a non-zero remainder follows "and ".
+//
+// Returns the words with no space around them, except that a multiple of ten from 20 up ends in
+// one space (u"Twenty ", u"One Hundred and Thirty "); u"" for "000". After a failure, reported
+// under "Unknown Error", the words built before the failing step. Never throws; no allocation.
+GroupWords NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+
+// The words of one group followed by the scale word of its position.
+//
+//   sWords  a group's words, as NumberToWord returns them.
+//   iGroup  the position counted from the lowest group: 2 Thousand, 3 Million, 4 Billion,
+//           5 Trillion (1 Hundred and 0 the empty word are accepted too).
+//
+// Returns sWords, " ", the scale word and " " (u"Twenty  Thousand "), viewing sWords; nullopt,
+// the empty variant, when sWords is empty, whatever the position. A position outside 0..5 with
+// words fails with error 9: reported under "Unknown Error", then nullopt. Never throws; no
+// allocation.
+std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWords,
+                                   std::int16_t iGroup) noexcept;
+
+// The digits of the magnitude of the whole part of the value read (truncated toward zero),
+// filled on the left with "0" to a multiple of three: u"005" for 5 and for -5, u"001234" for
+// 1234, u"000" for 0.5. When the text was not read (error 13, or error 6 outside the Currency
+// range) the failure is reported under "Unknown Error" and the result is u"". Never throws; no
+// allocation.
+DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noexcept;
+DigitString DoNumber(const MessageSink& sink, TextView sStrNum) noexcept;
+
+// The digits of the fraction of the value read, as a whole number without sign, filled on the
+// left with "0" to a multiple of three. With bUseCurrency exactly kTrue the whole hundredths,
+// truncated (u"012" for .125); with any other value all decimal places, at most four
+// (u"125" for .125, u"005" for .5 and for .05, u"001234" for .1234). u"000" when that number
+// is 0. Failures as for DoNumber, with u"" as the result. Never throws; no allocation.
+DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
+                      Flag bUseCurrency) noexcept;
+DigitString DoDecimal(const MessageSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept;
+
+// The number of decimal places of a fraction written with a sign position (u" .25" gives 2):
+// the text's length less 2, raised to 0 and cut to 4. A text longer than 32769 units overflows
+// the 16-bit count (error 6): reported under "Unknown Error", then 0. Never throws; no
+// allocation.
+std::int16_t GetLenDeci(const MessageSink& sink, TextView sFraction) noexcept;
+
+}  // namespace vorlune::v2::detail

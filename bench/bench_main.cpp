@@ -1,13 +1,18 @@
 // vorlune_bench: every contender on the same fixed-seed numbers in one run, then the command
 // line over a file of amounts, then one summary table.
 //
-//   vorlune_bench [--quick] [--min-time=SECONDS] [--cli=PATH | --no-cli]
+//   vorlune_bench [--quick] [--min-time=SECONDS] [--repetitions=N] [--cli=PATH | --no-cli]
 //                 [--v2-library=PATH] [--v1-library=PATH]
 //                 [Google Benchmark flags, e.g. --benchmark_filter=amounts/]
-// --quick is a smoke run: a tenth of the numbers and short timings. --min-time sets the time
-// each contender runs for (0.5 s by default), e.g. longer for a profiler.
+//   vorlune_bench [--quick] --write-amounts=FILE
+//
+// --quick is a smoke run: a tenth of the numbers, one short repetition. --min-time sets the
+// time of one repetition of a contender (0.2 s), --repetitions their number (5); the table
+// shows the fastest. --write-amounts writes the command line's input file (one amount a line)
+// and exits, for timing or profiling the command by hand.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -21,16 +26,26 @@ namespace {
 
 using vorlune::bench::Settings;
 
-// Takes this program's own flags out of argv and leaves Google Benchmark's in place.
-Settings read_settings(int& argc, char** argv) {
-  Settings settings;
+constexpr std::string_view kInterleaveFlag = "--benchmark_enable_random_interleaving";
+
+// A positive number, or 0 for text that is not one.
+double positive_number(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && value > 0 ? value : 0;
+}
+
+// Takes this program's own flags out of the arguments and leaves Google Benchmark's. False
+// after a bad value, which it names on standard error.
+bool read_settings(std::vector<char*>& arguments, Settings& settings) {
   settings.cli_path = VORLUNE_CLI_PATH;
   settings.version2_library = VORLUNE_VERSION2_LIBRARY;
   settings.version1_library = VORLUNE_VERSION1_LIBRARY;
   double min_time = 0;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  double repetitions = 0;
+  std::vector<char*> kept{arguments.front()};
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view arg = arguments[i];
     const auto value_of = [&](std::string_view flag) {
       return std::string(arg.substr(flag.size()));
     };
@@ -39,7 +54,19 @@ Settings read_settings(int& argc, char** argv) {
     } else if (arg == "--no-cli") {
       settings.cli_path.clear();
     } else if (arg.rfind("--min-time=", 0) == 0) {
-      min_time = std::stod(value_of("--min-time="));
+      min_time = positive_number(value_of("--min-time="));
+      if (min_time == 0) {
+        std::cerr << "vorlune_bench: --min-time needs a positive number of seconds\n";
+        return false;
+      }
+    } else if (arg.rfind("--repetitions=", 0) == 0) {
+      repetitions = positive_number(value_of("--repetitions="));
+      if (repetitions < 1 || repetitions > 1000 || repetitions != static_cast<int>(repetitions)) {
+        std::cerr << "vorlune_bench: --repetitions needs a whole number from 1 to 1000\n";
+        return false;
+      }
+    } else if (arg.rfind("--write-amounts=", 0) == 0) {
+      settings.amounts_file = value_of("--write-amounts=");
     } else if (arg.rfind("--cli=", 0) == 0) {
       settings.cli_path = value_of("--cli=");
     } else if (arg.rfind("--v2-library=", 0) == 0) {
@@ -47,33 +74,54 @@ Settings read_settings(int& argc, char** argv) {
     } else if (arg.rfind("--v1-library=", 0) == 0) {
       settings.version1_library = value_of("--v1-library=");
     } else {
-      argv[kept++] = argv[i];
+      kept.push_back(arguments[i]);
     }
   }
-  argc = kept;
+  arguments = kept;
   if (settings.quick) {
     settings.min_time = 0.02;
+    settings.repetitions = 1;
     settings.workload_size = 100'000;
     settings.numbertext_sample = 100;
     settings.cli_lines = 100'000;
     settings.cli_runs = 1;
   }
   if (min_time > 0) settings.min_time = min_time;
-  return settings;
+  if (repetitions > 0) settings.repetitions = static_cast<int>(repetitions);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vorlune::bench;
-  const Settings settings = read_settings(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  std::vector<char*> arguments(argv, argv + argc);
+  Settings settings;
+  if (!read_settings(arguments, settings)) return 2;
+  // Repetitions run interleaved in random order unless the caller says otherwise; see
+  // fastest() for why.
+  std::string interleave = std::string(kInterleaveFlag) + "=true";
+  bool interleave_given = false;
+  for (const char* argument : arguments) {
+    interleave_given |= std::string_view(argument).rfind(kInterleaveFlag, 0) == 0;
+  }
+  if (!interleave_given && settings.repetitions > 1) arguments.push_back(interleave.data());
+  int argument_count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  benchmark::Initialize(&argument_count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(argument_count, arguments.data())) return 2;
 
   std::cerr << "Making the workloads (" << settings.workload_size << " numbers each) ...\n";
   const Workloads workloads{make_amounts(settings.workload_size),
                             make_whole_numbers(settings.workload_size),
                             make_fractions(settings.workload_size)};
+  if (!settings.amounts_file.empty()) {
+    if (!write_amounts(settings.amounts_file, workloads.amounts, settings.cli_lines)) {
+      std::cerr << "vorlune_bench: cannot write " << settings.amounts_file << "\n";
+      return 1;
+    }
+    return 0;
+  }
   Catalog catalog;
   register_icu_contenders(catalog, settings, workloads);
   register_converter_contenders(catalog, settings, workloads);

@@ -89,14 +89,16 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   return result;
 }
 
-void write_amounts(const std::string& path, const Workload& amounts, std::size_t lines) {
+}  // namespace
+
+bool write_amounts(const std::string& path, const Workload& amounts, std::size_t lines) {
   std::ofstream out(path, std::ios::binary);
   for (std::size_t i = 0; i < lines; ++i) {
     out << amounts.utf8(i % amounts.size()) << '\n';
   }
+  out.flush();
+  return static_cast<bool>(out);
 }
-
-}  // namespace
 
 std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload& amounts) {
   std::vector<CliMeasurement> measurements;
@@ -116,8 +118,17 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
   const std::string small = directory + "/amounts-tenth.txt";
   const std::string errors = directory + "/stderr.txt";
   const std::string rss = directory + "/peak-rss.txt";
-  write_amounts(big, amounts, settings.cli_lines);
-  write_amounts(small, amounts, settings.cli_lines / 10);
+  if (!write_amounts(big, amounts, settings.cli_lines) ||
+      !write_amounts(small, amounts, settings.cli_lines / 10)) {
+    CliMeasurement failed;
+    failed.command = "vorlune";
+    failed.error = "cannot write the input files in " + directory;
+    measurements.push_back(failed);
+    std::remove(big.c_str());
+    std::remove(small.c_str());
+    rmdir(directory.c_str());
+    return measurements;
+  }
 
   struct Command {
     std::vector<std::string> arguments;

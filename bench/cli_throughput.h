@@ -14,4 +14,8 @@ namespace vorlune::bench {
 // set size. Empty when settings.cli_path is empty. The temporary files are removed.
 std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload& amounts);
 
+// Writes `lines` amounts, one a line, to `path` (the workload over again when it has fewer).
+// False when the file cannot be written.
+bool write_amounts(const std::string& path, const Workload& amounts, std::size_t lines);
+
 }  // namespace vorlune::bench

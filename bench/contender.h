@@ -17,12 +17,14 @@ namespace vorlune::bench {
 
 struct Settings {
   bool quick = false;
-  double min_time = 0.5;                  // seconds per contender
+  double min_time = 0.2;                  // seconds per repetition of a contender
+  int repetitions = 5;                    // the best repetition counts
   std::size_t workload_size = 1'000'000;  // numbers per workload
   std::size_t numbertext_sample = 1000;   // amounts given to libnumbertext
   std::size_t cli_lines = 1'000'000;      // amounts in the command-line input file
   int cli_runs = 3;                       // best of this many runs per command
   std::string cli_path;                   // the vorlune executable; empty skips the CLI
+  std::string amounts_file;               // set: write the CLI's input file, then stop
   std::string version2_library;           // libvorlune.so.2; empty skips its component calls
   std::string version1_library;           // libvorlune.so.1
 };
@@ -47,9 +49,20 @@ struct Catalog {
   std::vector<std::string> skipped;
 };
 
-// The id of the baseline row that every ratio is taken against.
+// The ids of the two baselines: ICU spellout, which every row is compared with, and
+// libnumbertext's money text, which the targets name too.
 inline constexpr const char* kIcuSpelloutId = "icu_spellout";
 inline constexpr const char* kNumbertextId = "numbertext_money";
+
+// The statistic the table shows: the fastest repetition. Other processes on the machine only
+// ever slow a repetition down, so the minimum is the figure least disturbed by them, and with
+// the repetitions of all contenders interleaved each contender gets the same chances.
+inline double fastest(const std::vector<double>& values) {
+  double best = values.empty() ? 0 : values.front();
+  for (const double value : values) best = value < best ? value : best;
+  return best;
+}
+inline constexpr const char* kFastestStatistic = "min";
 
 // Registers a benchmark "<workload>/<id>" whose body is `body(benchmark::State&)`, and its row.
 template <typename Body>
@@ -58,6 +71,9 @@ void add_contender(Catalog& catalog, const Settings& settings, const Workload& w
   const std::string name = workload.name() + "/" + id;
   benchmark::RegisterBenchmark(name.c_str(), std::move(body))
       ->MinTime(settings.min_time)
+      ->Repetitions(settings.repetitions)
+      ->ComputeStatistics(kFastestStatistic, fastest)
+      ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kNanosecond);
   catalog.rows.push_back({workload.name(), std::move(id), std::move(label)});
 }

@@ -29,6 +29,7 @@ std::string format_ns(double ns) {
 
 std::string format_ratio(double ratio) {
   if (ratio >= 100) return format("%.0f×", ratio);
+  if (ratio >= 10) return format("%.1f×", ratio);
   if (ratio >= 0.1) return format("%.2f×", ratio);
   return format("%.5f×", ratio);
 }
@@ -74,7 +75,11 @@ bool SummaryReporter::ReportContext(const Context&) {
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    if (run.run_type != Run::RT_Iteration) continue;
+    // One repetition gives only its iteration run; several give their fastest as an aggregate.
+    const bool fastest_aggregate =
+        run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
+    if (run.run_type != Run::RT_Iteration && !fastest_aggregate) continue;
+    const std::string& name = run.run_name.function_name;
     Measurement measurement;
     if (run.error_occurred) {
       measurement.error = run.error_message;
@@ -85,7 +90,6 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
       const auto boxes = run.counters.find("message_boxes");
       if (boxes != run.counters.end()) measurement.message_boxes = boxes->second.value;
     }
-    const std::string& name = run.run_name.function_name;
     std::cerr << "  measured " << name << ": "
               << (measurement.error.empty() ? format_ns(measurement.ns_per_call) + " ns/call"
                                             : "error: " + measurement.error)
@@ -140,7 +144,7 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
     if (const Measurement* core = find(measurements, "amounts", run.core_id)) {
       const double core_per_second = 1e9 / core->ns_per_call;
       out << "; core " << format_rate(core_per_second) << " calls/s; CLI/core "
-          << format("%.2f", lines_per_second / core_per_second);
+          << format("%.3f", lines_per_second / core_per_second);
     }
     out << "; peak RSS " << run.peak_rss_kib << " KiB (" << run.small_peak_rss_kib << " KiB for "
         << run.lines / 10 << " lines"
@@ -191,7 +195,7 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
     const double ratio =
         static_cast<double>(run.lines) / run.best_seconds * core->ns_per_call / 1e9;
     out << "  " << (ratio >= 0.5 ? "PASS" : "MISS") << "  " << run.command
-        << " vs core calls/s: " << format("%.2f", ratio) << " (need 0.50)\n";
+        << " vs core calls/s: " << format("%.3f", ratio) << " (need 0.500)\n";
     // Constant memory: ten times the lines may not need noticeably more memory; the slack
     // covers the allocator's and the kernel's page-granular bookkeeping.
     const bool constant =

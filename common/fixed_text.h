@@ -56,7 +56,9 @@ class FixedText {
   }
 
  private:
-  char16_t data_[Capacity] = {};
+  // Left uninitialised: only the first size_ units are ever read, and zero-filling the whole
+  // buffer on every construction costs more than the words it holds.
+  char16_t data_[Capacity];
   std::uint16_t size_ = 0;
 };
 

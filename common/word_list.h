@@ -66,7 +66,9 @@ class WordList {
     ++size_;
   }
 
-  std::array<T, InlineCapacity> inline_{};
+  // Default-initialised, not value-initialised: entries are written before they are read, and
+  // zero-filling the array on every call showed up in profiles.
+  std::array<T, InlineCapacity> inline_;
   std::vector<T> heap_;
   std::size_t size_ = 0;
 };

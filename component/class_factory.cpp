@@ -9,37 +9,57 @@
 namespace vorlune::component {
 namespace {
 
+struct ClassFactory;
+
+// An interface pointer of the class object: its table and the way back. IUnknown and
+// IClassFactory are two facets, so that every call goes through a table of its own type.
+template <class Table>
+struct Facet {
+  const Table* table;
+  ClassFactory* factory;
+};
+
 struct ClassFactory {
-  IClassFactory interface;  // first: the pointer handed out is the object's address
+  Facet<IUnknownVtbl> unknown;
+  Facet<IClassFactoryVtbl> class_factory;
   std::atomic<ULONG> references;
   CreateObjectFunction create;
 };
 
-ClassFactory* FactoryOf(IClassFactory* self) { return reinterpret_cast<ClassFactory*>(self); }
+template <class Self>
+ClassFactory& FactoryOf(Self* self) {
+  using Table = std::remove_const_t<std::remove_pointer_t<decltype(Self::lpVtbl)>>;
+  return *reinterpret_cast<Facet<Table>*>(self)->factory;
+}
 
-static_assert(std::is_standard_layout_v<ClassFactory>, "the interface must sit at the object's address");
-
-HRESULT QueryInterface(IClassFactory* self, REFIID iid, void** object) {
+template <class Self>
+HRESULT QueryInterface(Self* self, REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (iid == nullptr) return E_NOINTERFACE;
-  if (!IsEqualIID(iid, &IID_IUnknown) && !IsEqualIID(iid, &IID_IClassFactory)) {
+  ClassFactory& factory = FactoryOf(self);
+  if (IsEqualIID(iid, &IID_IUnknown)) {
+    *object = &factory.unknown;
+  } else if (IsEqualIID(iid, &IID_IClassFactory)) {
+    *object = &factory.class_factory;
+  } else {
     return E_NOINTERFACE;
   }
-  self->lpVtbl->AddRef(self);
-  *object = self;
+  factory.references.fetch_add(1, std::memory_order_relaxed);
   return S_OK;
 }
 
-ULONG AddRef(IClassFactory* self) {
-  return FactoryOf(self)->references.fetch_add(1, std::memory_order_relaxed) + 1;
+template <class Self>
+ULONG AddRef(Self* self) {
+  return FactoryOf(self).references.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-ULONG Release(IClassFactory* self) {
-  ClassFactory* factory = FactoryOf(self);
-  const ULONG left = factory->references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+template <class Self>
+ULONG Release(Self* self) {
+  ClassFactory& factory = FactoryOf(self);
+  const ULONG left = factory.references.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (left == 0) {
-    delete factory;
+    delete &factory;
     CountObjectDestroyed();
   }
   return left;
@@ -49,24 +69,32 @@ HRESULT CreateInstance(IClassFactory* self, IUnknown* outer, REFIID iid, void** 
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-  return FactoryOf(self)->create(iid, object);
+  return FactoryOf(self).create(iid, object);
 }
 
-HRESULT LockServer(IClassFactory*, BOOL lock) { return lock ? LockModule() : UnlockModule(); }
+HRESULT LockServer(IClassFactory*, BOOL lock) {
+  return lock ? LockModule() : UnlockModule();
+}
 
-constexpr IClassFactoryVtbl kFactoryTable = {QueryInterface, AddRef, Release, CreateInstance,
-                                              LockServer};
+constexpr IUnknownVtbl kUnknownTable = {QueryInterface<IUnknown>, AddRef<IUnknown>,
+                                        Release<IUnknown>};
+constexpr IClassFactoryVtbl kFactoryTable = {QueryInterface<IClassFactory>, AddRef<IClassFactory>,
+                                             Release<IClassFactory>, CreateInstance, LockServer};
 
 }  // namespace
 
 HRESULT GetClassFactory(CreateObjectFunction create, REFIID iid, void** object) noexcept {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  auto* factory = new (std::nothrow) ClassFactory{{&kFactoryTable}, {1}, create};
+  auto* factory = new (std::nothrow)
+      ClassFactory{{&kUnknownTable, nullptr}, {&kFactoryTable, nullptr}, {1}, create};
   if (factory == nullptr) return E_OUTOFMEMORY;
+  factory->unknown.factory = factory;
+  factory->class_factory.factory = factory;
   CountObjectCreated();
-  const HRESULT result = QueryInterface(&factory->interface, iid, object);
-  Release(&factory->interface);  // the caller's reference, if any, is the one QueryInterface added
+  IUnknown* identity = reinterpret_cast<IUnknown*>(&factory->unknown);
+  const HRESULT result = QueryInterface(identity, iid, object);
+  Release(identity);  // the caller's reference, if any, is the one QueryInterface added
   return result;
 }
 

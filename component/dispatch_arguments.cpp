@@ -145,7 +145,9 @@ void AppendDigits(std::u16string& out, Integer value) {
   out.assign(buffer, end);
 }
 
-bool IsAsciiBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsAsciiBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
 
 std::u16string_view TrimBlanks(std::u16string_view text) {
   while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
@@ -196,7 +198,9 @@ HRESULT ToText(const Scalar& scalar, std::u16string& storage, std::u16string_vie
   return S_OK;
 }
 
-VARIANT_BOOL FlagOf(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+VARIANT_BOOL FlagOf(bool value) {
+  return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 // A flag parameter: a flag as it stands, any number as zero or not, or text naming either.
 HRESULT ToFlag(const Scalar& scalar, VARIANT_BOOL& out) {

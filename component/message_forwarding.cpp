@@ -1,9 +1,6 @@
 #include "component/message_forwarding.h"
 
-#include <mutex>
-
 #include "vorlune/activation.h"
-#include "vorlune/message.h"
 
 namespace vorlune::component {
 namespace {
@@ -21,13 +18,9 @@ void Forward(const MessageBox& box) {
 
 }  // namespace
 
-void ForwardMessagesToHost() noexcept {
-  static std::once_flag once;
-  try {
-    std::call_once(once, [] { set_default_message_sink(Forward); });
-  } catch (...) {
-    // Without memory for the sink the library keeps its own default, standard error.
-  }
+// A plain function fits std::function's inline storage: making the sink allocates nothing.
+MessageSink HostMessageSink() noexcept {
+  return MessageSink(&Forward);
 }
 
 }  // namespace vorlune::component

@@ -2,10 +2,13 @@
 // or to standard error as vorlune writes them when the host set none.
 #pragma once
 
+#include "vorlune/message.h"
+
 namespace vorlune::component {
 
-// Makes this library's process-wide default message sink forward as described above. Call it
-// before the first object exists; repeated calls do nothing. Never throws.
-void ForwardMessagesToHost() noexcept;
+// The sink every object of the library is created with. Each object holds it itself rather
+// than the library setting its process-wide default sink: that default lives as long as the
+// process, and so would outlive a library that activation unloads and loads again.
+MessageSink HostMessageSink() noexcept;
 
 }  // namespace vorlune::component

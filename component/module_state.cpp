@@ -11,11 +11,15 @@ std::atomic<std::uint64_t> locks{0};
 
 }  // namespace
 
-void CountObjectCreated() noexcept { live_objects.fetch_add(1, std::memory_order_relaxed); }
+void CountObjectCreated() noexcept {
+  live_objects.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Release ordering pairs with the acquire in CanUnloadModule: once it reads zero, every use of
 // the library by the destroyed objects has happened before.
-void CountObjectDestroyed() noexcept { live_objects.fetch_sub(1, std::memory_order_release); }
+void CountObjectDestroyed() noexcept {
+  live_objects.fetch_sub(1, std::memory_order_release);
+}
 
 HRESULT LockModule() noexcept {
   locks.fetch_add(1, std::memory_order_relaxed);

@@ -26,11 +26,19 @@ HRESULT Describe(const TypeLibraryDescription& library, bool unregister) {
   const std::string path = ThisLibraryPath();
   if (path.empty()) return E_UNEXPECTED;
   const VorServerDescription server{
-      path.c_str(),           &library.clsid,          library.class_name,
-      library.class_version,  library.prog_id,         library.threading_model,
-      &library.iid,           library.interface_name,  &library.libid,
-      library.library_name,   library.major,           library.minor,
-      library.locale,
+      .server_path = path.c_str(),
+      .clsid = &library.clsid,
+      .class_name = library.class_name,
+      .class_version = library.class_version,
+      .prog_id = library.prog_id,
+      .threading_model = library.threading_model,
+      .iid = &library.iid,
+      .interface_name = library.interface_name,
+      .libid = &library.libid,
+      .library_name = library.library_name,
+      .library_major = library.major,
+      .library_minor = library.minor,
+      .library_locale = library.locale,
   };
   return unregister ? VorUnregisterServer(&server) : VorRegisterServer(&server);
 }

@@ -1,7 +1,5 @@
 #include "component/server_entry_points.h"
 
-#include "component/message_forwarding.h"
-
 namespace vorlune::component {
 
 HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObjectFunction create,
@@ -12,7 +10,6 @@ HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObject
   }
   *object = nullptr;
   if (!IsEqualCLSID(clsid, &library.clsid)) return CLASS_E_CLASSNOTAVAILABLE;
-  ForwardMessagesToHost();
   return GetClassFactory(create, iid, object);
 }
 

@@ -17,6 +17,8 @@ HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObject
 HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept;
 
 // A BSTR argument as a view; NULL is the empty text.
-inline std::u16string_view ViewOf(BSTR text) noexcept { return {text, SysStringLen(text)}; }
+inline std::u16string_view ViewOf(BSTR text) noexcept {
+  return {text, SysStringLen(text)};
+}
 
 }  // namespace vorlune::component

@@ -6,16 +6,19 @@
 //   using Interface, Vtbl         the version's _Tallyspeak struct and function table
 //   using Converter               the C++ class whose method is called
 //   static constexpr const TypeLibraryDescription& kLibrary
-//   static const Vtbl kTable      the function table: the slots below plus the method
+//   static const Vtbl kTable      the function table: the slots below for Interface, then the
+//                                 method
 //   static HRESULT CallLateBound(Converter&, const DispatchArguments&, VARIANT* result)
 #pragma once
 
 #include <atomic>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 #include "component/boundary_guard.h"
 #include "component/dispatch_arguments.h"
+#include "component/message_forwarding.h"
 #include "component/module_state.h"
 #include "component/type_library.h"
 #include "vorlune/component.h"
@@ -31,14 +34,16 @@ class TallyspeakObject {
   static HRESULT Create(REFIID iid, void** object) noexcept {
     auto* created = new (std::nothrow) TallyspeakObject();
     if (created == nullptr) return E_OUTOFMEMORY;
-    const HRESULT result = QueryInterface(created->interface(), iid, object);
-    Release(created->interface());  // the caller keeps the reference QueryInterface added
+    IUnknown* identity = created->unknown_.template As<IUnknown>();
+    const HRESULT result = QueryInterface(identity, iid, object);
+    Release(identity);  // the caller keeps the reference QueryInterface added
     return result;
   }
 
   // The object behind an interface pointer this class handed out.
-  static TallyspeakObject& Of(Interface* self) noexcept {
-    return *reinterpret_cast<Header*>(self)->object;
+  template <class Self>
+  static TallyspeakObject& Of(Self* self) noexcept {
+    return *reinterpret_cast<Facet<TableOf<Self>>*>(self)->object;
   }
 
   // Apartment threading: only the creating thread may call the object's methods.
@@ -46,47 +51,60 @@ class TallyspeakObject {
 
   typename Version::Converter& converter() noexcept { return converter_; }
 
-  static HRESULT QueryInterface(Interface* self, REFIID iid, void** object) {
+  // The slots every interface of the object starts with, for each interface type `Self`, so
+  // that every function is called through a pointer of exactly its own type.
+
+  template <class Self>
+  static HRESULT QueryInterface(Self* self, REFIID iid, void** object) {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (iid == nullptr) return E_NOINTERFACE;
-    // One function table serves all three: the method slot follows IDispatch's seven.
-    if (!IsEqualIID(iid, &IID_IUnknown) && !IsEqualIID(iid, &IID_IDispatch) &&
-        !IsEqualIID(iid, &Version::kLibrary.iid)) {
+    TallyspeakObject& target = Of(self);
+    if (IsEqualIID(iid, &IID_IUnknown)) {
+      *object = target.unknown_.template As<IUnknown>();
+    } else if (IsEqualIID(iid, &IID_IDispatch)) {
+      *object = target.dispatch_.template As<IDispatch>();
+    } else if (IsEqualIID(iid, &Version::kLibrary.iid)) {
+      *object = target.method_.template As<Interface>();
+    } else {
       return E_NOINTERFACE;
     }
-    AddRef(self);
-    *object = self;
+    target.references_.fetch_add(1, std::memory_order_relaxed);
     return S_OK;
   }
 
-  static ULONG AddRef(Interface* self) {
+  template <class Self>
+  static ULONG AddRef(Self* self) {
     return Of(self).references_.fetch_add(1, std::memory_order_relaxed) + 1;
   }
 
-  static ULONG Release(Interface* self) {
+  template <class Self>
+  static ULONG Release(Self* self) {
     TallyspeakObject& object = Of(self);
     const ULONG left = object.references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete &object;
     return left;
   }
 
-  static HRESULT GetTypeInfoCount(Interface* self, UINT* count) {
+  template <class Self>
+  static HRESULT GetTypeInfoCount(Self* self, UINT* count) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (count == nullptr) return E_INVALIDARG;
     *count = 0;
     return S_OK;
   }
 
-  static HRESULT GetTypeInfo(Interface* self, UINT, LCID, ITypeInfo** info) {
+  template <class Self>
+  static HRESULT GetTypeInfo(Self* self, UINT, LCID, ITypeInfo** info) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (info == nullptr) return E_INVALIDARG;
     *info = nullptr;
     return DISP_E_BADINDEX;
   }
 
-  static HRESULT GetIDsOfNames(Interface* self, REFIID reserved, LPOLESTR* names, UINT count,
-                               LCID, DISPID* ids) {
+  template <class Self>
+  static HRESULT GetIDsOfNames(Self* self, REFIID reserved, LPOLESTR* names, UINT count, LCID,
+                               DISPID* ids) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (reserved == nullptr || !IsEqualIID(reserved, &IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
@@ -98,7 +116,8 @@ class TallyspeakObject {
     return known && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
   }
 
-  static HRESULT Invoke(Interface* self, DISPID member, REFIID reserved, LCID, WORD flags,
+  template <class Self>
+  static HRESULT Invoke(Self* self, DISPID member, REFIID reserved, LCID, WORD flags,
                         DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT* argument_error) {
     TallyspeakObject& object = Of(self);
     if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
@@ -124,19 +143,43 @@ class TallyspeakObject {
   }
 
  private:
-  // What an interface pointer points at: the function table, as clients see it, and the way
-  // back to the object.
-  struct Header {
-    const typename Version::Vtbl* table;
+  template <class Self>
+  using TableOf = std::remove_const_t<std::remove_pointer_t<decltype(Self::lpVtbl)>>;
+
+  // What an interface pointer points at: its function table, as clients see it, and the way
+  // back to the object. The three interfaces are three facets of one object, so that each
+  // client call goes through a table of its interface's own type; QueryInterface for
+  // IID_IUnknown always gives the same facet, the object's identity.
+  template <class Table>
+  struct Facet {
+    const Table* table;
     TallyspeakObject* object;
+    template <class Self>
+    Self* As() noexcept {
+      return reinterpret_cast<Self*>(this);
+    }
   };
 
-  TallyspeakObject() noexcept : header_{&Version::kTable, this} { CountObjectCreated(); }
+  static constexpr IUnknownVtbl kUnknownTable = {QueryInterface<IUnknown>, AddRef<IUnknown>,
+                                                 Release<IUnknown>};
+  static constexpr IDispatchVtbl kDispatchTable = {
+      QueryInterface<IDispatch>,   AddRef<IDispatch>,      Release<IDispatch>,
+      GetTypeInfoCount<IDispatch>, GetTypeInfo<IDispatch>, GetIDsOfNames<IDispatch>,
+      Invoke<IDispatch>,
+  };
+
+  TallyspeakObject() noexcept
+      : unknown_{&kUnknownTable, this},
+        dispatch_{&kDispatchTable, this},
+        method_{&Version::kTable, this},
+        converter_(HostMessageSink()) {
+    CountObjectCreated();
+  }
   ~TallyspeakObject() { CountObjectDestroyed(); }
 
-  Interface* interface() noexcept { return reinterpret_cast<Interface*>(&header_); }
-
-  Header header_;
+  Facet<IUnknownVtbl> unknown_;
+  Facet<IDispatchVtbl> dispatch_;
+  Facet<typename Version::Vtbl> method_;
   std::atomic<ULONG> references_{1};
   const std::thread::id owner_ = std::this_thread::get_id();
   typename Version::Converter converter_;

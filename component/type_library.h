@@ -61,17 +61,35 @@ inline constexpr std::array<ParameterDescription, 3> kFChangeParameters = {{
 }};
 
 inline constexpr TypeLibraryDescription kVersion2Library = {
-    "Vorlune",          LIBID_Vorlune2, 2, 0,         VORLUNE_TYPELIB_LOCALE,
-    "Tallyspeak",       "1.0",          CLSID_Tallyspeak2,
-    "Vorlune.Tallyspeak", "Apartment",  "_Tallyspeak", IID__Tallyspeak2,
-    {u"fchange", VORLUNE_DISPID_METHOD, kFchangeParameters},
+    .library_name = "Vorlune",
+    .libid = LIBID_Vorlune2,
+    .major = 2,
+    .minor = 0,
+    .locale = VORLUNE_TYPELIB_LOCALE,
+    .class_name = "Tallyspeak",
+    .class_version = "1.0",
+    .clsid = CLSID_Tallyspeak2,
+    .prog_id = "Vorlune.Tallyspeak",
+    .threading_model = "Apartment",
+    .interface_name = "_Tallyspeak",
+    .iid = IID__Tallyspeak2,
+    .method = {u"fchange", VORLUNE_DISPID_METHOD, kFchangeParameters},
 };
 
 inline constexpr TypeLibraryDescription kVersion1Library = {
-    "Vorlune",          LIBID_Vorlune1, 1, 0,         VORLUNE_TYPELIB_LOCALE,
-    "Tallyspeak",       "1.0",          CLSID_Tallyspeak1,
-    "Vorlune.Tallyspeak", "Apartment",  "_Tallyspeak", IID__Tallyspeak1,
-    {u"fChange", VORLUNE_DISPID_METHOD, kFChangeParameters},
+    .library_name = "Vorlune",
+    .libid = LIBID_Vorlune1,
+    .major = 1,
+    .minor = 0,
+    .locale = VORLUNE_TYPELIB_LOCALE,
+    .class_name = "Tallyspeak",
+    .class_version = "1.0",
+    .clsid = CLSID_Tallyspeak1,
+    .prog_id = "Vorlune.Tallyspeak",
+    .threading_model = "Apartment",
+    .interface_name = "_Tallyspeak",
+    .iid = IID__Tallyspeak1,
+    .method = {u"fChange", VORLUNE_DISPID_METHOD, kFChangeParameters},
 };
 
 static_assert(kFchangeParameters.size() <= kMaxParameters);

@@ -40,8 +40,10 @@ HRESULT fChange(_Tallyspeak1* self, BSTR sNumber, VARIANT_BOOL bUseForChecks, BS
 }
 
 const _Tallyspeak1Vtbl Version1::kTable = {
-    Object::QueryInterface, Object::AddRef,        Object::Release, Object::GetTypeInfoCount,
-    Object::GetTypeInfo,    Object::GetIDsOfNames, Object::Invoke,  fChange,
+    Object::QueryInterface<_Tallyspeak1>, Object::AddRef<_Tallyspeak1>,
+    Object::Release<_Tallyspeak1>,        Object::GetTypeInfoCount<_Tallyspeak1>,
+    Object::GetTypeInfo<_Tallyspeak1>,    Object::GetIDsOfNames<_Tallyspeak1>,
+    Object::Invoke<_Tallyspeak1>,         fChange,
 };
 
 }  // namespace
@@ -53,7 +55,9 @@ VORLUNE_COMPONENT_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, v
   return GetServerClassObject(kVersion1Library, Object::Create, clsid, iid, object);
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) { return CanUnloadModule(); }
+VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) {
+  return CanUnloadModule();
+}
 
 VORLUNE_COMPONENT_EXPORT HRESULT DllRegisterServer(void) {
   return RegisterThisServer(kVersion1Library);

@@ -49,8 +49,10 @@ HRESULT fchange(_Tallyspeak2* self, BSTR sStrNum, BSTR sCase, VARIANT_BOOL bUseC
 }
 
 const _Tallyspeak2Vtbl Version2::kTable = {
-    Object::QueryInterface, Object::AddRef,        Object::Release, Object::GetTypeInfoCount,
-    Object::GetTypeInfo,    Object::GetIDsOfNames, Object::Invoke,  fchange,
+    Object::QueryInterface<_Tallyspeak2>, Object::AddRef<_Tallyspeak2>,
+    Object::Release<_Tallyspeak2>,        Object::GetTypeInfoCount<_Tallyspeak2>,
+    Object::GetTypeInfo<_Tallyspeak2>,    Object::GetIDsOfNames<_Tallyspeak2>,
+    Object::Invoke<_Tallyspeak2>,         fchange,
 };
 
 }  // namespace
@@ -62,7 +64,9 @@ VORLUNE_COMPONENT_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, v
   return GetServerClassObject(kVersion2Library, Object::Create, clsid, iid, object);
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) { return CanUnloadModule(); }
+VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) {
+  return CanUnloadModule();
+}
 
 VORLUNE_COMPONENT_EXPORT HRESULT DllRegisterServer(void) {
   return RegisterThisServer(kVersion2Library);

@@ -68,9 +68,8 @@ std::string ServerPathOf(const GUID& clsid) {
     throw PlatformError(REGDB_E_CLASSNOTREG, "the class " + clsid_text + " is not registered");
   }
   if (path->empty() || path->front() != '/') {
-    throw PlatformError(CO_E_DLLNOTFOUND, "the class " + clsid_text +
-                                              " names the library \"" + *path +
-                                              "\", which is not an absolute path");
+    throw PlatformError(CO_E_DLLNOTFOUND, "the class " + clsid_text + " names the library \"" +
+                                              *path + "\", which is not an absolute path");
   }
   return *path;
 }
@@ -91,8 +90,9 @@ LoadedServer& LoadServer(const std::string& path) {
   if (get_class_object == nullptr || can_unload_now == nullptr) {
     ::dlclose(handle);
     throw PlatformError(CO_E_ERRORINDLL,
-                        path + " is not a component library: it lacks DllGetClassObject or "
-                               "DllCanUnloadNow");
+                        path +
+                            " is not a component library: it lacks DllGetClassObject or "
+                            "DllCanUnloadNow");
   }
   loaded_servers.push_back(LoadedServer{path, handle, get_class_object, can_unload_now});
   return loaded_servers.back();
@@ -111,8 +111,8 @@ HRESULT RunRegistrationFunction(const char* library_path, const char* function) 
   void* handle = ::dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    return Fail(CO_E_DLLNOTFOUND, "cannot load " + absolute.string() + ": " +
-                                      (why ? why : "unknown"));
+    return Fail(CO_E_DLLNOTFOUND,
+                "cannot load " + absolute.string() + ": " + (why ? why : "unknown"));
   }
   auto entry = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, function));
   if (entry == nullptr) {
@@ -149,8 +149,8 @@ VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid) {
     }
     const std::optional<GUID> guid = ParseGuid(*text);
     if (!guid) {
-      return Fail(CO_E_CLASSSTRING,
-                  "the identifier " + *name + " leads to \"" + *text + "\", which is not a class ID");
+      return Fail(CO_E_CLASSSTRING, "the identifier " + *name + " leads to \"" + *text +
+                                        "\", which is not a class ID");
     }
     *clsid = *guid;
     return S_OK;
@@ -190,7 +190,7 @@ VORLUNE_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, D
   factory->lpVtbl->Release(factory);
   if (FAILED(result)) {
     if (object != nullptr) *object = nullptr;
-    const char* what = result == E_NOINTERFACE           ? "the object lacks the interface asked for"
+    const char* what = result == E_NOINTERFACE ? "the object lacks the interface asked for"
                        : result == CLASS_E_NOAGGREGATION ? "the class cannot be aggregated"
                                                          : "the class object could not create it";
     return Fail(result, std::string("cannot create the object: ") + what);

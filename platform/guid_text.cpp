@@ -82,8 +82,12 @@ std::string FormatGuid(const GUID& guid) {
   return out;
 }
 
-std::optional<GUID> ParseGuid(std::string_view text) noexcept { return ParseBraced(text); }
+std::optional<GUID> ParseGuid(std::string_view text) noexcept {
+  return ParseBraced(text);
+}
 
-std::optional<GUID> ParseGuid(std::u16string_view text) noexcept { return ParseBraced(text); }
+std::optional<GUID> ParseGuid(std::u16string_view text) noexcept {
+  return ParseBraced(text);
+}
 
 }  // namespace vorlune::platform

@@ -1,4 +1,5 @@
-// GUIDs as the registry and the activation functions write them: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+// GUIDs as the registry and the activation functions write them:
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 #pragma once
 
 #include <optional>

@@ -9,7 +9,9 @@ thread_local std::string last_error_text;
 
 }  // namespace
 
-void ClearLastErrorText() noexcept { last_error_text.clear(); }
+void ClearLastErrorText() noexcept {
+  last_error_text.clear();
+}
 
 HRESULT Fail(HRESULT code, std::string_view description) noexcept {
   try {
@@ -20,7 +22,9 @@ HRESULT Fail(HRESULT code, std::string_view description) noexcept {
   return code;
 }
 
-const char* LastErrorText() noexcept { return last_error_text.c_str(); }
+const char* LastErrorText() noexcept {
+  return last_error_text.c_str();
+}
 
 }  // namespace vorlune::platform
 

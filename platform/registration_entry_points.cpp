@@ -9,7 +9,8 @@ VORLUNE_PLATFORM_API HRESULT VorRegisterServer(const VorServerDescription* serve
   return GuardedCall([&] {
     if (server == nullptr) return Fail(E_INVALIDARG, "no server description");
     ServerEntries(*server);  // refuse a bad description before touching the registry
-    UpdateRegistry(RegistryPath(), [&](RegistryDocument& registry) { AddServer(registry, *server); });
+    UpdateRegistry(RegistryPath(),
+                   [&](RegistryDocument& registry) { AddServer(registry, *server); });
     return S_OK;
   });
 }

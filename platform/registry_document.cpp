@@ -8,7 +8,9 @@ namespace {
 
 constexpr char kPathSeparator = '\\';
 
-char AsciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char AsciiLower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 bool HasControlCharacter(std::string_view text) noexcept {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -44,26 +46,26 @@ bool IsBelow(std::string_view sub, std::string_view key) noexcept {
 
 template <class Values>
 auto FindNamed(Values& values, std::string_view name) noexcept {
-  return std::find_if(values.begin(), values.end(),
-                      [&](const RegistryValue& value) { return RegistryNamesEqual(value.name, name); });
+  return std::find_if(values.begin(), values.end(), [&](const RegistryValue& value) {
+    return RegistryNamesEqual(value.name, name);
+  });
 }
 
 }  // namespace
 
 bool RegistryNamesEqual(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
 }
 
 RegistrySyntaxError::RegistrySyntaxError(std::size_t line, const std::string& problem)
     : std::runtime_error("line " + std::to_string(line) + ": " + problem), line_(line) {}
 
 RegistryDocument::RegistryDocument()
-    : heading_{
-          "# Vorlune component registry: the in-process servers that activation may load.",
-          "# Written by DllRegisterServer and DllUnregisterServer (vorlune-host register, "
-          "unregister)."} {}
+    : heading_{"# Vorlune component registry: the in-process servers that activation may load.",
+               "# Written by DllRegisterServer and DllUnregisterServer (vorlune-host register, "
+               "unregister)."} {}
 
 RegistryDocument RegistryDocument::Parse(std::string_view text) {
   RegistryDocument document;
@@ -109,8 +111,8 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
     if (!IsValidValueName(name)) throw RegistrySyntaxError(line_number, "an empty value name");
     RegistryKey& key = document.keys_.back();
     if (FindNamed(key.values, name) != key.values.end()) {
-      throw RegistrySyntaxError(line_number, "the value " + std::string(name) +
-                                                 " appears twice in [" + key.path + "]");
+      throw RegistrySyntaxError(
+          line_number, "the value " + std::string(name) + " appears twice in [" + key.path + "]");
     }
     key.values.push_back(RegistryValue{std::string(name), std::string(line.substr(equals + 1))});
   }

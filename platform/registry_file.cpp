@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 constexpr const char* kTrustReason =
     "refusing to use it, since whoever can write it decides which code clients load";
 
-std::string Describe(const fs::path& file) { return "the registry " + file.string(); }
+std::string Describe(const fs::path& file) {
+  return "the registry " + file.string();
+}
 
 [[noreturn]] void ThrowSystemError(HRESULT code, const std::string& what, int error) {
   throw PlatformError(code, what + ": " + std::strerror(error));
@@ -104,9 +106,9 @@ RegistryDocument ParseOrRefuse(const std::string& text, const fs::path& file) {
   try {
     return RegistryDocument::Parse(text);
   } catch (const RegistrySyntaxError& error) {
-    throw PlatformError(REGDB_E_INVALIDVALUE,
-                        Describe(file) + " is not a registry file (" + error.what() +
-                            "); refusing to use or overwrite it");
+    throw PlatformError(REGDB_E_INVALIDVALUE, Describe(file) + " is not a registry file (" +
+                                                  error.what() +
+                                                  "); refusing to use or overwrite it");
   }
 }
 
@@ -213,7 +215,8 @@ void ReplaceFile(const fs::path& target, const std::string& text) {
   }
   // The rename itself reaches the disk with the directory; a file system that cannot flush a
   // directory still has a complete file under one of the two names.
-  FileDescriptor directory(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor directory(
+      ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
 }
 
@@ -247,6 +250,15 @@ bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocum
   RegistryDocument after = before;
   edit(after);
   if (after == before) return false;
+  if (after == RegistryDocument()) {
+    // Nothing but the standard heading is left: no file is the same registry, and removing it
+    // makes registering and unregistering again leave the directory as it was. Writers wait on
+    // the lock file, which stays, so none can be left holding a lock on a removed registry.
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+      ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + target.string(), errno);
+    }
+    return true;
+  }
   ReplaceFile(target, after.Serialize());
   return true;
 }

@@ -24,10 +24,11 @@ RegistryDocument ReadRegistry(const std::filesystem::path& path);
 // writers), reads the file as ReadRegistry does, lets `edit` change the document, and, when the
 // document changed, writes it to "<path>.new" (mode 0600, flushed to disk) and renames that over
 // `path`. A missing file is created (with missing parent directories, mode 0700) only when the
-// edit adds something. When `path` is a symbolic link, the file it leads to is replaced. Returns
-// whether the file was written. Throws PlatformError as ReadRegistry does (the file is then left
-// untouched), REGDB_E_WRITEREGDB when locking, writing or renaming fails (the old file stays),
-// and whatever `edit` throws (nothing is written then).
+// edit adds something, and a file left with nothing but the standard heading is removed. When
+// `path` is a symbolic link, the file it leads to is replaced. Returns whether the file changed.
+// Throws PlatformError as ReadRegistry does (the file is then left untouched), REGDB_E_WRITEREGDB
+// when locking, writing or renaming fails (the old file stays), and whatever `edit` throws (nothing
+// is written then).
 //
 // For tests only: when the environment variable VORLUNE_TEST_PAUSE_BEFORE_RENAME names a file,
 // the writer creates that file once "<path>.new" is complete and then waits forever instead of

@@ -17,8 +17,8 @@ std::string Required(const char* text, const char* field) {
   for (const char* c = text; *c != '\0'; ++c) {
     const auto byte = static_cast<unsigned char>(*c);
     if (byte < 0x20 || byte == 0x7F) {
-      throw PlatformError(E_INVALIDARG, std::string("the server's ") + field +
-                                            " holds a control character");
+      throw PlatformError(E_INVALIDARG,
+                          std::string("the server's ") + field + " holds a control character");
     }
   }
   return text;
@@ -150,9 +150,8 @@ void RemoveServer(RegistryDocument& registry, const VorServerDescription& server
   // Deepest keys first, so that a parent is empty of subkeys when its turn comes.
   std::vector<std::string> keys;
   for (const RegistryEntry& entry : entries) keys.push_back(entry.key);
-  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
-    return a.size() > b.size();
-  });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& key : keys) registry.RemoveKeyIfEmpty(key);
 }
 

@@ -10,27 +10,27 @@
 #include "common/number_text.h"
 #include "common/report.h"
 #include "version1/group_to_words.h"
-#include "version1/word_pieces.h"
+#include "version1/word_writer.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 
 namespace vorlune::v1 {
 namespace {
 
-using detail::Pad;
-using detail::PaddedWord;
+using detail::Join;
+using detail::PaddedText;
 
 constexpr TextView kSpace = u" ";
 constexpr TextView kOne = u" One ";
 constexpr TextView kDollar = u"Dollar";
-constexpr PaddedWord kZero = Pad(u"Zero ");
-constexpr PaddedWord kPlural = Pad(u"s");
-constexpr PaddedWord kOnly = Pad(u" only.");
-constexpr PaddedWord kAnd = Pad(u" and ");
-constexpr PaddedWord kCentOnly = Pad(u"Cent only.");
-constexpr PaddedWord kCentsOnly = Pad(u"Cents only.");
-constexpr PaddedWord kPlainAnd = Pad(u"and ");
-constexpr PaddedWord kHundredths = Pad(u"Hundredths.");
+constexpr PaddedText<16> kZero = Join<16>(u"Zero ");
+constexpr PaddedText<16> kPlural = Join<16>(u"s");
+constexpr PaddedText<16> kOnly = Join<16>(u" only.");
+constexpr PaddedText<16> kAnd = Join<16>(u" and ");
+constexpr PaddedText<16> kCentOnly = Join<16>(u"Cent only.");
+constexpr PaddedText<16> kCentsOnly = Join<16>(u"Cents only.");
+constexpr PaddedText<16> kPlainAnd = Join<16>(u"and ");
+constexpr PaddedText<16> kHundredths = Join<16>(u"Hundredths.");
 
 constexpr TextView kUnableToEvaluate = u"Unable to evaluate Number";
 constexpr TextView kSorryTitle = u"Sorry.";
@@ -91,20 +91,33 @@ WholePartSize MeasureWholePart(const DecimalNumber& number) noexcept {
   RaiseError(kTypeMismatch);
 }
 
-// The amount counted in hundredths when the text has no exponent, which is the common shape;
-// nullopt otherwise, or when the whole part reaches 10^15.
-std::optional<std::uint64_t> PlainHundredths(const DecimalNumber& number) noexcept {
-  if (number.exponent != 0) return std::nullopt;
+constexpr bool IsDigit(char16_t character) noexcept {
+  return character >= u'0' && character <= u'9';
+}
+
+// The amount counted in hundredths, read straight from a text of digits with an optional point
+// and fraction digits, the shape nearly every amount has. nullopt for every other text (blanks,
+// a sign, grouping, an exponent, no digit at all) and for a whole part of 10^15 or more, which
+// ParseNumberText and ScaledMagnitude then decide.
+std::optional<std::uint64_t> ReadPlainAmount(TextView text) noexcept {
+  std::size_t position = 0;
   std::uint64_t whole = 0;
-  for (const char16_t character : number.integer_digits) {
-    if (character == u',') continue;
+  for (; position < text.size() && IsDigit(text[position]); ++position) {
     // Below 10^15 before the step, so below 10^16 after it.
-    whole = whole * 10 + static_cast<std::uint64_t>(character - u'0');
+    whole = whole * 10 + static_cast<std::uint64_t>(text[position] - u'0');
     if (whole >= kWholeLimit) return std::nullopt;
   }
-  const TextView fraction = number.fraction_digits;
-  const auto digit = [&](std::size_t position) -> std::uint64_t {
-    return position < fraction.size() ? static_cast<std::uint64_t>(fraction[position] - u'0') : 0;
+  const bool has_integer_digits = position > 0;
+  TextView fraction;
+  if (position < text.size() && text[position] == u'.') {
+    const std::size_t start = ++position;
+    while (position < text.size() && IsDigit(text[position])) ++position;
+    fraction = text.substr(start, position - start);
+  }
+  if (position != text.size() || (!has_integer_digits && fraction.empty())) return std::nullopt;
+
+  const auto digit = [&](std::size_t index) -> std::uint64_t {
+    return index < fraction.size() ? static_cast<std::uint64_t>(fraction[index] - u'0') : 0;
   };
   std::uint64_t count = whole * kHundredthsPerUnit + digit(0) * 10 + digit(1);
   if (fraction.size() > 2) {
@@ -126,14 +139,16 @@ std::optional<std::uint64_t> PlainHundredths(const DecimalNumber& number) noexce
 // a value far beyond 10^15; so it is consulted only for text that is not spelled anyway.
 Amount ReadAmount(TextView sNumber) {
   constexpr std::uint64_t kCountLimit = kWholeLimit * kHundredthsPerUnit;
-  const std::optional<DecimalNumber> number = ParseNumberText(sNumber);
-  if (!number) RaiseUnreadable(sNumber);
-  if (number->negative) {
-    const WholePartSize whole = MeasureWholePart(*number);
-    if (!whole.value_is_zero) RaiseNegativeAmount(sNumber, whole);
+  std::optional<std::uint64_t> count = ReadPlainAmount(sNumber);
+  if (!count) {
+    const std::optional<DecimalNumber> number = ParseNumberText(sNumber);
+    if (!number) RaiseUnreadable(sNumber);
+    if (number->negative) {
+      const WholePartSize whole = MeasureWholePart(*number);
+      if (!whole.value_is_zero) RaiseNegativeAmount(sNumber, whole);
+    }
+    count = ScaledMagnitude(*number, 2, kCountLimit);
   }
-  std::optional<std::uint64_t> count = PlainHundredths(*number);
-  if (!count) count = ScaledMagnitude(*number, 2, kCountLimit);
   // 10^15 and more: written in exponent form, whose letter and sign fail the digit reading.
   if (!count || *count >= kCountLimit) RaiseUnreadable(sNumber);
   return {*count / kHundredthsPerUnit, static_cast<std::int32_t>(*count % kHundredthsPerUnit)};
@@ -180,14 +195,48 @@ ReportText ReportMessage(const ErrorRecord& record) noexcept {
   return message;
 }
 
+// Everything after the currency word: "s and Ninety Nine Cents only." at most, and the room
+// of the last padded copy.
+constexpr std::size_t kTailRoom = 32 + detail::kMaxRoom;
+// Currency words up to this size go into the same buffer as the words around them.
+constexpr std::size_t kCurrencyRoom = 64;
+
+// The cheque tail (the plural, then " only." or the hundredths and "Cent only."/"Cents only.")
+// or the plain form's hundredths ("and " ... "Hundredths.", only when there are any).
+struct TailForm {
+  bool cheque;
+  bool singular;
+  std::int32_t hundredths;
+  const detail::GroupWords& hundredths_words;
+
+  template <std::size_t Capacity>
+  void WriteTo(detail::WordWriter<Capacity>& out) const {
+    if (cheque) {
+      if (!singular) out.Put(kPlural);
+      if (hundredths <= 0) {
+        out.Put(kOnly);
+      } else {
+        out.Put(kAnd);
+        hundredths_words.WriteTo(out);
+        out.Put(hundredths == 1 ? kCentOnly : kCentsOnly);
+      }
+    } else if (hundredths > 0) {
+      out.Put(kPlainAnd);
+      hundredths_words.WriteTo(out);
+      out.Put(kHundredths);
+    }
+  }
+};
+
 }  // namespace
 
 Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency) noexcept {
   if (sNumber.empty()) return Text();
 
-  // Five groups of at most 40 units, each after its space, and the room of one padded copy.
-  detail::WordWriter<5 * 41 + PaddedWord::kRoom> amount_words;
-  // How much of amount_words is joined: the result as it stands after a failure.
+  // The amount words (five groups of at most 40 units, each after its space), then, as a rule,
+  // the currency word and the tail.
+  detail::WordWriter<5 * 41 + kCurrencyRoom + kTailRoom> amount_words;
+  // How much of amount_words is the amount words: the result as it stands after a failure.
   std::size_t joined_size = 0;
   try {
     const Amount amount = ReadAmount(sNumber);
@@ -203,7 +252,7 @@ Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrenc
       ++group_count;
     }
     for (std::int16_t index = group_count; index >= 1; --index) {
-      amount_words.Put(detail::kWords[detail::kSpace]);
+      amount_words.Put(u' ');
       group_words[index - 1].WriteTo(amount_words);
     }
     joined_size = amount_words.size();
@@ -217,33 +266,24 @@ Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrenc
 
     // Only a whole part of 0 joins to a lone space: its one group "000" has no words.
     if (amount_words.view() == kSpace) {
-      amount_words.Truncate(0);
+      amount_words.Clear();
       amount_words.Put(kZero);
       joined_size = amount_words.size();
     }
 
-    // Everything after the currency word: the longest is "s and Ninety Nine Cents only.".
-    detail::WordWriter<64> tail;
-    TextView currency;
-    if (bUseForChecks == kTrue) {
-      currency = sCurrency.empty() ? kDollar : sCurrency;
-      if (amount_words.view() != kOne) tail.Put(kPlural);
-      if (amount.hundredths <= 0) {
-        tail.Put(kOnly);
-      } else {
-        tail.Put(kAnd);
-        hundredths_words.WriteTo(tail);
-        tail.Put(amount.hundredths == 1 ? kCentOnly : kCentsOnly);
-      }
-    } else if (amount.hundredths > 0) {
-      tail.Put(kPlainAnd);
-      hundredths_words.WriteTo(tail);
-      tail.Put(kHundredths);
+    const bool cheque = bUseForChecks == kTrue;
+    const TextView currency = !cheque ? TextView() : sCurrency.empty() ? kDollar : sCurrency;
+    const TailForm tail{cheque, amount_words.view() == kOne, amount.hundredths, hundredths_words};
+    if (currency.size() <= kCurrencyRoom) {
+      amount_words.Put(currency);
+      tail.WriteTo(amount_words);
+      return Text(amount_words.view());
     }
-
+    detail::WordWriter<kTailRoom> tail_words;
+    tail.WriteTo(tail_words);
     Text result;
-    result.reserve(amount_words.size() + currency.size() + tail.size());
-    result.append(amount_words.view()).append(currency).append(tail.view());
+    result.reserve(joined_size + currency.size() + tail_words.size());
+    result.append(amount_words.view()).append(currency).append(tail_words.view());
     return result;
   } catch (...) {
     const ErrorRecord record = CurrentErrorRecord();

@@ -2,112 +2,122 @@
 // word. Private to version 1; its only caller is Tallyspeak::fChange.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "common/error.h"
-#include "version1/word_pieces.h"
+#include "version1/word_writer.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v1::detail {
 
-// The words of one group, kept as the constant words they are made of: at most six (a units
-// word and a hundreds phrase, a tens word, a units word, a space and a scale word). Their table
-// indexes and sizes are packed into integers so that the value travels in registers and the
-// writer finds each next position without a table load.
+// The word tables, every entry exactly as stored.
+inline constexpr std::array<TextView, 9> kUnitWords = {u"One", u"Two",   u"Three", u"Four", u"Five",
+                                                       u"Six", u"Seven", u"Eight", u"Nine"};
+inline constexpr std::array<TextView, 10> kTeenWords = {
+    u"Ten",     u"Eleven",  u"Twelve",    u"Thirteen", u"Fourteen",
+    u"Fifteen", u"Sixteen", u"Seventeen", u"Eighteen", u"Nineteen"};
+// Entry 0 stands for a tens digit of 1, which the teens table spells instead.
+inline constexpr std::array<TextView, 9> kTensWords = {u"",         u"Twenty ", u"Thirty ",
+                                                       u"Forty ",   u"Fifty ",  u"Sixty ",
+                                                       u"Seventy ", u"Eighty ", u"Ninety "};
+inline constexpr std::array<TextView, 5> kScaleWords = {u"", u"Thousand", u"Million", u"Billion",
+                                                        u"Trillion"};
+inline constexpr TextView kHundredAnd = u" Hundred and ";
+inline constexpr TextView kHundred = u" Hundred ";
+
+// A group's words are its hundreds words, its tens-and-units words and, when any digit is not
+// 0, its scale word. The first two parts are joined from the tables above once, at compile
+// time, so that spelling a group is two lookups.
+//
+// The hundreds digit d (1..9) gives the units word for d and " Hundred and " when the tens
+// digit is 2 or more, " Hundred " otherwise (so 105 and 115 read without the "and"). Entry
+// 2 * d + 1 holds the form with "and"; d = 0 adds nothing.
+consteval std::array<PaddedText<24>, 20> MakeHundredsWords() {
+  std::array<PaddedText<24>, 20> table{};
+  for (std::size_t d = 1; d <= 9; ++d) {
+    table[2 * d] = Join<24>(kUnitWords[d - 1], kHundred);
+    table[2 * d + 1] = Join<24>(kUnitWords[d - 1], kHundredAnd);
+  }
+  return table;
+}
+inline constexpr std::array<PaddedText<24>, 20> kHundredsWords = MakeHundredsWords();
+
+// Entry 10 * tens + units. A tens digit of 1 takes the teens word for the units digit, which
+// then adds nothing of its own; 2..9 the tens word, which ends in a space. A units digit
+// otherwise adds its word and a space. The scale word follows directly: after a final 0 the
+// tens word or hundreds phrase already ends in the space before it.
+consteval std::array<PaddedText<16>, 100> MakeTensUnitsWords() {
+  std::array<PaddedText<16>, 100> table{};
+  for (std::size_t tens = 0; tens <= 9; ++tens) {
+    for (std::size_t units = 0; units <= 9; ++units) {
+      PaddedText<16>& entry = table[10 * tens + units];
+      if (tens == 1) {
+        entry = Join<16>(kTeenWords[units], u" ");
+      } else {
+        const TextView tens_word = tens == 0 ? TextView() : kTensWords[tens - 1];
+        entry = units == 0 ? Join<16>(tens_word) : Join<16>(tens_word, kUnitWords[units - 1], u" ");
+      }
+    }
+  }
+  return table;
+}
+inline constexpr std::array<PaddedText<16>, 100> kTensUnitsWords = MakeTensUnitsWords();
+
+consteval std::array<PaddedText<8>, 5> MakePaddedScaleWords() {
+  std::array<PaddedText<8>, 5> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = Join<8>(kScaleWords[i]);
+  return table;
+}
+inline constexpr std::array<PaddedText<8>, 5> kPaddedScaleWords = MakePaddedScaleWords();
+
+// The words of one group as the three table entries they are made of, in three bytes.
 class GroupWords {
  public:
-  static constexpr std::size_t kMaxWords = 6;
+  constexpr GroupWords() noexcept = default;
 
-  bool empty() const noexcept { return size_ == 0; }
+  bool empty() const noexcept { return size() == 0; }
   // In UTF-16 units; at most 40 ("Seven Hundred and Seventy Seven Trillion").
-  std::size_t size() const noexcept { return size_; }
-
-  void Append(WordIndex word) noexcept {
-    const std::uint8_t word_size = kWords[word].size;
-    indexes_ |= std::uint64_t{word} << (8 * count_);
-    sizes_ |= std::uint32_t{word_size} << (4 * count_);
-    ++count_;
-    size_ = static_cast<std::uint16_t>(size_ + word_size);
+  std::size_t size() const noexcept {
+    return std::size_t{kHundredsWords[hundreds_].size} + kTensUnitsWords[tens_units_].size +
+           (scale_ == kNoScale ? 0 : kPaddedScaleWords[scale_].size);
   }
 
-  // Raises error 7 when the writer has no room for the words.
+  // Raises error 7 when the writer has no room.
   template <std::size_t Capacity>
   void WriteTo(WordWriter<Capacity>& writer) const {
-    std::uint64_t indexes = indexes_;
-    std::uint32_t sizes = sizes_;
-    const std::size_t count = count_;
-    char16_t* out = writer.Claim(size_);
-    for (std::size_t i = 0; i < count; ++i, indexes >>= 8, sizes >>= 4) {
-      std::memcpy(out, kWords[indexes & 0xFF].units, sizeof(PaddedWord::units));
-      out += sizes & 0xF;
-    }
-    writer.Commit(size_);
+    writer.Put(kHundredsWords[hundreds_]);
+    writer.Put(kTensUnitsWords[tens_units_]);
+    if (scale_ != kNoScale) writer.Put(kPaddedScaleWords[scale_]);
   }
 
   // The words as text (allocates).
   Text ToText() const {
-    Text text;
-    std::uint64_t indexes = indexes_;
-    for (std::size_t i = 0; i < count_; ++i, indexes >>= 8) text += kWords[indexes & 0xFF].view();
+    Text text(kHundredsWords[hundreds_].view());
+    text += kTensUnitsWords[tens_units_].view();
+    if (scale_ != kNoScale) text += kPaddedScaleWords[scale_].view();
     return text;
   }
 
  private:
-  // Sixteen bytes with no padding, so that a copy is two whole stores that later reads of
-  // each member can be forwarded from.
-  std::uint64_t indexes_ = 0;  // a byte per word, the first word in the lowest byte
-  std::uint32_t sizes_ = 0;    // four bits per word, in the same order
-  std::uint16_t count_ = 0;
-  std::uint16_t size_ = 0;
-};
-static_assert(sizeof(GroupWords) == 16);
+  static constexpr std::uint8_t kNoScale = 0xFF;
+  constexpr GroupWords(std::uint8_t hundreds, std::uint8_t tens_units) noexcept
+      : hundreds_(hundreds), tens_units_(tens_units) {}
 
-inline constexpr int kScaleCount = 5;
+  std::uint8_t hundreds_ = 0;    // index into kHundredsWords
+  std::uint8_t tens_units_ = 0;  // index into kTensUnitsWords
+  std::uint8_t scale_ = kNoScale;
 
-inline WordIndex ScaleWord(std::int16_t iGroupIndex) {
-  if (iGroupIndex < 1 || iGroupIndex > kScaleCount) RaiseError(kSubscriptOutOfRange);
-  return static_cast<WordIndex>(kScalesFirst + iGroupIndex - 1);
-}
-
-constexpr WordIndex Word(WordIndex first, int offset) noexcept {
-  return static_cast<WordIndex>(first + offset);
-}
-
-constexpr bool IsDigit(char16_t character) noexcept {
-  return character >= u'0' && character <= u'9';
-}
-
-// The group text after its zero fill, read one character at a time as a digit.
-class FilledGroup {
- public:
-  // Every character is read before any scale word is looked up, and a failure discards the
-  // words, so checking the characters first fails exactly where the digit-by-digit reading
-  // would: a single character is a digit, or TextToInteger finds no number in it (error 13).
-  explicit FilledGroup(TextView group) : group_(group), fill_((3 - group.size() % 3) % 3) {
-    for (const char16_t character : group) {
-      if (!IsDigit(character)) RaiseError(kTypeMismatch);
-    }
-  }
-
-  std::size_t size() const noexcept { return fill_ + group_.size(); }
-
-  int DigitAt(std::size_t position) const noexcept {
-    return position < fill_ ? 0 : group_[position - fill_] - u'0';
-  }
-
- private:
-  TextView group_;
-  std::size_t fill_;
+  friend GroupWords GroupToWords(TextView, std::int16_t);
 };
 
 // Spells `sGroup` with the scale word of `iGroupIndex`.
 //
 //   sGroup       decimal digits, normally one to three; a length that is not a multiple of
 //                three is first filled on the left with "0" ("5" reads as "005"). Only the
-//                first three characters of the filled text are spelled; every character is
-//                read as a digit.
+//                first three characters of the filled text are spelled (they stand at the
+//                hundreds, tens and units places); every character is read as a digit.
 //   iGroupIndex  1 units (also the hundredths), 2 Thousand, 3 Million, 4 Billion, 5 Trillion.
 //
 // Returns the words, each followed by one space, then the scale word: u"Twelve " (index 1,
@@ -116,38 +126,29 @@ class FilledGroup {
 //
 // Raises AutomationError 13 (type mismatch) when a character is not a decimal digit (a sign, a
 // point, an exponent letter), and 9 (subscript out of range) when a scale word is needed for
-// an index outside 1..5. Traps nothing and allocates nothing. Inline: it runs once per group of
-// every amount.
+// an index outside 1..5. Every character is read before the scale word is looked up, so the
+// type mismatch comes first. Traps nothing and allocates nothing. Inline: it runs once per
+// group of every amount.
 inline GroupWords GroupToWords(TextView sGroup, std::int16_t iGroupIndex) {
-  const FilledGroup group(sGroup);
-  GroupWords words;
-  if (group.size() == 0) return words;
-  // The filled text's first three characters stand at the hundreds, tens and units places;
-  // characters after them (in a text longer than a group) have no place and add nothing.
-  const int hundreds = group.DigitAt(0);
-  const int tens = group.DigitAt(1);
-  const int units = group.DigitAt(2);
-  if (hundreds != 0) {
-    words.Append(Word(kUnitsFirst, hundreds - 1));
-    // Only a tens digit of 2 or more earns the "and": 105 and 115 read without it.
-    words.Append(tens > 1 ? kHundredAnd : kHundred);
+  // A single character holds a digit, or TextToInteger finds no number in it (error 13).
+  for (const char16_t character : sGroup) {
+    if (character < u'0' || character > u'9') RaiseError(kTypeMismatch);
   }
-  if (tens == 1) {
-    // The teen word takes the units digit, which then adds nothing of its own.
-    words.Append(Word(kTeensFirst, units));
-    words.Append(kSpace);
-    words.Append(ScaleWord(iGroupIndex));
-    return words;
-  }
-  if (tens != 0) words.Append(Word(kTensFirst, tens - 1));
-  if (units != 0) {
-    words.Append(Word(kUnitsFirst, units - 1));
-    words.Append(kSpace);
-    words.Append(ScaleWord(iGroupIndex));
-  } else if (!words.empty()) {
-    // No units word to carry the scale word: the tens word or hundreds phrase before it
-    // already ends in the space.
-    words.Append(ScaleWord(iGroupIndex));
+  const std::size_t fill = (3 - sGroup.size() % 3) % 3;
+  if (sGroup.empty()) return GroupWords();
+  const auto digit = [&](std::size_t position) -> std::uint8_t {
+    return position < fill ? 0 : static_cast<std::uint8_t>(sGroup[position - fill] - u'0');
+  };
+  const std::uint8_t hundreds = digit(0);
+  const std::uint8_t tens = digit(1);
+  const std::uint8_t units = digit(2);
+  GroupWords words(static_cast<std::uint8_t>(2 * hundreds + (tens > 1 ? 1 : 0)),
+                   static_cast<std::uint8_t>(10 * tens + units));
+  if (hundreds != 0 || tens != 0 || units != 0) {
+    if (iGroupIndex < 1 || iGroupIndex > static_cast<std::int16_t>(kScaleWords.size())) {
+      RaiseError(kSubscriptOutOfRange);
+    }
+    words.scale_ = static_cast<std::uint8_t>(iGroupIndex - 1);
   }
   return words;
 }

@@ -12,45 +12,59 @@
 namespace vorlune::v1::detail {
 
 // A constant text in a buffer of fixed room; the units past `size` are zero, so the whole room
-// can be copied and only `size` of it kept.
-struct PaddedWord {
-  // The longest word is a hundreds digit with its phrase, "Three Hundred and " (18 units).
-  static constexpr std::size_t kRoom = 24;
-  char16_t units[kRoom];
+// can be copied and only `size` of it kept. Rooms are chosen per table, as small as its longest
+// entry allows, since every copy moves the whole room.
+template <std::size_t Room>
+struct PaddedText {
+  static constexpr std::size_t kRoom = Room;
+  char16_t units[Room];
   std::uint8_t size;
 
   constexpr TextView view() const noexcept { return TextView(units, size); }
 };
 
-// The pieces joined in order. Fails to compile (in a constant expression) when they overrun.
-constexpr PaddedWord Join(TextView first, TextView second = {}, TextView third = {}) {
-  PaddedWord word{};
+// The most any padded text takes: a hundreds digit with its phrase, "Three Hundred and " (18).
+inline constexpr std::size_t kMaxRoom = 24;
+
+// The pieces joined in order, at compile time; a text that overruns its room does not compile.
+template <std::size_t Room>
+consteval PaddedText<Room> Join(TextView first, TextView second = {}, TextView third = {}) {
+  static_assert(Room <= kMaxRoom);
+  PaddedText<Room> text{};
   std::size_t size = 0;
   for (const TextView piece : {first, second, third}) {
     for (const char16_t unit : piece) {
-      if (size == PaddedWord::kRoom) throw "a padded word overruns its room";
-      word.units[size++] = unit;
+      if (size == Room) throw "a padded text overruns its room";
+      text.units[size++] = unit;
     }
   }
-  word.size = static_cast<std::uint8_t>(size);
-  return word;
+  text.size = static_cast<std::uint8_t>(size);
+  return text;
 }
 
-// Text of up to `Capacity` units built from padded words in an inline buffer. Allocates
-// nothing; raises error 7 when a word would not fit.
+// Text of up to `Capacity` units built from padded texts in an inline buffer. Allocates
+// nothing; raises error 7 when a piece would not fit. `Capacity` includes the room of the last
+// padded copy, which lands past the kept text.
 template <std::size_t Capacity>
 class WordWriter {
-  static_assert(Capacity >= PaddedWord::kRoom);
+  static_assert(Capacity >= kMaxRoom);
 
  public:
   WordWriter() noexcept = default;
   WordWriter(const WordWriter&) = delete;
   WordWriter& operator=(const WordWriter&) = delete;
 
-  void Put(const PaddedWord& word) {
-    if (size_ > Capacity - PaddedWord::kRoom) RaiseError(kOutOfMemory);
-    std::memcpy(buffer_ + size_, word.units, sizeof word.units);
-    size_ += word.size;
+  template <std::size_t Room>
+  void Put(const PaddedText<Room>& text) {
+    if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
+    std::memcpy(buffer_ + size_, text.units, sizeof text.units);
+    size_ += text.size;
+  }
+  void Put(TextView text) {
+    if (text.size() > Capacity - size_) RaiseError(kOutOfMemory);
+    if (text.empty()) return;
+    std::memcpy(buffer_ + size_, text.data(), text.size() * sizeof(char16_t));
+    size_ += text.size();
   }
   void Put(char16_t unit) {
     if (size_ == Capacity) RaiseError(kOutOfMemory);

@@ -1,5 +1,7 @@
 // DoNumber, DoDecimal and GetLenDeci: the digit strings that the driver cuts into groups, and
 // the count of decimal places that picks the place name.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -12,17 +14,32 @@ namespace {
 
 constexpr std::uint32_t kCountsPerHundredth = Currency::kScale / 100;
 
-// The decimal digits of `value`, then "0" in front until the length is a multiple of three, so
+// "00" to "99": two digits per division halve the chain of divisions that writing a number
+// takes.
+constexpr std::array<char16_t, 200> kDigitPairs = [] {
+  std::array<char16_t, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of `value` with "0" in front until the length is a multiple of three, so
 // that the leftmost group is a whole hundreds-tens-units block.
 void AppendFilledDigits(DigitString& out, std::uint64_t value) {
-  char16_t digits[20];
-  int start = 20;
-  do {
-    digits[--start] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  out.append(TextView(digits + start, static_cast<std::size_t>(20 - start)));
-  if (const std::size_t r = out.size() % 3; r > 0) out.prepend_fill(u'0', 3 - r);
+  char16_t digits[DigitString::capacity()];
+  std::size_t start = DigitString::capacity();
+  while (value >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    digits[--start] = kDigitPairs[pair + 1];
+    digits[--start] = kDigitPairs[pair];
+  }
+  digits[--start] = static_cast<char16_t>(u'0' + value % 10);
+  if (value >= 10) digits[--start] = static_cast<char16_t>(u'0' + value / 10);
+  while ((DigitString::capacity() - start) % 3 != 0) digits[--start] = u'0';
+  out.append(TextView(digits + start, DigitString::capacity() - start));
 }
 
 // The fraction's digits read as a whole number. For a fraction of f ten-thousandths with z
@@ -57,7 +74,7 @@ DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
   DigitString result;
   try {
     const std::uint32_t fraction = FractionMagnitude(reading.Value());
-    // The fraction times 100, truncated toward zero: the whole hundredths.
+    // f ten-thousandths times 100, truncated toward zero, are f / 100 whole hundredths.
     const std::uint32_t digits =
         bUseCurrency == kTrue ? fraction / kCountsPerHundredth : PlacesAsWholeNumber(fraction);
     AppendFilledDigits(result, digits);

@@ -1,5 +1,8 @@
 #include "version2/number_reading.h"
 
+#include <cstddef>
+#include <optional>
+
 #include "common/error.h"
 #include "common/number_text.h"
 
@@ -26,6 +29,11 @@ constexpr bool IsDigit(char16_t c) noexcept {
   return c >= u'0' && c <= u'9';
 }
 
+Currency Signed(bool negative, std::uint64_t magnitude) noexcept {
+  // Modular negation gives the count -2^63 for the magnitude 2^63.
+  return Currency::FromCount(static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude));
+}
+
 }  // namespace
 
 bool NumberReading::ReadShortForm(TextView text) noexcept {
@@ -47,39 +55,41 @@ bool NumberReading::ReadShortForm(TextView text) noexcept {
   }
   if (i != n) return false;
   for (; places < kPlaces; ++places) fraction *= 10;
-  is_number_ = true;
-  negative_ = negative;
-  magnitude_ = whole * static_cast<std::uint64_t>(Currency::kScale) + fraction;
+  value_ = Signed(negative, whole * static_cast<std::uint64_t>(Currency::kScale) + fraction);
   return true;
 }
 
 NumberReading::NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
   if (ReadShortForm(sStrNum)) return;
   const std::optional<DecimalNumber> number = ParseNumberText(sStrNum);
-  if (!number) return;
-  is_number_ = true;
-  negative_ = number->negative;
-  magnitude_ =
-      ScaledMagnitude(*number, kPlaces, negative_ ? kPositiveCountLimit + 1 : kPositiveCountLimit);
+  if (!number) {
+    failure_ = kTypeMismatch;
+    return;
+  }
+  const std::optional<std::uint64_t> magnitude = ScaledMagnitude(
+      *number, kPlaces, number->negative ? kPositiveCountLimit + 1 : kPositiveCountLimit);
+  if (!magnitude) {
+    // Out of the Currency range the double decides, and beyond the double range its overflow
+    // is the failure.
+    failure_ = kOverflow;
+    limit_ = Limit::kAskTheDouble;
+    return;
+  }
+  value_ = Signed(number->negative, *magnitude);
+  if (!number->negative && *magnitude >= kMidpointCount) {
+    limit_ = *magnitude == kMidpointCount ? Limit::kAskTheDouble : Limit::kAbove;
+  }
 }
 
 bool NumberReading::IsAboveLimit() const {
-  if (!is_number_) RaiseError(kTypeMismatch);
-  if (magnitude_) {
-    if (negative_) return false;
-    if (*magnitude_ != kMidpointCount) return *magnitude_ > kMidpointCount;
-  }
-  // Out of the Currency range (or on the midpoint): the double decides, and beyond the double
-  // range its overflow is the failure.
-  return TextToDouble(text_) > kLargestSpelled;
+  if (failure_ == kTypeMismatch) RaiseError(kTypeMismatch);
+  if (limit_ == Limit::kAskTheDouble) return TextToDouble(text_) > kLargestSpelled;
+  return limit_ == Limit::kAbove;
 }
 
 Currency NumberReading::Value() const {
-  if (!is_number_) RaiseError(kTypeMismatch);
-  if (!magnitude_) RaiseError(kOverflow);
-  // Modular negation gives the count -2^63 for the magnitude 2^63.
-  const std::uint64_t count = negative_ ? 0 - *magnitude_ : *magnitude_;
-  return Currency::FromCount(static_cast<std::int64_t>(count));
+  if (failure_ != 0) RaiseError(failure_);
+  return value_;
 }
 
 }  // namespace vorlune::v2::detail

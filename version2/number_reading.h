@@ -1,9 +1,8 @@
-// NumberReading: the number text of one conversion, parsed once and shared by the limit test,
+// NumberReading: the number text of one conversion, read once and shared by the limit test,
 // the digit strings and the place name, each of which still sees the failure the reading met.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "common/currency.h"
 #include "vorlune/types.h"
@@ -15,7 +14,7 @@ inline constexpr double kLargestSpelled = 922337203685476.0;
 
 class NumberReading {
  public:
-  // Parses `sStrNum`, which must outlive the reading. Never throws; no allocation.
+  // Reads `sStrNum`, which must outlive the reading. Never throws; no allocation.
   explicit NumberReading(TextView sStrNum) noexcept;
 
   // Whether TextToDouble(sStrNum) > kLargestSpelled. Raises what TextToDouble raises: error 13
@@ -23,20 +22,22 @@ class NumberReading {
   bool IsAboveLimit() const;
 
   // True when Value() returns a value.
-  bool has_value() const noexcept { return is_number_ && magnitude_.has_value(); }
+  bool has_value() const noexcept { return failure_ == 0; }
 
   // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
   // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.
   Currency Value() const;
 
  private:
+  enum class Limit : std::uint8_t { kBelow, kAbove, kAskTheDouble };
+
   // Reads the commonest texts in one pass; false leaves the reading to the full grammar.
   bool ReadShortForm(TextView text) noexcept;
 
   TextView text_;
-  bool is_number_ = false;
-  bool negative_ = false;
-  std::optional<std::uint64_t> magnitude_;  // |value| in ten-thousandths, when in range
+  std::int32_t failure_ = 0;  // the error number Value() raises, 0 for none
+  Currency value_;
+  Limit limit_ = Limit::kBelow;
 };
 
 // |Truncate(value)| in whole units. Truncating first keeps the magnitude within int64 even for

@@ -3,6 +3,7 @@
 // failures, reports them on the sink it is given and returns what it had built.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -13,9 +14,8 @@
 
 namespace vorlune::v2::detail {
 
-// Room for the longest words of a group: "Seven Hundred and Seventy Seven" has 31 units, and the
-// tables allow no longer ones.
-using GroupWords = FixedText<31>;
+// The longest words of a group: "Seven Hundred and Seventy Seven" has 31 units.
+inline constexpr std::size_t kMaxGroupWordsUnits = 31;
 // Room for a digit string: a whole part has at most 15 digits and a fraction at most 4, both
 // filled to whole groups.
 using DigitString = FixedText<24>;
@@ -31,15 +31,17 @@ struct ScaledWords {
 
 // Spells one group of three digits, hundreds first.
 //
-//   sDigits  normally three decimal digits. Pieces of it (the character at 1, the two from 2,
-//            the characters at 2 and 3) are read as 16-bit integers, so a piece that holds no
-//            number fails with error 13; a piece cut short by a shorter text is empty.
+//   sDigits  normally three decimal digits. Pieces of it (the character at 1, the two from 2)
+//            are read as 16-bit integers, so a piece that holds no number fails with error 13;
+//            a piece cut short by a shorter text is empty.
 //   bUseAnd  when set and the hundreds digit is 0, a non-zero remainder follows "and ".
 //
 // Returns the words with no space around them, except that a multiple of ten from 20 up ends in
 // one space (u"Twenty ", u"One Hundred and Thirty "); u"" for "000". After a failure, reported
-// under "Unknown Error", the words built before the failing step. Never throws; no allocation.
-GroupWords NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+// under "Unknown Error", the words as far as the reading got (u"One Hundred" for "1x5"). The
+// result views constant storage, valid for the life of the program. Never throws; no
+// allocation.
+TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
 
 // The words of one group followed by the scale word of its position.
 //

@@ -5,15 +5,17 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/currency.h"
 #include "common/error.h"
 #include "common/number_text.h"
 #include "common/text_ops.h"
-#include "common/word_list.h"
+#include "version2/group_list.h"
 #include "version2/number_reading.h"
 #include "version2/procedure_report.h"
 #include "version2/procedures.h"
+#include "version2/result_builder.h"
 #include "vorlune/utf.h"
 #include "vorlune/version2.h"
 
@@ -21,8 +23,8 @@ namespace vorlune::v2 {
 namespace {
 
 using detail::DigitString;
-using detail::GroupWords;
 using detail::NumberReading;
+using detail::ResultBuilder;
 using detail::ScaledWords;
 
 constexpr TextView kTooBig = u"Number to big to calculate";
@@ -41,35 +43,24 @@ constexpr TextView DeciNames[] = {u"", u" Tenths", u" Hundredths", u" Thousandth
                                   u" Ten Thousandths"};
 
 // Below the limit a whole part has at most 15 digits, five groups, and a fraction at most four
-// digits, two groups; the lists never leave their inline entries.
+// digits, two groups.
 constexpr std::size_t kMaxIntegerGroups = 5;
 constexpr std::size_t kMaxFractionGroups = 2;
 
 template <std::size_t N>
-using Groups = WordList<TextView, N>;
-template <std::size_t N>
-using Words = WordList<GroupWords, N>;
+using Words = detail::GroupList<N>;
 
-// The three-character groups of a digit string, most significant first. Every start lies within
-// the string, where a substring by 1-based position is the view's own.
+// The words of the three-character groups of a digit string (its slices from the left, which
+// the zero fill makes whole), lowest group first, so that a group's position is the one its
+// scale word goes by. Only the lowest integer group may begin with "and ", which is what joins
+// a last group below one hundred to the groups above it.
 template <std::size_t N>
-Groups<N> CutIntoGroups(TextView digits) {
-  Groups<N> groups;
-  for (std::int64_t position = 1; position <= static_cast<std::int64_t>(digits.size());
-       position += 3) {
-    groups.Append(digits.substr(static_cast<std::size_t>(position - 1), 3));
-  }
-  return groups;
-}
-
-// The words of each group, lowest group first. Only the lowest integer group may begin with
-// "and ", which is what joins a last group below one hundred to the groups above it.
-template <std::size_t N>
-Words<N> SpellGroups(const MessageSink& sink, const Groups<N>& groups, bool use_and_in_lowest) {
+Words<N> SpellGroups(const MessageSink& sink, TextView digits, bool use_and_in_lowest) {
   Words<N> words;
-  for (std::int64_t i = groups.Count(); i >= 1; --i) {
+  for (std::size_t end = digits.size(); end >= 3; end -= 3) {
+    const bool lowest = end == digits.size();
     words.Append(
-        detail::NumberToWord(sink, groups.Item(i), use_and_in_lowest && i == groups.Count()));
+        detail::NumberToWord(sink, digits.substr(end - 3, 3), use_and_in_lowest && lowest));
   }
   return words;
 }
@@ -93,37 +84,62 @@ bool ReadsExactlyOne(const Words<N>& words) {
   return true;
 }
 
+bool IsAscii(TextView text) noexcept {
+  char16_t all_bits = 0;
+  for (const char16_t unit : text) all_bits |= unit;
+  return all_bits < 0x80;
+}
+
+// An ASCII letter and its other case differ in bit 0x20 alone. No early exit, so that the loop
+// runs as vector code.
+void MapAsciiCase(Text& text, bool upper) noexcept {
+  const char16_t first = upper ? u'a' : u'A';
+  for (char16_t& unit : text) {
+    const bool letter = static_cast<char16_t>(unit - first) < 26;
+    unit = static_cast<char16_t>(letter ? unit ^ 0x20 : unit);
+  }
+}
+
 // The result as a variant: the empty variant until the first append, text from then on.
 class Result {
  public:
   void Append(TextView piece) {
-    text_.append(piece);
+    text_.Append(piece);
     holds_text_ = true;
   }
   // Appending the empty variant adds no characters but still makes the result text.
   void Append(const std::optional<ScaledWords>& piece) {
     if (piece) {
-      text_.append(piece->words);
-      text_.append(piece->scale_suffix);
+      text_.Append(piece->words);
+      text_.Append(piece->scale_suffix);
     }
     holds_text_ = true;
   }
-  TextView view() const noexcept { return text_.view(); }
-  Text ToText() const { return text_.ToText(); }
+
+  // The finished result in the letter case that `sCase` names. `ascii` tells that every
+  // piece is ASCII, whose case mapping is the flip of one bit in each letter.
+  Variant Finish(TextView sCase, bool ascii) const {
+    const bool upper = !sCase.empty() && LowercaseEquals(sCase, kUpper);
+    const bool lower = !sCase.empty() && !upper && LowercaseEquals(sCase, kLower);
+    Text text = text_.Join();
+    if ((upper || lower) && !ascii) return Variant(upper ? ToUpper(text) : ToLower(text));
+    if (upper || lower) MapAsciiCase(text, upper);
+    return Variant(std::move(text));
+  }
 
   // What a failure leaves: the empty variant when nothing was appended, or when not even the
-  // text built so far can be copied out.
+  // text built so far can be joined.
   Variant AsItStands() const noexcept {
     if (!holds_text_) return Variant();
     try {
-      return Variant(text_.ToText());
+      return Variant(text_.Join());
     } catch (...) {
       return Variant();
     }
   }
 
  private:
-  TextBuilder text_;
+  ResultBuilder text_;
   bool holds_text_ = false;
 };
 
@@ -150,21 +166,18 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
     const DigitString integer_digits = detail::DoNumber(sink_, reading);
     const DigitString fraction_digits = detail::DoDecimal(sink_, reading, bUseCurrency);
 
-    const auto DeciGroups = CutIntoGroups<kMaxFractionGroups>(fraction_digits);
-    const auto IntGroups = CutIntoGroups<kMaxIntegerGroups>(integer_digits);
-    const auto DeciWords = SpellGroups(sink_, DeciGroups, false);
-    auto IntWords = SpellGroups(sink_, IntGroups, true);
+    const auto DeciWords = SpellGroups<kMaxFractionGroups>(sink_, fraction_digits, false);
+    auto IntWords = SpellGroups<kMaxIntegerGroups>(sink_, integer_digits, true);
 
     // A whole part from 1 to 99 has its words in the lowest group alone, after the "and " that
     // joins a lowest group to higher ones; with no higher group it goes. The whole part is the
-    // one the digits came from, so rounding to four places (0.99999 reads as 1, 99.99995 as 100)
-    // cannot strip a group that has no "and ".
+    // one the digits came from, so rounding to four places (0.99999 reads as 1, 99.99995 as
+    // 100) cannot strip a group that has no "and ".
     if (reading.has_value()) {
       const std::uint64_t whole = detail::WholeMagnitude(reading.Value());
       if (whole >= 1 && whole <= 99) {
-        const GroupWords& lowest = IntWords.Item(1);
-        IntWords.Item(1) =
-            GroupWords(Rightmost(lowest, static_cast<std::int64_t>(lowest.size()) - 4));
+        const TextView lowest = IntWords.Item(1);
+        IntWords.Replace(1, Rightmost(lowest, static_cast<std::int64_t>(lowest.size()) - 4));
       }
     }
 
@@ -221,9 +234,9 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
       result.Append(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1) : name);
     }
 
-    if (LowercaseEquals(sCase, kUpper)) return Variant(ToUpper(result.view()));
-    if (LowercaseEquals(sCase, kLower)) return Variant(ToLower(result.view()));
-    return Variant(result.ToText());
+    // The words of this system are ASCII; only the caller's currency words may not be.
+    const bool ascii = !currency_mode || (IsAscii(currency_type) && IsAscii(currency_unit));
+    return result.Finish(sCase, ascii);
   } catch (...) {
     detail::ReportFailure(sink_, detail::Procedure::fchange, CurrentErrorRecord());
   }

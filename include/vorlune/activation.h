@@ -73,7 +73,9 @@ VORLUNE_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, D
                                               REFIID iid, void** object);
 
 /* Unloads every library loaded by activation whose DllCanUnloadNow answers S_OK (no object, class
- * object or lock of it is alive). Thread-safe. */
+ * object or lock of it is alive). Thread-safe, but, as with any immediate unload, call it when no
+ * other thread may still be returning from the Release that freed a library's last object: the
+ * objects' own threads are the natural callers. */
 VORLUNE_PLATFORM_API void CoFreeUnusedLibraries(void);
 
 /* ---- Registration, as a component library's DllRegisterServer performs it. ---- */
@@ -81,19 +83,19 @@ VORLUNE_PLATFORM_API void CoFreeUnusedLibraries(void);
 /* What a component server library registers: one creatable class with its default interface and
  * the type library describing them. All texts are UTF-8 without control characters. */
 typedef struct VorServerDescription {
-  const char* server_path;     /* absolute path of the library file */
+  const char* server_path; /* absolute path of the library file */
   REFCLSID clsid;
   const char* class_name;      /* "Tallyspeak" */
   const char* class_version;   /* "1.0" */
   const char* prog_id;         /* "Vorlune.Tallyspeak" */
   const char* threading_model; /* "Apartment" */
   REFIID iid;
-  const char* interface_name;  /* "_Tallyspeak" */
+  const char* interface_name; /* "_Tallyspeak" */
   REFGUID libid;
-  const char* library_name;    /* "Vorlune" */
-  WORD library_major;          /* 2 */
-  WORD library_minor;          /* 0 */
-  LCID library_locale;         /* 0x0409 */
+  const char* library_name; /* "Vorlune" */
+  WORD library_major;       /* 2 */
+  WORD library_minor;       /* 0 */
+  LCID library_locale;      /* 0x0409 */
 } VorServerDescription;
 
 /* Writes the registry keys of `server`:
@@ -119,7 +121,9 @@ VORLUNE_PLATFORM_API HRESULT VorRegisterServer(const VorServerDescription* serve
  * leads to this class; when it does and another registered class still names the same
  * identifier under its ProgID key, the identifier is pointed at that class (the last one in the
  * file) instead, so it keeps leading to a server that is still there. Removing what is not there
- * is S_OK and leaves the file (or its absence) untouched. Failures as for VorRegisterServer. */
+ * is S_OK and leaves the file (or its absence) untouched; a registry left with no key and no
+ * comment of its own is removed, so registering and then unregistering leaves the file as it
+ * was, or absent when it was absent. Failures as for VorRegisterServer. */
 VORLUNE_PLATFORM_API HRESULT VorUnregisterServer(const VorServerDescription* server);
 
 /* Loads the component library at `library_path` (RTLD_NOW | RTLD_LOCAL), calls its

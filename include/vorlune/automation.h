@@ -55,6 +55,12 @@ typedef uint32_t UINT;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 typedef int32_t BOOL;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
 typedef double DOUBLE;
 typedef float FLOAT;
 typedef DWORD LCID;
@@ -188,28 +194,28 @@ typedef union CY {
  * machines) and the union at offset 8 match the variant of the component model Vorlune's
  * clients came from. */
 enum VARENUM {
-  VT_EMPTY = 0,   /* no value */
-  VT_NULL = 1,    /* the database null */
-  VT_I2 = 2,      /* iVal */
-  VT_I4 = 3,      /* lVal */
-  VT_R4 = 4,      /* fltVal */
-  VT_R8 = 5,      /* dblVal */
-  VT_CY = 6,      /* cyVal */
-  VT_DATE = 7,    /* date */
-  VT_BSTR = 8,    /* bstrVal, owned by the variant */
-  VT_DISPATCH = 9,/* pdispVal, one reference owned by the variant */
-  VT_ERROR = 10,  /* scode; DISP_E_PARAMNOTFOUND marks an argument left out */
-  VT_BOOL = 11,   /* boolVal */
-  VT_VARIANT = 12,/* only with VT_BYREF: pvarVal */
-  VT_UNKNOWN = 13,/* punkVal, one reference owned by the variant */
-  VT_I1 = 16,     /* cVal */
-  VT_UI1 = 17,    /* bVal */
-  VT_UI2 = 18,    /* uiVal */
-  VT_UI4 = 19,    /* ulVal */
-  VT_I8 = 20,     /* llVal */
-  VT_UI8 = 21,    /* ullVal */
-  VT_INT = 22,    /* intVal */
-  VT_UINT = 23,   /* uintVal */
+  VT_EMPTY = 0,    /* no value */
+  VT_NULL = 1,     /* the database null */
+  VT_I2 = 2,       /* iVal */
+  VT_I4 = 3,       /* lVal */
+  VT_R4 = 4,       /* fltVal */
+  VT_R8 = 5,       /* dblVal */
+  VT_CY = 6,       /* cyVal */
+  VT_DATE = 7,     /* date */
+  VT_BSTR = 8,     /* bstrVal, owned by the variant */
+  VT_DISPATCH = 9, /* pdispVal, one reference owned by the variant */
+  VT_ERROR = 10,   /* scode; DISP_E_PARAMNOTFOUND marks an argument left out */
+  VT_BOOL = 11,    /* boolVal */
+  VT_VARIANT = 12, /* only with VT_BYREF: pvarVal */
+  VT_UNKNOWN = 13, /* punkVal, one reference owned by the variant */
+  VT_I1 = 16,      /* cVal */
+  VT_UI1 = 17,     /* bVal */
+  VT_UI2 = 18,     /* uiVal */
+  VT_UI4 = 19,     /* ulVal */
+  VT_I8 = 20,      /* llVal */
+  VT_UI8 = 21,     /* ullVal */
+  VT_INT = 22,     /* intVal */
+  VT_UINT = 23,    /* uintVal */
   VT_BYREF = 0x4000
 };
 
@@ -354,12 +360,12 @@ typedef struct IDispatchVtbl {
   HRESULT (*GetTypeInfoCount)(IDispatch* This, UINT* count);
   HRESULT (*GetTypeInfo)(IDispatch* This, UINT index, LCID locale, ITypeInfo** info);
   /* Resolves names[0] (a member) and names[1 ..] (its parameters) to dispatch IDs. */
-  HRESULT (*GetIDsOfNames)(IDispatch* This, REFIID reserved, LPOLESTR* names, UINT count,
-                           LCID locale, DISPID* ids);
+  HRESULT (*GetIDsOfNames)
+  (IDispatch* This, REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
   /* Calls member `member` with `params`; the result goes to *result when that is not NULL. */
-  HRESULT (*Invoke)(IDispatch* This, DISPID member, REFIID reserved, LCID locale, WORD flags,
-                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                    UINT* argument_error);
+  HRESULT (*Invoke)
+  (IDispatch* This, DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
+   VARIANT* result, EXCEPINFO* exception, UINT* argument_error);
 } IDispatchVtbl;
 
 struct IDispatch {

@@ -21,8 +21,12 @@
  *   speller->lpVtbl->Release(speller);
  *
  * Objects. An object is reference counted (AddRef/Release from any thread) and answers
- * QueryInterface for IID_IUnknown, IID_IDispatch and its version's _Tallyspeak interface with
- * the same pointer; any other interface, the other version's included, gives E_NOINTERFACE. It
+ * QueryInterface for IID_IUnknown, IID_IDispatch and its version's _Tallyspeak interface; any
+ * other interface, the other version's included, gives E_NOINTERFACE. Each interface has a
+ * pointer of its own, whose table holds functions of exactly that interface's types (call each
+ * through the interface you asked for); IID_IUnknown always gives the same pointer, the object's
+ * identity. The _Tallyspeak table begins with IDispatch's seven slots, which behave as the
+ * IDispatch pointer's do. It
  * belongs to the thread that created it (apartment threading): GetTypeInfoCount, GetTypeInfo,
  * GetIDsOfNames, Invoke and the method slot called from any other thread return
  * RPC_E_WRONG_THREAD without running. Objects on different threads run in parallel. Message
@@ -110,19 +114,20 @@ typedef struct _Tallyspeak2Vtbl {
   ULONG (*Release)(_Tallyspeak2* This);
   HRESULT (*GetTypeInfoCount)(_Tallyspeak2* This, UINT* count);
   HRESULT (*GetTypeInfo)(_Tallyspeak2* This, UINT index, LCID locale, ITypeInfo** info);
-  HRESULT (*GetIDsOfNames)(_Tallyspeak2* This, REFIID reserved, LPOLESTR* names, UINT count,
-                           LCID locale, DISPID* ids);
-  HRESULT (*Invoke)(_Tallyspeak2* This, DISPID member, REFIID reserved, LCID locale, WORD flags,
-                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                    UINT* argument_error);
+  HRESULT (*GetIDsOfNames)
+  (_Tallyspeak2* This, REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
+  HRESULT (*Invoke)
+  (_Tallyspeak2* This, DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
+   VARIANT* result, EXCEPINFO* exception, UINT* argument_error);
   /* Spells the number text sStrNum in words (dispatch ID 0x60030000). Every BSTR may be NULL,
    * the empty text, which stands for an argument left out. sCase "upper" or "lower" (any
    * letter case) changes the result's case; bUseCurrency exactly VARIANT_TRUE selects currency
    * words strCurrencyType (default "Dollar") and strCurrencyUnit (default "Cent"). *result is
    * overwritten without being freed: VT_BSTR, or VT_EMPTY when the number text is refused; the
    * caller frees it with VariantClear. S_OK; E_POINTER for a NULL result; E_OUTOFMEMORY. */
-  HRESULT (*fchange)(_Tallyspeak2* This, BSTR sStrNum, BSTR sCase, VARIANT_BOOL bUseCurrency,
-                     BSTR strCurrencyType, BSTR strCurrencyUnit, VARIANT* result);
+  HRESULT (*fchange)
+  (_Tallyspeak2* This, BSTR sStrNum, BSTR sCase, VARIANT_BOOL bUseCurrency, BSTR strCurrencyType,
+   BSTR strCurrencyUnit, VARIANT* result);
 } _Tallyspeak2Vtbl;
 
 struct _Tallyspeak2 {
@@ -150,17 +155,17 @@ typedef struct _Tallyspeak1Vtbl {
   ULONG (*Release)(_Tallyspeak1* This);
   HRESULT (*GetTypeInfoCount)(_Tallyspeak1* This, UINT* count);
   HRESULT (*GetTypeInfo)(_Tallyspeak1* This, UINT index, LCID locale, ITypeInfo** info);
-  HRESULT (*GetIDsOfNames)(_Tallyspeak1* This, REFIID reserved, LPOLESTR* names, UINT count,
-                           LCID locale, DISPID* ids);
-  HRESULT (*Invoke)(_Tallyspeak1* This, DISPID member, REFIID reserved, LCID locale, WORD flags,
-                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                    UINT* argument_error);
+  HRESULT (*GetIDsOfNames)
+  (_Tallyspeak1* This, REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
+  HRESULT (*Invoke)
+  (_Tallyspeak1* This, DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
+   VARIANT* result, EXCEPINFO* exception, UINT* argument_error);
   /* Spells the amount sNumber for a cheque (bUseForChecks exactly VARIANT_TRUE, currency word
    * sCurrency, default "Dollar") or in its plain form (dispatch ID 0x60030000). Every BSTR may
    * be NULL, the empty text. *result is overwritten without being freed with a new BSTR that the
    * caller frees with SysFreeString. S_OK; E_POINTER for a NULL result; E_OUTOFMEMORY. */
-  HRESULT (*fChange)(_Tallyspeak1* This, BSTR sNumber, VARIANT_BOOL bUseForChecks,
-                     BSTR sCurrency, BSTR* result);
+  HRESULT (*fChange)
+  (_Tallyspeak1* This, BSTR sNumber, VARIANT_BOOL bUseForChecks, BSTR sCurrency, BSTR* result);
 } _Tallyspeak1Vtbl;
 
 struct _Tallyspeak1 {

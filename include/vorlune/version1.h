@@ -31,7 +31,7 @@ class Tallyspeak {
   // The whole part and the hundredths come from the exact decimal value of the text, the
   // hundredths rounded to the nearest, a tie to the even one; hundredths that reach 100 carry
   // into the whole part (u"1.996" is u" Two Dollars only."). Whole parts of 10^15 and more
-  // and negative amounts are not spelled.
+  // and negative amounts are not spelled; a zero written with a sign ("-0") is zero.
   //
   // A failure never throws: it shows one message box (icon 64: "Unable to evaluate Number"
   // titled "Sorry.", or the error's description, "  Error Number is: " and its number titled
@@ -39,10 +39,12 @@ class Tallyspeak {
   // which is empty for every failure ordinary input reaches: text that is not a number
   // ("Sorry."), a value beyond the double range ("Overflow  Error Number is: 6"), a whole part
   // of 10^15 or more ("Sorry."), a negative amount ("Sorry.", or "Invalid procedure call or
-  // argument  Error Number is: 5" when its whole part has 3, 6, 9 ... digits).
+  // argument  Error Number is: 5" when its whole part has 3, 6, 9 ... digits). Out of memory
+  // is reported as "Out of memory  Error Number is: 7" and returns the amount words joined so
+  // far (when they can still be copied); sErrorMessage() is then empty if the report's own copy
+  // failed.
   //
-  // A successful call makes one heap allocation, the returned text (a second one only when a
-  // very long currency word outgrows the builder's inline buffer of 384 units).
+  // A successful call makes at most one heap allocation, the returned text.
   Text fChange(TextView sNumber, Flag bUseForChecks = kFalse, TextView sCurrency = {}) noexcept;
 
   // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with

@@ -31,13 +31,16 @@ class Tallyspeak {
   //   strCurrencyUnit  fractional currency word, singular; empty means "Cent".
   //
   // Returns the words, e.g. u"One Thousand Two Hundred and Thirty Four Dollars and Fifty  "
-  // u"Cents" (the double spaces are part of the output). A value above 922337203685476 gives
-  // u"Number to big to calculate" without a message. A failure never throws: it shows one or
-  // more message boxes (icon 16) on the sink and the call returns what it had built, which is
-  // the empty variant when the text is not a number (box titled "Error.") or lies below the
-  // range of the fixed-point type.
+  // u"Cents" (the double spaces are part of the output). The number is read to four decimal
+  // places; a negative one is spelled as its magnitude after u"Minus " (u"Minus Five ") unless
+  // its words read zero (u"-0.001" in currency mode gives u"Zero Dollars "). A value above
+  // 922337203685476 gives u"Number to big to calculate" without a message. A failure never
+  // throws: it shows one or more message boxes (icon 16) on the sink and the call returns what
+  // it had built, which is the empty variant when the text is not a number (box titled
+  // "Error."), lies beyond the double range or lies below the range of the fixed-point type.
   //
-  // A successful call makes one heap allocation, the returned text.
+  // A successful call makes at most one heap allocation, the returned text (none when it fits
+  // the string's own buffer); a letter case applied to currency words beyond ASCII adds one.
   Variant fchange(TextView sStrNum, TextView sCase = {}, Flag bUseCurrency = kFalse,
                   TextView strCurrencyType = {}, TextView strCurrencyUnit = {}) const noexcept;
 

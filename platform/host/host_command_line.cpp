@@ -103,6 +103,8 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
   return result;
 }
 
-std::string_view HostHelpText() noexcept { return kHelp; }
+std::string_view HostHelpText() noexcept {
+  return kHelp;
+}
 
 }  // namespace vorlune::host

@@ -11,8 +11,8 @@
 namespace vorlune::host {
 
 enum class Command {
-  help,        // --help
-  version,     // --version
+  help,     // --help
+  version,  // --version
   register_library,
   unregister_library,
   list,
@@ -27,7 +27,7 @@ struct CallArgument {
     missing,  // left out: VT_ERROR holding DISP_E_PARAMNOTFOUND
   };
   Kind kind = Kind::text;
-  std::string_view text;   // UTF-8 bytes as given
+  std::string_view text;  // UTF-8 bytes as given
   std::int16_t flag = 0;
   friend bool operator==(const CallArgument&, const CallArgument&) = default;
 };

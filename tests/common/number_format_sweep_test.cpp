@@ -32,20 +32,27 @@ std::u16string ReferenceText(double value, bool sign_position) {
   if (value == 0) {
     out += '0';
   } else if (exponent < -4 || exponent > 14) {
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
     char e[16];
     std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     out += e;
   } else if (exponent < 0) {
     out += sign_position ? "." : "0.";
-    out += std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
   } else {
     auto whole = static_cast<std::size_t>(exponent + 1);
     if (digits.size() <= whole) {
-      out += digits + std::string(whole - digits.size(), '0');
+      out += digits;
+      out.append(whole - digits.size(), '0');
     } else {
-      out += digits.substr(0, whole) + "." + digits.substr(whole);
+      out.append(digits, 0, whole);
+      out += '.';
+      out.append(digits, whole);
     }
   }
   return std::u16string(out.begin(), out.end());

@@ -13,11 +13,21 @@ namespace {
 
 using namespace std::string_view_literals;
 
-Outcome Words(TextView text) { return {Text(text), {}}; }
-Outcome Refused2() { return {std::nullopt, {kInvalidNumber2}}; }
-Outcome Refused1() { return {Text(), {kSorry1}}; }
-Outcome Overflow2() { return {std::nullopt, {kOverflow2}}; }
-Outcome Overflow1() { return {Text(), {kOverflow1}}; }
+Outcome Words(TextView text) {
+  return {Text(text), {}};
+}
+Outcome Refused2() {
+  return {std::nullopt, {kInvalidNumber2}};
+}
+Outcome Refused1() {
+  return {Text(), {kSorry1}};
+}
+Outcome Overflow2() {
+  return {std::nullopt, {kOverflow2}};
+}
+Outcome Overflow1() {
+  return {Text(), {kOverflow1}};
+}
 
 struct BothVersions {
   const char* kind;
@@ -200,7 +210,7 @@ TEST(BadInput, InvalidUtf8ThroughTheUtf8EntryPoints) {
   };
   const Row rows[] = {
       {"5\xFF", "", std::nullopt, ""},
-      {"\xC0\xB5", "", std::nullopt, ""},  // an overlong "5"
+      {"\xC0\xB5", "", std::nullopt, ""},      // an overlong "5"
       {"\xED\xA0\x80", "", std::nullopt, ""},  // an encoded surrogate
       {"3", "\xFF", "Three \xEF\xBF\xBDs ", " Three \xEF\xBF\xBDs only."},
       {"3", "Eu\xE2\x82", "Three Eu\xEF\xBF\xBDs ", " Three Eu\xEF\xBF\xBDs only."},

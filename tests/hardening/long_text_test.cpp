@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
-Outcome Words(TextView text) { return {Text(text), {}}; }
+Outcome Words(TextView text) {
+  return {Text(text), {}};
+}
 
 struct Row {
   const char* kind;
@@ -42,19 +44,36 @@ TEST(LongText, NumberTextsOfMegabytes) {
       {"a tie decided by a far digit",
        [](std::size_t n) { return u"0.00005" + Text(n, u'0') + u"1"; },
        Words(u"Zero and One Ten Thousandth"), Words(u"Zero Dollars only.")},
-      {"many whole digits", [](std::size_t n) { return u"1" + Text(n, u'0'); },
-       Words(u"Number to big to calculate"), {Text(), {kOverflow1}}},
-      {"many grouped digits", [](std::size_t n) { return u"1" + Repeat(u",000", n / 4); },
-       Words(u"Number to big to calculate"), {Text(), {kOverflow1}}},
-      {"an exponent of many digits", [](std::size_t n) { return u"1e" + Text(n, u'9'); },
-       {std::nullopt, {kOverflow2}}, {Text(), {kOverflow1}}},
+      {"many whole digits",
+       [](std::size_t n) { return u"1" + Text(n, u'0'); },
+       {std::nullopt, {kOverflow2}},
+       {Text(), {kOverflow1}}},
+      {"many grouped digits",
+       [](std::size_t n) { return u"1" + Repeat(u",000", n / 4); },
+       {std::nullopt, {kOverflow2}},
+       {Text(), {kOverflow1}}},
+      {"whole digits up to the limit behind zeros",
+       [](std::size_t n) { return Text(n, u'0') + u"922337203685477"; },
+       Words(u"Number to big to calculate"),
+       Words(u" Nine Hundred and Twenty Two Trillion Three "
+             u"Hundred and Thirty Seven Billion Two Hundred Three Million Six Hundred and Eighty "
+             u"Five "
+             u"Thousand Four Hundred and Seventy Seven Dollars only.")},
+      {"an exponent of many digits",
+       [](std::size_t n) { return u"1e" + Text(n, u'9'); },
+       {std::nullopt, {kOverflow2}},
+       {Text(), {kOverflow1}}},
       {"a negative exponent of many digits",
        [](std::size_t n) { return u"1e-" + Text(n, u'0') + u"1"; }, Words(u"Zero and One Tenth"),
        Words(u"Zero Dollars and Ten Cents only.")},
-      {"letters", [](std::size_t n) { return Text(n, u'x'); }, {std::nullopt, {kInvalidNumber2}},
+      {"letters",
+       [](std::size_t n) { return Text(n, u'x'); },
+       {std::nullopt, {kInvalidNumber2}},
        {Text(), {kSorry1}}},
-      {"digits and a letter at the end", [](std::size_t n) { return Text(n, u'1') + u"x"; },
-       {std::nullopt, {kInvalidNumber2}}, {Text(), {kSorry1}}},
+      {"digits and a letter at the end",
+       [](std::size_t n) { return Text(n, u'1') + u"x"; },
+       {std::nullopt, {kInvalidNumber2}},
+       {Text(), {kSorry1}}},
   };
   for (const std::size_t size : {kMegabyte, 4 * kMegabyte}) {
     for (const Row& row : rows) {

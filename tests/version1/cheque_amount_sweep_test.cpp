@@ -38,7 +38,8 @@ TEST(FChangeSweep, EveryAmountUpToTenThousand) {
 }
 
 // Random whole parts of every length below 10^15 with zero to five fraction digits; the
-// expected hundredths are rounded here on the integer fraction, a tie to the even one.
+// expected hundredths are rounded here on the integer fraction, a tie to the even one, and
+// carried into the whole part when they reach 100.
 TEST(FChangeSweep, RandomAmountsUpToTheLimit) {
   constexpr std::uint64_t kLimit = 1'000'000'000'000'000;
   std::mt19937_64 random(20240601);
@@ -80,6 +81,8 @@ TEST(FChangeSweep, RandomAmountsUpToTheLimit) {
     ASSERT_EQ(speller.fChange(number, kFalse), ReferenceAmount(whole, hundredths, false));
     ASSERT_EQ(speller.fChange(number, kTrue, u"Euro"),
               ReferenceAmount(whole, hundredths, true, u"Euro"));
+    // A sign takes the text off the plain-digits path onto the general reading.
+    ASSERT_EQ(speller.fChange(u"+" + number, kTrue), ReferenceAmount(whole, hundredths, true));
   }
 }
 

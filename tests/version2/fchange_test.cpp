@@ -176,6 +176,8 @@ TEST(Fchange, LetterCaseAndCurrencyWords) {
       {u"3.5", u"", kTrue, u"Euro", u"", u"Three Euros and Fifty  Cents"},
       {u"3.5", u"", kTrue, u"", u"Pfennig", u"Three Dollars and Fifty  Pfennigs"},
       {u"3", u"", kTrue, u" ", u"", u"Three  s "},
+      // Full case mapping beyond ASCII.
+      {u"2", u"upper", kTrue, u"Straße", u"", u"TWO STRASSES "},
       // Outside currency mode the words are not used.
       {u"3.5", u"", kFalse, u"Euro", u"Pfennig", u"Three and Five Tenths"},
   };
@@ -187,6 +189,15 @@ TEST(Fchange, LetterCaseAndCurrencyWords) {
         speller.fchange(c.number, c.letter_case, c.currency, c.currency_type, c.currency_unit),
         Variant(Text(c.expected)));
   }
+}
+
+TEST(Fchange, CurrencyWordsOfAnyLength) {
+  const Text long_word(3000, u'x');
+  const Tallyspeak speller = QuietSpeller();
+  EXPECT_EQ(speller.fchange(u"2.5", u"", kTrue, long_word, long_word),
+            Variant(u"Two " + long_word + u"s and Fifty  " + long_word + u"s"));
+  EXPECT_EQ(speller.fchange(u"1", u"upper", kTrue, long_word + u"ł"),
+            Variant(u"ONE " + Text(3000, u'X') + u"Ł "));
 }
 
 TEST(Fchange, AboveTheLimitInEveryCaseModeWithoutABox) {

@@ -1,0 +1,17 @@
+# Fails unless LIBRARY's dynamic symbol table defines exactly the four component entry points.
+execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" names "${symbols}")
+set(defined "")
+foreach(line IN LISTS names)
+  string(STRIP "${line}" name)
+  list(APPEND defined "${name}")
+endforeach()
+list(SORT defined)
+set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
+if(NOT defined STREQUAL expected)
+  message(FATAL_ERROR "${LIBRARY} exports ${defined}; expected ${expected}")
+endif()

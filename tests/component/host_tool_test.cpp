@@ -1,0 +1,184 @@
+// vorlune-host end to end: the real tool registering, listing, calling and unregistering the
+// real libraries in a registry of the test's own.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "component_test_support.h"
+#include "vorlune/utf.h"
+#include "vorlune/version.h"
+#include "vorlune/version2.h"
+
+extern char** environ;
+
+namespace vorlune::test_support {
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Outcome RunHost(const RegistrySandbox& sandbox, const std::vector<std::string>& args) {
+  const std::filesystem::path out = sandbox.directory() / "out";
+  const std::filesystem::path err = sandbox.directory() / "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv = {const_cast<char*>(VORLUNE_TEST_HOST)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  Outcome outcome;
+  if (posix_spawn(&child, VORLUNE_TEST_HOST, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.out = Slurp(out);
+  outcome.err = Slurp(err);
+  return outcome;
+}
+
+// The line vorlune prints for the message box that version 2 shows for `number`.
+std::string Version2MessageLine(std::u16string_view number) {
+  std::string line;
+  const v2::Tallyspeak speller(
+      [&](const MessageBox& box) { line += render_message_line(box) + "\n"; });
+  speller.fchange(number);
+  return line;
+}
+
+TEST(HostTool, RegistersListsCallsAndUnregisters) {
+  RegistrySandbox sandbox;
+  const std::string v2 = VORLUNE_TEST_SERVER_V2;
+  const std::string v1 = VORLUNE_TEST_SERVER_V1;
+  const std::string registry = sandbox.file().string();
+  const std::string kUsage = "Try 'vorlune-host --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;  // a leading "~" means: starts with the rest
+    int status;
+  };
+  const Case cases[] = {
+      {{"--version"}, "vorlune-host " VORLUNE_VERSION_STRING "\n", "", 0},
+      {{}, "", "vorlune-host: no command given\n" + kUsage, 2},
+      {{"call", "Vorlune.Tallyspeak"},
+       "",
+       "vorlune-host: call needs a CLASS and a METHOD\n" + kUsage,
+       2},
+      {{"list"}, "registry " + registry + "\nno classes registered\n", "", 0},
+      {{"register", v1}, "registered " + v1 + "\n", "", 0},
+      {{"register", v2}, "registered " + v2 + "\n", "", 0},
+      {{"list"},
+       "registry " + registry +
+           "\nclass {8A5CAC76-26BD-497C-B892-0E01A5C7CE3E} Tallyspeak 1.0, Apartment, type "
+           "library Vorlune 1.0: " +
+           v1 +
+           "\nclass {62DDE8F2-46EF-4C7E-94CF-910426C55410} Tallyspeak 1.0, Apartment, type "
+           "library Vorlune 2.0: " +
+           v2 + "\nidentifier Vorlune.Tallyspeak: {62DDE8F2-46EF-4C7E-94CF-910426C55410}\n",
+       "",
+       0},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "1234.5", "--missing", "--flag=-1"},
+       "One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents\n",
+       "",
+       0},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "1234.5"},
+       "One Thousand Two Hundred and Thirty "
+       "Four and Five Tenths\n",
+       "",
+       0},
+      {{"call", "{8A5CAC76-26BD-497C-B892-0E01A5C7CE3E}", "fChange", "12.5", "--flag=true"},
+       " Twelve Dollars and Fifty Cents only.\n",
+       "",
+       0},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "abc"}, "\n", Version2MessageLine(u"abc"), 1},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "1", "", "maybe"},
+       "",
+       "vorlune-host: calling fchange failed: argument 3 (DISP_E_TYPEMISMATCH 0x80020005)\n",
+       1},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "1", "", "", "", "", "6"},
+       "",
+       "vorlune-host: calling fchange failed (DISP_E_BADPARAMCOUNT 0x8002000E)\n",
+       1},
+      {{"call", "Vorlune.Tallyspeak", "speak", "1"},
+       "",
+       "vorlune-host: Vorlune.Tallyspeak has no method speak (DISP_E_UNKNOWNNAME 0x80020006)\n",
+       1},
+      {{"call", "No.Such.Thing", "fchange", "1"},
+       "",
+       "vorlune-host: cannot find the class No.Such.Thing: the identifier No.Such.Thing is not "
+       "registered (CO_E_CLASSSTRING 0x800401F3)\n",
+       1},
+      {{"call", "{62DDE8F2}", "fchange", "1"},
+       "",
+       "vorlune-host: cannot find the class {62DDE8F2}: not a class ID in braces "
+       "(CO_E_CLASSSTRING 0x800401F3)\n",
+       1},
+      {{"register", "/nonexistent/libnothing.so"},
+       "",
+       "~vorlune-host: cannot register /nonexistent/libnothing.so: cannot load "
+       "/nonexistent/libnothing.so: ",
+       1},
+      {{"unregister", v2}, "unregistered " + v2 + "\n", "", 0},
+      {{"unregister", v1}, "unregistered " + v1 + "\n", "", 0},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "1"},
+       "",
+       "vorlune-host: cannot find the class Vorlune.Tallyspeak: the identifier Vorlune.Tallyspeak "
+       "is not registered (CO_E_CLASSSTRING 0x800401F3)\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE("vorlune-host" + command);
+    const Outcome outcome = RunHost(sandbox, c.args);
+    EXPECT_EQ(outcome.out, c.out);
+    if (c.err.starts_with("~")) {
+      EXPECT_TRUE(outcome.err.starts_with(c.err.substr(1))) << outcome.err;
+    } else {
+      EXPECT_EQ(outcome.err, c.err);
+    }
+    EXPECT_EQ(outcome.status, c.status);
+  }
+  EXPECT_FALSE(sandbox.Read());  // unregistering took everything out again
+
+  const Outcome help = RunHost(sandbox, {"--help"});
+  EXPECT_TRUE(help.out.starts_with("Usage: vorlune-host COMMAND")) << help.out;
+  EXPECT_EQ(help.status, 0);
+}
+
+TEST(HostTool, RefusesARegistryOthersCanWrite) {
+  RegistrySandbox sandbox;
+  sandbox.Write("[Some\\Key]\n@=value\n", 0666);
+  for (const char* command : {"list", "register"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command};
+    if (std::string_view(command) == "register") args.push_back(VORLUNE_TEST_SERVER_V2);
+    const Outcome outcome = RunHost(sandbox, args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find(sandbox.file().string() + " is writable by other users (mode 0666)"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("(E_ACCESSDENIED 0x80070005)"), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(sandbox.Read(), "[Some\\Key]\n@=value\n");
+}
+
+}  // namespace
+}  // namespace vorlune::test_support

@@ -1,0 +1,40 @@
+// GroupList: the words of a number's groups with 1-based positions, held inline.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/error.h"
+#include "vorlune/types.h"
+
+namespace vorlune::v2::detail {
+
+// A word list of views, for the group words of one conversion. A number below the limit has at
+// most five integer groups and a fraction at most two, so the entries never need the heap and
+// the list costs no more than its array of views.
+template <std::size_t Capacity>
+class GroupList {
+ public:
+  std::int64_t Count() const noexcept { return static_cast<std::int64_t>(count_); }
+
+  // Raises error 9 unless 1 <= position <= Count().
+  TextView Item(std::int64_t position) const { return items_[Index(position)]; }
+  void Replace(std::int64_t position, TextView words) { items_[Index(position)] = words; }
+
+  // Raises error 9 when the list is full.
+  void Append(TextView words) {
+    if (count_ == Capacity) RaiseError(kSubscriptOutOfRange);
+    items_[count_++] = words;
+  }
+
+ private:
+  std::size_t Index(std::int64_t position) const {
+    if (position < 1 || position > Count()) RaiseError(kSubscriptOutOfRange);
+    return static_cast<std::size_t>(position - 1);
+  }
+
+  TextView items_[Capacity];
+  std::size_t count_ = 0;
+};
+
+}  // namespace vorlune::v2::detail

@@ -176,7 +176,9 @@ void PauseForTestIfAsked() {
   if (marker == nullptr || *marker == '\0') return;
   const int fd = ::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
-  for (;;) ::pause();
+  // Long enough for a test to kill the writer here; bounded so a stray variable cannot hang a
+  // real registration for good.
+  ::sleep(30);
 }
 
 // Puts `text` at `target` so that a crash at any moment leaves the old file or the new one:

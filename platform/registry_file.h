@@ -31,7 +31,7 @@ RegistryDocument ReadRegistry(const std::filesystem::path& path);
 // is written then).
 //
 // For tests only: when the environment variable VORLUNE_TEST_PAUSE_BEFORE_RENAME names a file,
-// the writer creates that file once "<path>.new" is complete and then waits forever instead of
+// the writer creates that file once "<path>.new" is complete and then waits 30 seconds before
 // renaming, so that a test can kill it at the worst moment.
 bool UpdateRegistry(const std::filesystem::path& path,
                     const std::function<void(RegistryDocument&)>& edit);

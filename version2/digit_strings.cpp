@@ -25,23 +25,6 @@ constexpr std::array<char16_t, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// The decimal digits of `value` with "0" in front until the length is a multiple of three, so
-// that the leftmost group is a whole hundreds-tens-units block.
-void AppendFilledDigits(DigitString& out, std::uint64_t value) {
-  char16_t digits[DigitString::capacity()];
-  std::size_t start = DigitString::capacity();
-  while (value >= 100) {
-    const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
-    value /= 100;
-    digits[--start] = kDigitPairs[pair + 1];
-    digits[--start] = kDigitPairs[pair];
-  }
-  digits[--start] = static_cast<char16_t>(u'0' + value % 10);
-  if (value >= 10) digits[--start] = static_cast<char16_t>(u'0' + value / 10);
-  while ((DigitString::capacity() - start) % 3 != 0) digits[--start] = u'0';
-  out.append(TextView(digits + start, DigitString::capacity() - start));
-}
-
 // The fraction's digits read as a whole number. For a fraction of f ten-thousandths with z
 // trailing zeros the fraction text shows 4 - z places, and the fraction times 10^(4 - z) is
 // f / 10^z, a whole number below 10^4; a double product off by an ulp still writes as that
@@ -54,15 +37,25 @@ std::uint32_t PlacesAsWholeNumber(std::uint32_t fraction) noexcept {
 
 }  // namespace
 
+DigitString::DigitString(std::uint64_t value) noexcept {
+  while (value >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    units_[--start_] = kDigitPairs[pair + 1];
+    units_[--start_] = kDigitPairs[pair];
+  }
+  units_[--start_] = static_cast<char16_t>(u'0' + value % 10);
+  if (value >= 10) units_[--start_] = static_cast<char16_t>(u'0' + value / 10);
+  while ((kCapacity - start_) % 3 != 0) units_[--start_] = u'0';
+}
+
 DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noexcept {
-  DigitString result;
   try {
-    const Currency value = reading.Value();
-    AppendFilledDigits(result, WholeMagnitude(value));
+    return DigitString(WholeMagnitude(reading.Value()));
   } catch (...) {
     ReportFailure(sink, Procedure::DoNumber, CurrentErrorRecord());
   }
-  return result;
+  return DigitString();
 }
 
 DigitString DoNumber(const MessageSink& sink, TextView sStrNum) noexcept {
@@ -71,17 +64,15 @@ DigitString DoNumber(const MessageSink& sink, TextView sStrNum) noexcept {
 
 DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
                       Flag bUseCurrency) noexcept {
-  DigitString result;
   try {
     const std::uint32_t fraction = FractionMagnitude(reading.Value());
     // f ten-thousandths times 100, truncated toward zero, are f / 100 whole hundredths.
-    const std::uint32_t digits =
-        bUseCurrency == kTrue ? fraction / kCountsPerHundredth : PlacesAsWholeNumber(fraction);
-    AppendFilledDigits(result, digits);
+    return DigitString(bUseCurrency == kTrue ? fraction / kCountsPerHundredth
+                                             : PlacesAsWholeNumber(fraction));
   } catch (...) {
     ReportFailure(sink, Procedure::DoDecimal, CurrentErrorRecord());
   }
-  return result;
+  return DigitString();
 }
 
 DigitString DoDecimal(const MessageSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept {

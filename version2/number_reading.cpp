@@ -25,8 +25,9 @@ constexpr std::uint64_t kMidpointCount = 9223372036854760625;
 constexpr std::size_t kShortFormDigits = 14;
 constexpr int kPlaces = 4;
 
-constexpr bool IsDigit(char16_t c) noexcept {
-  return c >= u'0' && c <= u'9';
+// A digit's value; above 9 for every other unit.
+constexpr unsigned DigitValue(char16_t c) noexcept {
+  return static_cast<unsigned>(c) - u'0';
 }
 
 Currency Signed(bool negative, std::uint64_t magnitude) noexcept {
@@ -37,23 +38,27 @@ Currency Signed(bool negative, std::uint64_t magnitude) noexcept {
 }  // namespace
 
 bool NumberReading::ReadShortForm(TextView text) noexcept {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
+  const char16_t* next = text.data();
+  const char16_t* const end = next + text.size();
   bool negative = false;
-  if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  const std::size_t integer_start = i;
+  if (next != end && (*next == u'-' || *next == u'+')) negative = *next++ == u'-';
+  const char16_t* const integer_start = next;
   std::uint64_t whole = 0;
-  for (; i < n && IsDigit(text[i]); ++i) whole = whole * 10 + (text[i] - u'0');
-  const std::size_t integer_digits = i - integer_start;
+  for (unsigned digit; next != end && (digit = DigitValue(*next)) <= 9; ++next) {
+    whole = whole * 10 + digit;
+  }
+  const auto integer_digits = static_cast<std::size_t>(next - integer_start);
   if (integer_digits == 0 || integer_digits > kShortFormDigits) return false;
   std::uint64_t fraction = 0;
   int places = 0;
-  if (i < n && text[i] == u'.') {
-    for (++i; i < n && IsDigit(text[i]) && places < kPlaces; ++i, ++places) {
-      fraction = fraction * 10 + (text[i] - u'0');
+  if (next != end && *next == u'.') {
+    ++next;
+    for (unsigned digit; next != end && places < kPlaces && (digit = DigitValue(*next)) <= 9;
+         ++next, ++places) {
+      fraction = fraction * 10 + digit;
     }
   }
-  if (i != n) return false;
+  if (next != end) return false;
   for (; places < kPlaces; ++places) fraction *= 10;
   value_ = Signed(negative, whole * static_cast<std::uint64_t>(Currency::kScale) + fraction);
   return true;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/fixed_text.h"
 #include "version2/number_reading.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
@@ -16,9 +15,27 @@ namespace vorlune::v2::detail {
 
 // The longest words of a group: "Seven Hundred and Seventy Seven" has 31 units.
 inline constexpr std::size_t kMaxGroupWordsUnits = 31;
-// Room for a digit string: a whole part has at most 15 digits and a fraction at most 4, both
-// filled to whole groups.
-using DigitString = FixedText<24>;
+
+// A digit string filled on the left with "0" to whole groups of three, written from its end so
+// that it is made without a copy. A whole part has at most 15 digits and a fraction at most 4.
+class DigitString {
+ public:
+  // The empty string, as a failed reading leaves it.
+  DigitString() noexcept {}
+
+  // The decimal digits of `value` after as many "0" as make the length a multiple of three.
+  explicit DigitString(std::uint64_t value) noexcept;
+
+  TextView view() const noexcept { return TextView(units_ + start_, kCapacity - start_); }
+  operator TextView() const noexcept { return view(); }
+  friend bool operator==(const DigitString& a, TextView b) noexcept { return a.view() == b; }
+
+ private:
+  // 2^64 has 20 digits, 21 with the fill.
+  static constexpr std::size_t kCapacity = 21;
+  char16_t units_[kCapacity];
+  std::size_t start_ = kCapacity;
+};
 
 // Words followed by a scale word, kept as two views: the words, then " ", the scale word and
 // " " as one constant. Valid while the words they view are.

@@ -100,6 +100,16 @@ void MapAsciiCase(Text& text, bool upper) noexcept {
   }
 }
 
+enum class LetterCase { kAsBuilt, kUpper, kLower };
+
+// "upper" or "lower" in any mix of capitals; every other name leaves the words as built.
+LetterCase CaseNamed(TextView sCase) noexcept {
+  if (sCase.empty()) return LetterCase::kAsBuilt;
+  if (LowercaseEquals(sCase, kUpper)) return LetterCase::kUpper;
+  if (LowercaseEquals(sCase, kLower)) return LetterCase::kLower;
+  return LetterCase::kAsBuilt;
+}
+
 // The result as a variant: the empty variant until the first append, text from then on.
 class Result {
  public:
@@ -116,14 +126,14 @@ class Result {
     holds_text_ = true;
   }
 
-  // The finished result in the letter case that `sCase` names. `ascii` tells that every
-  // piece is ASCII, whose case mapping is the flip of one bit in each letter.
-  Variant Finish(TextView sCase, bool ascii) const {
-    const bool upper = !sCase.empty() && LowercaseEquals(sCase, kUpper);
-    const bool lower = !sCase.empty() && !upper && LowercaseEquals(sCase, kLower);
+  // The finished result in `letter_case`. `ascii` tells that every piece is ASCII, whose case
+  // mapping is the flip of one bit in each letter.
+  Variant Finish(LetterCase letter_case, bool ascii) const {
     Text text = text_.Join();
-    if ((upper || lower) && !ascii) return Variant(upper ? ToUpper(text) : ToLower(text));
-    if (upper || lower) MapAsciiCase(text, upper);
+    if (letter_case == LetterCase::kAsBuilt) return Variant(std::move(text));
+    const bool upper = letter_case == LetterCase::kUpper;
+    if (!ascii) return Variant(upper ? ToUpper(text) : ToLower(text));
+    MapAsciiCase(text, upper);
     return Variant(std::move(text));
   }
 
@@ -235,8 +245,10 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
     }
 
     // The words of this system are ASCII; only the caller's currency words may not be.
-    const bool ascii = !currency_mode || (IsAscii(currency_type) && IsAscii(currency_unit));
-    return result.Finish(sCase, ascii);
+    const LetterCase letter_case = CaseNamed(sCase);
+    const bool ascii = letter_case == LetterCase::kAsBuilt || !currency_mode ||
+                       (IsAscii(currency_type) && IsAscii(currency_unit));
+    return result.Finish(letter_case, ascii);
   } catch (...) {
     detail::ReportFailure(sink_, detail::Procedure::fchange, CurrentErrorRecord());
   }

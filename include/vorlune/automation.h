@@ -360,10 +360,10 @@ typedef struct IDispatchVtbl {
   HRESULT (*GetTypeInfoCount)(IDispatch* This, UINT* count);
   HRESULT (*GetTypeInfo)(IDispatch* This, UINT index, LCID locale, ITypeInfo** info);
   /* Resolves names[0] (a member) and names[1 ..] (its parameters) to dispatch IDs. */
-  HRESULT (*GetIDsOfNames)
+  HRESULT(*GetIDsOfNames)
   (IDispatch* This, REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
   /* Calls member `member` with `params`; the result goes to *result when that is not NULL. */
-  HRESULT (*Invoke)
+  HRESULT(*Invoke)
   (IDispatch* This, DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
    VARIANT* result, EXCEPINFO* exception, UINT* argument_error);
 } IDispatchVtbl;

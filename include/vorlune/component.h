@@ -114,9 +114,9 @@ typedef struct _Tallyspeak2Vtbl {
   ULONG (*Release)(_Tallyspeak2* This);
   HRESULT (*GetTypeInfoCount)(_Tallyspeak2* This, UINT* count);
   HRESULT (*GetTypeInfo)(_Tallyspeak2* This, UINT index, LCID locale, ITypeInfo** info);
-  HRESULT (*GetIDsOfNames)
+  HRESULT(*GetIDsOfNames)
   (_Tallyspeak2* This, REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
-  HRESULT (*Invoke)
+  HRESULT(*Invoke)
   (_Tallyspeak2* This, DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
    VARIANT* result, EXCEPINFO* exception, UINT* argument_error);
   /* Spells the number text sStrNum in words (dispatch ID 0x60030000). Every BSTR may be NULL,
@@ -125,7 +125,7 @@ typedef struct _Tallyspeak2Vtbl {
    * words strCurrencyType (default "Dollar") and strCurrencyUnit (default "Cent"). *result is
    * overwritten without being freed: VT_BSTR, or VT_EMPTY when the number text is refused; the
    * caller frees it with VariantClear. S_OK; E_POINTER for a NULL result; E_OUTOFMEMORY. */
-  HRESULT (*fchange)
+  HRESULT(*fchange)
   (_Tallyspeak2* This, BSTR sStrNum, BSTR sCase, VARIANT_BOOL bUseCurrency, BSTR strCurrencyType,
    BSTR strCurrencyUnit, VARIANT* result);
 } _Tallyspeak2Vtbl;
@@ -155,16 +155,16 @@ typedef struct _Tallyspeak1Vtbl {
   ULONG (*Release)(_Tallyspeak1* This);
   HRESULT (*GetTypeInfoCount)(_Tallyspeak1* This, UINT* count);
   HRESULT (*GetTypeInfo)(_Tallyspeak1* This, UINT index, LCID locale, ITypeInfo** info);
-  HRESULT (*GetIDsOfNames)
+  HRESULT(*GetIDsOfNames)
   (_Tallyspeak1* This, REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
-  HRESULT (*Invoke)
+  HRESULT(*Invoke)
   (_Tallyspeak1* This, DISPID member, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params,
    VARIANT* result, EXCEPINFO* exception, UINT* argument_error);
   /* Spells the amount sNumber for a cheque (bUseForChecks exactly VARIANT_TRUE, currency word
    * sCurrency, default "Dollar") or in its plain form (dispatch ID 0x60030000). Every BSTR may
    * be NULL, the empty text. *result is overwritten without being freed with a new BSTR that the
    * caller frees with SysFreeString. S_OK; E_POINTER for a NULL result; E_OUTOFMEMORY. */
-  HRESULT (*fChange)
+  HRESULT(*fChange)
   (_Tallyspeak1* This, BSTR sNumber, VARIANT_BOOL bUseForChecks, BSTR sCurrency, BSTR* result);
 } _Tallyspeak1Vtbl;
 

@@ -116,16 +116,14 @@ std::u16string Digits(std::uint64_t n) {
 // The amount as a client might type it: optionally grouped with ",", with the fraction's
 // trailing zeros kept or dropped.
 std::u16string Written(const Amount& a, bool grouped, bool trim_zeros) {
-  std::u16string whole = Digits(a.whole);
-  if (grouped) {
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(whole.size()) - 3; i > 0; i -= 3) {
-      whole.insert(static_cast<std::size_t>(i), u",");
-    }
+  const std::u16string digits = Digits(a.whole);
+  std::u16string out = a.negative ? u"-" : u"";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (grouped && i != 0 && (digits.size() - i) % 3 == 0) out += u',';
+    out += digits[i];
   }
-  std::u16string out = (a.negative ? u"-" : u"") + whole;
   if (a.fraction != 0 || !trim_zeros) {
-    std::u16string fraction = Digits(a.fraction);
-    fraction.insert(0, 4 - fraction.size(), u'0');
+    std::u16string fraction = Digits(a.fraction + 10000).substr(1);  // four digits
     if (trim_zeros) fraction.erase(fraction.find_last_not_of(u'0') + 1);
     out += u"." + fraction;
   }

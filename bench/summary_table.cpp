@@ -63,8 +63,10 @@ void print_target(std::ostream& out, const std::string& what, const Measurement*
     return;
   }
   const double ratio = denominator->ns_per_call / numerator->ns_per_call;
-  out << "  " << (ratio >= need ? "PASS" : "MISS") << "  " << what << ": " << format_ratio(ratio)
-      << " (need " << format_ratio(need) << unit << ")\n";
+  // Three decimals below 10, so that a figure just short of its need never reads as equal.
+  const std::string shown = ratio < 10 ? format("%.3f×", ratio) : format_ratio(ratio);
+  out << "  " << (ratio >= need ? "PASS" : "MISS") << "  " << what << ": " << shown << " (need "
+      << format_ratio(need) << unit << ")\n";
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ Rounded RoundTo15Digits(double magnitude) noexcept {
 
 // Plain notation for decimal exponents -4..14, the exponent form outside (1E-05, 1E+15).
 void AppendDouble(ShortText& out, double magnitude, bool zero_before_point) noexcept {
-  if (std::isnan(magnitude)) return AppendAscii(out, "NaN", "NaN" + 3);
-  if (std::isinf(magnitude)) return AppendAscii(out, "Infinity", "Infinity" + 8);
+  if (std::isnan(magnitude)) return out.append(u"NaN");
+  if (std::isinf(magnitude)) return out.append(u"Infinity");
   Rounded r = RoundTo15Digits(magnitude);
   if (r.exponent < -4 || r.exponent > 14) {
     out.push_back(static_cast<char16_t>(r.digits[0]));

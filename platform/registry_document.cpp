@@ -1,6 +1,8 @@
 #include "platform/registry_document.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace vorlune::platform {
@@ -44,6 +46,13 @@ bool IsBelow(std::string_view sub, std::string_view key) noexcept {
          RegistryNamesEqual(sub.substr(0, key.size()), key);
 }
 
+// The form under which names compare equal, for the sets that find duplicates while parsing.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  std::transform(folded.begin(), folded.end(), folded.begin(), AsciiLower);
+  return folded;
+}
+
 template <class Values>
 auto FindNamed(Values& values, std::string_view name) noexcept {
   return std::find_if(values.begin(), values.end(), [&](const RegistryValue& value) {
@@ -71,6 +80,10 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
   RegistryDocument document;
   document.heading_.clear();
   std::vector<std::string> pending_comments;
+  // Duplicates are looked up in sets, so that a file of many keys or values reads in time
+  // linear in its length.
+  std::unordered_set<std::string> key_paths;
+  std::unordered_set<std::string> value_names;  // of the last key
   std::size_t line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -93,9 +106,10 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
       if (!IsValidPath(path)) {
         throw RegistrySyntaxError(line_number, "an empty key path or path component");
       }
-      if (document.FindKey(path) != nullptr) {
+      if (!key_paths.insert(FoldedName(path)).second) {
         throw RegistrySyntaxError(line_number, "the key [" + std::string(path) + "] appears twice");
       }
+      value_names.clear();
       document.keys_.push_back(RegistryKey{std::string(path), {}, std::move(pending_comments)});
       pending_comments.clear();
       continue;
@@ -110,7 +124,7 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
     const std::string_view name = line.substr(0, equals);
     if (!IsValidValueName(name)) throw RegistrySyntaxError(line_number, "an empty value name");
     RegistryKey& key = document.keys_.back();
-    if (FindNamed(key.values, name) != key.values.end()) {
+    if (!value_names.insert(FoldedName(name)).second) {
       throw RegistrySyntaxError(
           line_number, "the value " + std::string(name) + " appears twice in [" + key.path + "]");
     }

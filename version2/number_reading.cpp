@@ -9,8 +9,11 @@
 namespace vorlune::v2::detail {
 namespace {
 
-// Counts run from -2^63 to 2^63 - 1, so a negative magnitude may be one larger.
-constexpr std::uint64_t kPositiveCountLimit = std::uint64_t{1} << 63;
+// The first magnitude outside the Currency range: counts run from -2^63 to 2^63 - 1, so a
+// negative magnitude may be one larger.
+constexpr std::uint64_t MagnitudeLimit(bool negative) noexcept {
+  return (std::uint64_t{1} << 63) + (negative ? 1 : 0);
+}
 
 // kLargestSpelled lies in [2^49, 2^50), where doubles are 1/8 apart, and it is an even multiple
 // of 1/8; so a text's double exceeds it exactly when the text's value exceeds the midpoint
@@ -20,9 +23,9 @@ constexpr std::uint64_t kPositiveCountLimit = std::uint64_t{1} << 63;
 // it leaves the question to the double itself.
 constexpr std::uint64_t kMidpointCount = 9223372036854760625;
 
-// The short form: an optional sign, 1 to 14 digits, optionally "." and up to four digits.
-// 14 digits stay below 10^14, far under the limit, and four places need no rounding.
-constexpr std::size_t kShortFormDigits = 14;
+// The short form: an optional sign, 1 to 15 digits, optionally "." and up to four digits. Four
+// places need no rounding, and 15 digits with four places stay below 10^19, within 64 bits.
+constexpr std::size_t kShortFormDigits = 15;
 constexpr int kPlaces = 4;
 
 // A digit's value; above 9 for every other unit.
@@ -35,12 +38,12 @@ Currency Signed(bool negative, std::uint64_t magnitude) noexcept {
   return Currency::FromCount(static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude));
 }
 
-}  // namespace
-
-bool NumberReading::ReadShortForm(TextView text) noexcept {
+// Reads the commonest texts in one pass, giving the exact magnitude in ten-thousandths; false
+// leaves the reading to the full grammar.
+bool ReadShortForm(TextView text, bool& negative, std::uint64_t& magnitude) noexcept {
   const char16_t* next = text.data();
   const char16_t* const end = next + text.size();
-  bool negative = false;
+  negative = false;
   if (next != end && (*next == u'-' || *next == u'+')) negative = *next++ == u'-';
   const char16_t* const integer_start = next;
   std::uint64_t whole = 0;
@@ -60,19 +63,27 @@ bool NumberReading::ReadShortForm(TextView text) noexcept {
   }
   if (next != end) return false;
   for (; places < kPlaces; ++places) fraction *= 10;
-  value_ = Signed(negative, whole * static_cast<std::uint64_t>(Currency::kScale) + fraction);
+  magnitude = whole * static_cast<std::uint64_t>(Currency::kScale) + fraction;
   return true;
 }
 
+}  // namespace
+
 NumberReading::NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
-  if (ReadShortForm(sStrNum)) return;
-  const std::optional<DecimalNumber> number = ParseNumberText(sStrNum);
-  if (!number) {
-    failure_ = kTypeMismatch;
-    return;
+  bool negative = false;
+  std::uint64_t exact = 0;
+  std::optional<std::uint64_t> magnitude;
+  if (ReadShortForm(sStrNum, negative, exact)) {
+    if (exact < MagnitudeLimit(negative)) magnitude = exact;
+  } else {
+    const std::optional<DecimalNumber> number = ParseNumberText(sStrNum);
+    if (!number) {
+      failure_ = kTypeMismatch;
+      return;
+    }
+    negative = number->negative;
+    magnitude = ScaledMagnitude(*number, kPlaces, MagnitudeLimit(negative));
   }
-  const std::optional<std::uint64_t> magnitude = ScaledMagnitude(
-      *number, kPlaces, number->negative ? kPositiveCountLimit + 1 : kPositiveCountLimit);
   if (!magnitude) {
     // Out of the Currency range the double decides, and beyond the double range its overflow
     // is the failure.
@@ -80,8 +91,8 @@ NumberReading::NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
     limit_ = Limit::kAskTheDouble;
     return;
   }
-  value_ = Signed(number->negative, *magnitude);
-  if (!number->negative && *magnitude >= kMidpointCount) {
+  value_ = Signed(negative, *magnitude);
+  if (!negative && *magnitude >= kMidpointCount) {
     limit_ = *magnitude == kMidpointCount ? Limit::kAskTheDouble : Limit::kAbove;
   }
 }

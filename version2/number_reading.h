@@ -31,9 +31,6 @@ class NumberReading {
  private:
   enum class Limit : std::uint8_t { kBelow, kAbove, kAskTheDouble };
 
-  // Reads the commonest texts in one pass; false leaves the reading to the full grammar.
-  bool ReadShortForm(TextView text) noexcept;
-
   TextView text_;
   std::int32_t failure_ = 0;  // the error number Value() raises, 0 for none
   Currency value_;

@@ -138,16 +138,23 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
       {{"spell", "--currency"}, "v2_fchange_currency"},
       {{"cheque"}, "v1_fChange_cheque"},
   };
+  std::vector<std::vector<std::string>> argvs;
   for (const Command& command : commands) {
     CliMeasurement measurement;
     measurement.command = "vorlune";
     for (const std::string& arg : command.arguments) measurement.command += " " + arg;
     measurement.core_id = command.core_id;
     measurement.lines = settings.cli_lines;
-    std::vector<std::string> argv{settings.cli_path};
-    argv.insert(argv.end(), command.arguments.begin(), command.arguments.end());
-    for (int run = 0; run < settings.cli_runs && measurement.error.empty(); ++run) {
-      const ChildRun child = run_child(argv, big, errors, rss);
+    measurements.push_back(measurement);
+    argvs.push_back({settings.cli_path});
+    argvs.back().insert(argvs.back().end(), command.arguments.begin(), command.arguments.end());
+  }
+  // The commands take turns, so that a burst of other load on the machine hits both alike.
+  for (int run = 0; run < settings.cli_runs; ++run) {
+    for (std::size_t c = 0; c < measurements.size(); ++c) {
+      CliMeasurement& measurement = measurements[c];
+      if (!measurement.error.empty()) continue;
+      const ChildRun child = run_child(argvs[c], big, errors, rss);
       if (!child.error.empty()) {
         measurement.error = child.error;
       } else if (run == 0 || child.seconds < measurement.best_seconds) {
@@ -156,12 +163,13 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
         measurement.rss_includes_parent = child.rss_includes_parent;
       }
     }
-    if (measurement.error.empty()) {
-      const ChildRun child = run_child(argv, small, errors, rss);
-      measurement.error = child.error;
-      measurement.small_peak_rss_kib = child.peak_rss_kib;
-    }
-    measurements.push_back(measurement);
+  }
+  for (std::size_t c = 0; c < measurements.size(); ++c) {
+    CliMeasurement& measurement = measurements[c];
+    if (!measurement.error.empty()) continue;
+    const ChildRun child = run_child(argvs[c], small, errors, rss);
+    measurement.error = child.error;
+    measurement.small_peak_rss_kib = child.peak_rss_kib;
   }
   std::remove(big.c_str());
   std::remove(small.c_str());

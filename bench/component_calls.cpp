@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -34,7 +35,8 @@ class ComponentSession {
       return;
     }
     directory_ = directory;
-    setenv("VORLUNE_REGISTRY", (directory + "/registry").c_str(), 1);
+    if (const char* previous = std::getenv(kRegistryVariable)) previous_registry_ = previous;
+    setenv(kRegistryVariable, (directory + "/registry").c_str(), 1);
     VorSetMessageSink(&ComponentSession::CountBox, this);
   }
 
@@ -45,6 +47,11 @@ class ComponentSession {
     if (version1_ != nullptr) version1_->lpVtbl->Release(version1_);
     VorSetMessageSink(nullptr, nullptr);
     CoFreeUnusedLibraries();
+    if (previous_registry_) {
+      setenv(kRegistryVariable, previous_registry_->c_str(), 1);
+    } else {
+      unsetenv(kRegistryVariable);
+    }
     if (!directory_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(directory_, ignored);
@@ -89,7 +96,10 @@ class ComponentSession {
     return step + " failed with " + code + ": " + VorGetLastErrorText();
   }
 
+  static constexpr const char* kRegistryVariable = "VORLUNE_REGISTRY";
+
   std::string directory_;
+  std::optional<std::string> previous_registry_;
   std::string problem_;
   std::uint64_t boxes_ = 0;
 };

@@ -1,8 +1,13 @@
 // ICU's rule-based spellout (en-US), the baseline of every ratio. ICU is handed the numbers
 // already parsed (a double, or an int64 for whole numbers), so it does less work per call than
-// the converters, which read the text: the ratios against it are conservative.
+// the converters, which read the text: the ratios against it are conservative. For the amounts
+// a second row shows the same job as the converters do it, text in and words out, with ICU
+// reading the decimal text itself; it is for information and no ratio is taken against it.
+#include <unicode/fieldpos.h>
+#include <unicode/fmtable.h>
 #include <unicode/locid.h>
 #include <unicode/rbnf.h>
+#include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -30,6 +35,24 @@ void add_icu_row(Catalog& catalog, const Settings& settings, const Workload& wor
                 });
 }
 
+void add_icu_text_row(Catalog& catalog, const Settings& settings, const Workload& workload,
+                      const std::shared_ptr<const icu::RuleBasedNumberFormat>& speller) {
+  add_contender(catalog, settings, workload, "icu_spellout_text",
+                "ICU spellout (en-US), reading the text itself",
+                [&workload, speller](benchmark::State& state) {
+                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
+                    const std::string_view text = workload.utf8(i);
+                    UErrorCode status = U_ZERO_ERROR;
+                    const icu::Formattable value(
+                        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+                    icu::UnicodeString words;
+                    icu::FieldPosition position;
+                    speller->format(value, words, position, status);
+                    benchmark::DoNotOptimize(words);
+                  });
+                });
+}
+
 }  // namespace
 
 void register_icu_contenders(Catalog& catalog, const Settings& settings,
@@ -45,6 +68,7 @@ void register_icu_contenders(Catalog& catalog, const Settings& settings,
   for (const Workload* workload : {&workloads.amounts, &workloads.whole, &workloads.fractions}) {
     add_icu_row(catalog, settings, *workload, speller);
   }
+  add_icu_text_row(catalog, settings, workloads.amounts, speller);
 }
 
 }  // namespace vorlune::bench

@@ -41,20 +41,10 @@ Workload::Workload(std::string name, std::string description) noexcept
     : name_(std::move(name)), description_(std::move(description)) {}
 
 void Workload::add(std::string_view text, Value value) {
-  offsets_.push_back(static_cast<std::uint32_t>(utf8_pool_.size()));
   utf8_pool_.append(text);
   utf16_pool_.append(text.begin(), text.end());
+  offsets_.push_back(static_cast<std::uint32_t>(utf8_pool_.size()));
   values_.push_back(value);
-}
-
-std::u16string_view Workload::utf16(std::size_t index) const noexcept {
-  const std::size_t end = index + 1 < offsets_.size() ? offsets_[index + 1] : utf16_pool_.size();
-  return std::u16string_view(utf16_pool_).substr(offsets_[index], end - offsets_[index]);
-}
-
-std::string_view Workload::utf8(std::size_t index) const noexcept {
-  const std::size_t end = index + 1 < offsets_.size() ? offsets_[index + 1] : utf8_pool_.size();
-  return std::string_view(utf8_pool_).substr(offsets_[index], end - offsets_[index]);
 }
 
 Workload make_amounts(std::size_t count) {

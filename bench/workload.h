@@ -31,16 +31,26 @@ class Workload {
   const std::string& description() const noexcept { return description_; }
   std::size_t size() const noexcept { return values_.size(); }
 
-  std::u16string_view utf16(std::size_t index) const noexcept;
-  std::string_view utf8(std::size_t index) const noexcept;
+  // Inline: the timed loops call these once per call of a contender.
+  std::u16string_view utf16(std::size_t index) const noexcept {
+    return std::u16string_view(utf16_pool_.data() + offsets_[index], length(index));
+  }
+  std::string_view utf8(std::size_t index) const noexcept {
+    return std::string_view(utf8_pool_.data() + offsets_[index], length(index));
+  }
   const Value& value(std::size_t index) const noexcept { return values_[index]; }
 
  private:
+  std::size_t length(std::size_t index) const noexcept {
+    return offsets_[index + 1] - offsets_[index];
+  }
+
   std::string name_;
   std::string description_;
   std::u16string utf16_pool_;
   std::string utf8_pool_;
-  std::vector<std::uint32_t> offsets_;  // start of each text in both pools; ASCII keeps them equal
+  // Where each text starts in both pools (ASCII keeps them equal), then where the last ends.
+  std::vector<std::uint32_t> offsets_{0};
   std::vector<Value> values_;
 };
 

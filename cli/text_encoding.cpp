@@ -1,5 +1,6 @@
 #include "text_encoding.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -59,11 +60,21 @@ constexpr std::size_t kAsciiChunk = 16;
 template <class From, class To>
 bool copy_chunk_if_ascii(const From* from, To* to) {
   using Unit = std::make_unsigned_t<From>;
+  // The test runs on the chunk's 64-bit words, loaded straight from `from`: a unit is at least
+  // 0x80 exactly when it has a bit set outside its low seven, the bits this mask keeps of each
+  // unit of a word.
+  static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
+  constexpr std::uint64_t kNonAsciiBits =
+      sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+  std::uint64_t seen = 0;
+  for (std::size_t k = 0; k < sizeof(Unit) * kAsciiChunk; k += sizeof seen) {
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(from) + k, sizeof word);
+    seen |= word;
+  }
+  if ((seen & kNonAsciiBits) != 0) return false;
   Unit units[kAsciiChunk];
   std::memcpy(units, from, sizeof units);
-  Unit seen = 0;
-  for (std::size_t k = 0; k < kAsciiChunk; ++k) seen |= units[k];
-  if (seen >= 0x80) return false;
   To copied[kAsciiChunk];
   for (std::size_t k = 0; k < kAsciiChunk; ++k) copied[k] = static_cast<To>(units[k]);
   std::memcpy(to, copied, sizeof copied);

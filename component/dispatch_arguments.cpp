@@ -259,6 +259,20 @@ HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription&
 
   for (std::size_t position = 0; position < method.parameters.size(); ++position) {
     const ParameterDescription& parameter = method.parameters[position];
+    // The argument types clients pass nearly always, a text for a text and a flag for a flag,
+    // taken as they stand: the same values the general conversion below gives them.
+    if (position < given) {
+      const VARIANT& value = params.rgvarg[given - 1 - position];
+      if (parameter.kind == ParameterKind::text && value.vt == VT_BSTR) {
+        arguments.texts_[position] =
+            std::u16string_view(value.bstrVal, SysStringLen(value.bstrVal));
+        continue;
+      }
+      if (parameter.kind == ParameterKind::flag && value.vt == VT_BOOL) {
+        arguments.flags_[position] = value.boolVal;
+        continue;
+      }
+    }
     Scalar scalar;
     scalar.kind = Scalar::Kind::left_out;
     // The caller lists the arguments last first.

@@ -57,7 +57,10 @@ class WordWriter {
   template <std::size_t Room>
   void Put(const PaddedText<Room>& text) {
     if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
-    std::memcpy(buffer_ + size_, text.units, sizeof text.units);
+    // Typed stores, not memcpy: a copy through memcpy may alias any object, so size_ would be
+    // reloaded from memory after each one, which chains every Put to the one before it.
+    char16_t* out = buffer_ + size_;
+    for (std::size_t i = 0; i < Room; ++i) out[i] = text.units[i];
     size_ += text.size;
   }
   void Put(TextView text) {

@@ -15,16 +15,23 @@ namespace vorlune::v2::detail {
 template <std::size_t Capacity>
 class GroupList {
  public:
+  // User-provided so that the entries are left unset: only the first count_ are ever read, and
+  // zero-filling them all on every conversion costs more than filling the few that are used.
+  GroupList() noexcept {}
+
   std::int64_t Count() const noexcept { return static_cast<std::int64_t>(count_); }
 
   // Raises error 9 unless 1 <= position <= Count().
-  TextView Item(std::int64_t position) const { return items_[Index(position)]; }
-  void Replace(std::int64_t position, TextView words) { items_[Index(position)] = words; }
+  TextView Item(std::int64_t position) const {
+    const Entry& entry = items_[Index(position)];
+    return TextView(entry.data, entry.size);
+  }
+  void Replace(std::int64_t position, TextView words) { items_[Index(position)] = {words}; }
 
   // Raises error 9 when the list is full.
   void Append(TextView words) {
     if (count_ == Capacity) RaiseError(kSubscriptOutOfRange);
-    items_[count_++] = words;
+    items_[count_++] = {words};
   }
 
  private:
@@ -33,7 +40,15 @@ class GroupList {
     return static_cast<std::size_t>(position - 1);
   }
 
-  TextView items_[Capacity];
+  // A view's parts without the view's zero-initialising constructor.
+  struct Entry {
+    Entry() noexcept {}
+    Entry(TextView words) noexcept : data(words.data()), size(words.size()) {}
+    const char16_t* data;
+    std::size_t size;
+  };
+
+  Entry items_[Capacity];
   std::size_t count_ = 0;
 };
 

@@ -30,12 +30,17 @@ constexpr TextView kSpace = u" ";
 // one number (0..99; a value below 0 adds nothing, like 0) and, when the hundreds digit is 0, on
 // whether "and " may lead. So every group's words are computed once, here, at compile time.
 struct GroupEntry {
-  char16_t units[kMaxGroupWordsUnits] = {};
+  // The words and their zero fill, as far as a block read after a leading "and " reaches.
+  static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
+  char16_t units[kLeadingAndUnits + kBlockUnits] = {};
   std::uint8_t size = 0;
 
-  // Exceeding the room is a compile-time error, which proves kMaxGroupWordsUnits.
+  // Exceeding kMaxGroupWordsUnits is a compile-time error, which proves it.
   constexpr void Put(TextView piece) {
-    for (const char16_t unit : piece) units[size++] = unit;
+    for (const char16_t unit : piece) {
+      if (size == kMaxGroupWordsUnits) throw "group words overrun their room";
+      units[size++] = unit;
+    }
   }
 };
 
@@ -99,7 +104,8 @@ constexpr bool IsDigit(char16_t c) noexcept {
 // its own. Kept out of line so that the digit path stays small.
 [[gnu::noinline]] TextView SpellPieces(const MessageSink& sink, TextView sDigits,
                                        bool bUseAnd) noexcept {
-  TextView result;
+  // The empty words of the table rather than a view of nothing, for the block read.
+  TextView result = EntryView(0, 0, false);
   try {
     const std::int16_t hundreds = TextToInteger(Substring(sDigits, 1, 1));
     if (hundreds > 0) result = WordsOf(hundreds, 0, false);

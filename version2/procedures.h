@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "version2/number_reading.h"
+#include "version2/result_builder.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 
@@ -15,6 +16,10 @@ namespace vorlune::v2::detail {
 
 // The longest words of a group: "Seven Hundred and Seventy Seven" has 31 units.
 inline constexpr std::size_t kMaxGroupWordsUnits = 31;
+
+// The driver drops the leading "and " of a lowest group (kLeadingAndUnits units) when the
+// whole part has no higher group.
+inline constexpr std::size_t kLeadingAndUnits = 4;
 
 // A digit string filled on the left with "0" to whole groups of three, written from its end so
 // that it is made without a copy. A whole part has at most 15 digits and a fraction at most 4.
@@ -38,7 +43,8 @@ class DigitString {
 };
 
 // Words followed by a scale word, kept as two views: the words, then " ", the scale word and
-// " " as one constant. Valid while the words they view are.
+// " " as one constant, which has kBlockUnits units readable from its start. Valid while the
+// words they view are.
 struct ScaledWords {
   TextView words;
   TextView scale_suffix;
@@ -56,8 +62,9 @@ struct ScaledWords {
 // Returns the words with no space around them, except that a multiple of ten from 20 up ends in
 // one space (u"Twenty ", u"One Hundred and Thirty "); u"" for "000". After a failure, reported
 // under "Unknown Error", the words as far as the reading got (u"One Hundred" for "1x5"). The
-// result views constant storage, valid for the life of the program. Never throws; no
-// allocation.
+// result views constant storage, valid for the life of the program, with kBlockUnits units
+// readable from its start and, when it begins with "and ", from kLeadingAndUnits units in.
+// Never throws; no allocation.
 TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
 
 // The words of one group followed by the scale word of its position.

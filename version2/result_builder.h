@@ -2,12 +2,35 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "common/error.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v2::detail {
+
+// The converter's own pieces are read as one block of this many units, whatever their length:
+// a fixed-size copy needs no branch on the length, which varies from piece to piece.
+inline constexpr std::size_t kBlockUnits = 32;
+
+// A constant word with room for a block read: the units past `size` are zero.
+struct BlockWord {
+  char16_t units[kBlockUnits];
+  std::uint8_t size;
+
+  constexpr TextView view() const noexcept { return TextView(units, size); }
+  constexpr operator TextView() const noexcept { return view(); }
+};
+
+// A word that overruns the room does not compile.
+consteval BlockWord MakeBlockWord(TextView word) {
+  BlockWord block{};
+  if (word.size() > kBlockUnits) throw "a block word overruns its room";
+  for (std::size_t i = 0; i < word.size(); ++i) block.units[i] = word[i];
+  block.size = static_cast<std::uint8_t>(word.size());
+  return block;
+}
 
 // The pieces of a result, as views, joined into the returned text in one go: that text is the
 // only allocation, whatever the length of the caller's currency words. Every piece must
@@ -26,58 +49,54 @@ class ResultBuilder {
   ResultBuilder& operator=(const ResultBuilder&) = delete;
 
   // Raises error 7 when the pieces are full, which no conversion reaches.
-  void Append(TextView piece) {
-    if (count_ == kMaxPieces) RaiseError(kOutOfMemory);
-    pieces_[count_++] = {piece.data(), piece.size()};
-    size_ += piece.size();
-  }
+  void Append(TextView piece) { Add(piece, false); }
+
+  // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
+  // start, which is copied as one block.
+  void AppendBlock(TextView piece) { Add(piece, true); }
 
   // The joined text. Throws std::bad_alloc.
   Text Join() const {
-    Text text(size_, u'\0');
-    char16_t* out = text.data();
+    if (size_ > kInlineUnits) return JoinLong();
+    // A block copied at the end of the text lands in the room that follows kInlineUnits.
+    char16_t units[kInlineUnits + kBlockUnits];
+    char16_t* out = units;
     for (std::size_t i = 0; i < count_; ++i) {
-      CopyUnits(out, pieces_[i].data, pieces_[i].size);
-      out += pieces_[i].size;
+      const Piece& piece = pieces_[i];
+      if (piece.block) {
+        std::memcpy(out, piece.data, kBlockUnits * sizeof(char16_t));
+      } else if (piece.size != 0) {
+        std::memcpy(out, piece.data, piece.size * sizeof(char16_t));
+      }
+      out += piece.size;
     }
-    return text;
+    return Text(units, size_);
   }
 
  private:
-  // Most pieces are 1 to 31 units. Such a piece is moved as two fixed-size blocks that overlap
-  // in its middle, which touches only the piece's own units and spares a copy of variable
-  // length for each.
-  static void CopyUnits(char16_t* out, const char16_t* in, std::size_t n) noexcept {
-    if (n > 32) {
-      std::memcpy(out, in, n * sizeof(char16_t));
-    } else if (n >= 16) {
-      CopyOverlapping<16>(out, in, n);
-    } else if (n >= 8) {
-      CopyOverlapping<8>(out, in, n);
-    } else if (n >= 4) {
-      CopyOverlapping<4>(out, in, n);
-    } else if (n >= 2) {
-      CopyOverlapping<2>(out, in, n);
-    } else if (n == 1) {
-      out[0] = in[0];
-    }
-  }
-
-  // Copies n units, Block <= n <= 2 * Block, as the first and the last Block units.
-  template <std::size_t Block>
-  static void CopyOverlapping(char16_t* out, const char16_t* in, std::size_t n) noexcept {
-    char16_t head[Block];
-    char16_t tail[Block];
-    std::memcpy(head, in, sizeof head);
-    std::memcpy(tail, in + n - Block, sizeof tail);
-    std::memcpy(out, head, sizeof head);
-    std::memcpy(out + n - Block, tail, sizeof tail);
-  }
+  // Every result of the converter's own words fits, with room for currency words of over a
+  // hundred units each; longer ones are joined straight into the result.
+  static constexpr std::size_t kInlineUnits = 512;
 
   struct Piece {
     const char16_t* data;
     std::size_t size;
+    bool block;
   };
+
+  void Add(TextView piece, bool block) {
+    if (count_ == kMaxPieces) RaiseError(kOutOfMemory);
+    pieces_[count_++] = {piece.data(), piece.size(), block};
+    size_ += piece.size();
+  }
+
+  [[gnu::noinline]] Text JoinLong() const {
+    Text text;
+    text.reserve(size_);
+    for (std::size_t i = 0; i < count_; ++i) text.append(pieces_[i].data, pieces_[i].size);
+    return text;
+  }
+
   Piece pieces_[kMaxPieces];
   std::size_t count_ = 0;
   std::size_t size_ = 0;

@@ -11,8 +11,9 @@ namespace {
 
 // The scale words (0 the empty word, 1 "Hundred" ... 5 "Trillion"), each already between the
 // space that follows the group's words and the one that follows the scale word.
-constexpr TextView kScaleSuffixes[] = {u"  ",        u" Hundred ", u" Thousand ",
-                                       u" Million ", u" Billion ", u" Trillion "};
+constexpr BlockWord kScaleSuffixes[] = {
+    MakeBlockWord(u"  "),         MakeBlockWord(u" Hundred "), MakeBlockWord(u" Thousand "),
+    MakeBlockWord(u" Million "), MakeBlockWord(u" Billion "), MakeBlockWord(u" Trillion ")};
 
 }  // namespace
 

@@ -32,15 +32,20 @@ constexpr TextView kDefaultCurrencyType = u"Dollar";
 constexpr TextView kDefaultCurrencyUnit = u"Cent";
 constexpr TextView kUpper = u"upper";
 constexpr TextView kLower = u"lower";
-constexpr TextView kZero = u"Zero";
 constexpr TextView kOne = u"One";
-constexpr TextView kPlural = u"s";
-constexpr TextView kSeparator = u" ";
-constexpr TextView kAnd = u" and ";
-constexpr TextView kMinus = u"Minus ";
 
-constexpr TextView DeciNames[] = {u"", u" Tenths", u" Hundredths", u" Thousandths",
-                                  u" Ten Thousandths"};
+// The words of this converter are copied into the result as blocks.
+using detail::BlockWord;
+using detail::MakeBlockWord;
+constexpr BlockWord kZero = MakeBlockWord(u"Zero");
+constexpr BlockWord kPlural = MakeBlockWord(u"s");
+constexpr BlockWord kSeparator = MakeBlockWord(u" ");
+constexpr BlockWord kAnd = MakeBlockWord(u" and ");
+constexpr BlockWord kMinus = MakeBlockWord(u"Minus ");
+
+constexpr BlockWord DeciNames[] = {MakeBlockWord(u""), MakeBlockWord(u" Tenths"),
+                                   MakeBlockWord(u" Hundredths"), MakeBlockWord(u" Thousandths"),
+                                   MakeBlockWord(u" Ten Thousandths")};
 
 // Below the limit a whole part has at most 15 digits, five groups, and a fraction at most four
 // digits, two groups.
@@ -113,15 +118,23 @@ LetterCase CaseNamed(TextView sCase) noexcept {
 // The result as a variant: the empty variant until the first append, text from then on.
 class Result {
  public:
+  // The caller's currency words.
   void Append(TextView piece) {
     text_.Append(piece);
+    holds_text_ = true;
+  }
+  // The converter's own words: constants, and group words as NumberToWord gives them (with a
+  // leading "and " or without it).
+  void Append(const BlockWord& word) { AppendWords(word); }
+  void AppendWords(TextView words) {
+    text_.AppendBlock(words);
     holds_text_ = true;
   }
   // Appending the empty variant adds no characters but still makes the result text.
   void Append(const std::optional<ScaledWords>& piece) {
     if (piece) {
-      text_.Append(piece->words);
-      text_.Append(piece->scale_suffix);
+      text_.AppendBlock(piece->words);
+      text_.AppendBlock(piece->scale_suffix);
     }
     holds_text_ = true;
   }
@@ -153,7 +166,7 @@ class Result {
   bool holds_text_ = false;
 };
 
-TextView DeciName(std::int16_t places) {
+const BlockWord& DeciName(std::int16_t places) {
   if (places < 0 || places >= static_cast<std::int16_t>(std::size(DeciNames))) {
     RaiseError(kSubscriptOutOfRange);
   }
@@ -205,7 +218,7 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
 
     for (std::int64_t i = IntWords.Count(); i >= 1; --i) {
       if (i == 1) {
-        result.Append(IntWords.Item(1));
+        result.AppendWords(IntWords.Item(1));
       } else {
         result.Append(detail::AddTMBT(sink_, IntWords.Item(i), static_cast<std::int16_t>(i)));
       }
@@ -223,7 +236,7 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
     bool singular = false;
     for (std::int64_t i = DeciWords.Count(); i >= 1; --i) {
       if (i == 1) {
-        result.Append(DeciWords.Item(1));
+        result.AppendWords(DeciWords.Item(1));
         singular = ReadsExactlyOne(DeciWords);
       } else {
         result.Append(detail::AddTMBT(sink_, DeciWords.Item(i), static_cast<std::int16_t>(i)));
@@ -241,7 +254,8 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
       const std::int16_t places =
           detail::GetLenDeci(sink_, NumberToSignedText(value - Truncate(value)));
       const TextView name = DeciName(places);
-      result.Append(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1) : name);
+      result.AppendWords(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1)
+                                  : name);
     }
 
     // The words of this system are ASCII; only the caller's currency words may not be.

@@ -23,6 +23,7 @@ using detail::PaddedText;
 constexpr TextView kSpace = u" ";
 constexpr TextView kOne = u" One ";
 constexpr TextView kDollar = u"Dollar";
+constexpr PaddedText<16> kPaddedDollar = Join<16>(kDollar);
 constexpr PaddedText<16> kZero = Join<16>(u"Zero ");
 constexpr PaddedText<16> kPlural = Join<16>(u"s");
 constexpr PaddedText<16> kOnly = Join<16>(u" only.");
@@ -275,7 +276,12 @@ Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrenc
     const TextView currency = !cheque ? TextView() : sCurrency.empty() ? kDollar : sCurrency;
     const TailForm tail{cheque, amount_words.view() == kOne, amount.hundredths, hundredths_words};
     if (currency.size() <= kCurrencyRoom) {
-      amount_words.Put(currency);
+      // The default word is the common case: one fixed-size move instead of a copy of its size.
+      if (cheque && sCurrency.empty()) {
+        amount_words.Put(kPaddedDollar);
+      } else {
+        amount_words.Put(currency);
+      }
       tail.WriteTo(amount_words);
       return Text(amount_words.view());
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "common/error.h"
@@ -14,15 +15,14 @@ namespace {
 
 constexpr std::uint32_t kCountsPerHundredth = Currency::kScale / 100;
 
-// "00" to "99": two digits per division halve the chain of divisions that writing a number
-// takes.
-constexpr std::array<char16_t, 200> kDigitPairs = [] {
-  std::array<char16_t, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char16_t>(u'0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+// "000" to "999": a number written a group at a time takes one division per three digits.
+constexpr std::array<std::array<char16_t, 3>, 1000> kDigitGroups = [] {
+  std::array<std::array<char16_t, 3>, 1000> groups{};
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i] = {static_cast<char16_t>(u'0' + i / 100), static_cast<char16_t>(u'0' + i / 10 % 10),
+                 static_cast<char16_t>(u'0' + i % 10)};
   }
-  return pairs;
+  return groups;
 }();
 
 // The fraction's digits read as a whole number. For a fraction of f ten-thousandths with z
@@ -37,16 +37,15 @@ std::uint32_t PlacesAsWholeNumber(std::uint32_t fraction) noexcept {
 
 }  // namespace
 
+// Whole groups of three written from the right are the digits filled on the left to a multiple
+// of three: every group below the highest has three digits anyway, and the highest group's
+// leading zeros are the fill.
 DigitString::DigitString(std::uint64_t value) noexcept {
-  while (value >= 100) {
-    const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
-    value /= 100;
-    units_[--start_] = kDigitPairs[pair + 1];
-    units_[--start_] = kDigitPairs[pair];
-  }
-  units_[--start_] = static_cast<char16_t>(u'0' + value % 10);
-  if (value >= 10) units_[--start_] = static_cast<char16_t>(u'0' + value / 10);
-  while ((kCapacity - start_) % 3 != 0) units_[--start_] = u'0';
+  do {
+    start_ -= 3;
+    std::memcpy(units_ + start_, kDigitGroups[value % 1000].data(), 3 * sizeof(char16_t));
+    value /= 1000;
+  } while (value != 0);
 }
 
 DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noexcept {

@@ -32,10 +32,10 @@ consteval BlockWord MakeBlockWord(TextView word) {
   return block;
 }
 
-// The pieces of a result, as views, joined into the returned text in one go: that text is the
-// only allocation, whatever the length of the caller's currency words. Every piece must
-// outlive the builder (the converter's pieces are constant words, the caller's arguments and
-// the conversion's own strings).
+// The words of a result, copied piece by piece into an inline buffer and turned into the
+// returned text in one go: that text is the only allocation, whatever the length of the
+// caller's currency words. Pieces that would overrun the buffer (only long currency words
+// can) are kept as views from then on and joined after it, so they must outlive the builder.
 class ResultBuilder {
  public:
   // A result has at most 24 pieces: "Minus ", five integer groups with their scale words, the
@@ -43,63 +43,79 @@ class ResultBuilder {
   // and the fraction name (or the fractional currency word with its blank and plural).
   static constexpr std::size_t kMaxPieces = 32;
 
-  // User-provided so that the pieces are left unset: only those appended are read.
+  // User-provided so that the buffer and the kept pieces are left unset: only what was
+  // written is read.
   ResultBuilder() noexcept {}
   ResultBuilder(const ResultBuilder&) = delete;
   ResultBuilder& operator=(const ResultBuilder&) = delete;
 
-  // Raises error 7 when the pieces are full, which no conversion reaches.
-  void Append(TextView piece) { Add(piece, false); }
+  // Raises error 7 when more than kMaxPieces pieces are kept, which no conversion reaches.
+  void Append(TextView piece) {
+    if (!Fits(piece)) return Keep(piece);
+    // The empty piece may have no storage at all.
+    if (!piece.empty()) std::memcpy(buffer_ + size_, piece.data(), piece.size() * sizeof(char16_t));
+    size_ += piece.size();
+    room_ -= piece.size();
+  }
 
   // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
-  // start, which is copied as one block.
-  void AppendBlock(TextView piece) { Add(piece, true); }
+  // start, which is copied as one block; what it copies past the piece is overwritten by the
+  // next piece or never read.
+  void AppendBlock(TextView piece) {
+    if (!Fits(piece)) return Keep(piece);
+    std::memcpy(buffer_ + size_, piece.data(), kBlockUnits * sizeof(char16_t));
+    size_ += piece.size();
+    room_ -= piece.size();
+  }
 
   // The joined text. Throws std::bad_alloc.
   Text Join() const {
-    if (size_ > kInlineUnits) return JoinLong();
-    // A block copied at the end of the text lands in the room that follows kInlineUnits.
-    char16_t units[kInlineUnits + kBlockUnits];
-    char16_t* out = units;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const Piece& piece = pieces_[i];
-      if (piece.block) {
-        std::memcpy(out, piece.data, kBlockUnits * sizeof(char16_t));
-      } else if (piece.size != 0) {
-        std::memcpy(out, piece.data, piece.size * sizeof(char16_t));
-      }
-      out += piece.size;
-    }
-    return Text(units, size_);
+    if (kept_count_ == 0) return TextOf(buffer_, size_);
+    return JoinKept();
   }
 
  private:
   // Every result of the converter's own words fits, with room for currency words of over a
-  // hundred units each; longer ones are joined straight into the result.
+  // hundred units each.
   static constexpr std::size_t kInlineUnits = 512;
 
-  struct Piece {
-    const char16_t* data;
-    std::size_t size;
-    bool block;
-  };
+  bool Fits(TextView piece) const noexcept { return piece.size() <= room_; }
 
-  void Add(TextView piece, bool block) {
-    if (count_ == kMaxPieces) RaiseError(kOutOfMemory);
-    pieces_[count_++] = {piece.data(), piece.size(), block};
-    size_ += piece.size();
+  // Once one piece is kept the buffer takes no more, so the pieces stay in order (an empty
+  // piece still fits, but adds nothing).
+  void Keep(TextView piece) {
+    if (kept_count_ == kMaxPieces) RaiseError(kOutOfMemory);
+    kept_[kept_count_++] = {piece.data(), piece.size()};
+    kept_size_ += piece.size();
+    room_ = 0;
   }
 
-  [[gnu::noinline]] Text JoinLong() const {
+  // Out of line, where the length has no known bound: inlined, the copy is made a string
+  // instruction, whose start-up costs more than the library's copy of a few hundred units.
+  [[gnu::noinline]] static Text TextOf(const char16_t* units, std::size_t size) {
+    return Text(units, size);
+  }
+
+  [[gnu::noinline]] Text JoinKept() const {
     Text text;
-    text.reserve(size_);
-    for (std::size_t i = 0; i < count_; ++i) text.append(pieces_[i].data, pieces_[i].size);
+    text.reserve(size_ + kept_size_);
+    text.append(buffer_, size_);
+    for (std::size_t i = 0; i < kept_count_; ++i) text.append(kept_[i].data, kept_[i].size);
     return text;
   }
 
-  Piece pieces_[kMaxPieces];
-  std::size_t count_ = 0;
+  struct KeptPiece {
+    const char16_t* data;
+    std::size_t size;
+  };
+
+  // A block copied at the end of the text lands in the room past kInlineUnits.
+  char16_t buffer_[kInlineUnits + kBlockUnits];
   std::size_t size_ = 0;
+  std::size_t room_ = kInlineUnits;  // what the buffer still takes
+  KeptPiece kept_[kMaxPieces];
+  std::size_t kept_count_ = 0;
+  std::size_t kept_size_ = 0;
 };
 
 }  // namespace vorlune::v2::detail

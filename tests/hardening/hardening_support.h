@@ -12,41 +12,13 @@
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
+#include "tests/support/box_recorder.h"
 
 namespace vorlune::hardening {
 
-// At most this many units of a text go into a trace; megabyte inputs stay readable.
-inline constexpr std::size_t kTraceLimit = 80;
-
-// UTF-8 with control characters and lone surrogates written as \uXXXX, cut after kTraceLimit
-// units with the full length noted.
-inline std::string Printable(TextView text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size() && i < kTraceLimit; ++i) {
-    const char16_t c = text[i];
-    if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
-    } else {
-      append_utf8(out, TextView(&c, 1));
-    }
-  }
-  out += "\"";
-  if (text.size() > kTraceLimit) out += " (" + std::to_string(text.size()) + " units)";
-  return out;
-}
-
-struct ShownBox {
-  Text text;
-  Text title;
-  int icon;
-  friend bool operator==(const ShownBox&, const ShownBox&) = default;
-  friend void PrintTo(const ShownBox& box, std::ostream* out) {
-    *out << "[" << Printable(box.title) << "] " << Printable(box.text) << " (icon " << box.icon
-         << ")";
-  }
-};
+using test_support::BoxRecorder;
+using test_support::Printable;
+using test_support::ShownBox;
 
 // One call: the result (nullopt for version 2's empty variant) and the boxes it showed.
 struct Outcome {
@@ -62,23 +34,6 @@ struct Outcome {
   }
 };
 
-// Keeps every box shown on its sink.
-class BoxRecorder {
- public:
-  MessageSink Sink() {
-    return [this](const MessageBox& box) {
-      boxes_.push_back({Text(box.text), Text(box.title), box.icon});
-    };
-  }
-  std::vector<ShownBox> Take() {
-    std::vector<ShownBox> out;
-    out.swap(boxes_);
-    return out;
-  }
-
- private:
-  std::vector<ShownBox> boxes_;
-};
 
 // A version-2 object with its own recorder; each call returns its outcome.
 class Speller2 {

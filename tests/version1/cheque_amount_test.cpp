@@ -8,35 +8,13 @@
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
+#include "tests/support/box_recorder.h"
 
 namespace vorlune::v1 {
 namespace {
 
-struct ShownBox {
-  Text text;
-  Text title;
-  int icon;
-  friend bool operator==(const ShownBox&, const ShownBox&) = default;
-  friend void PrintTo(const ShownBox& box, std::ostream* out) {
-    *out << "[" << utf16_to_utf8(box.title) << "] " << utf16_to_utf8(box.text) << " (icon "
-         << box.icon << ")";
-  }
-};
-
-// Keeps every box an object shows.
-class BoxRecorder {
- public:
-  MessageSink Sink() {
-    return [this](const MessageBox& box) {
-      boxes_.push_back({Text(box.text), Text(box.title), box.icon});
-    };
-  }
-  const std::vector<ShownBox>& boxes() const { return boxes_; }
-  void Clear() { boxes_.clear(); }
-
- private:
-  std::vector<ShownBox> boxes_;
-};
+using test_support::BoxRecorder;
+using test_support::ShownBox;
 
 std::string Trace(TextView number) {
   return ::testing::PrintToString(Text(number));

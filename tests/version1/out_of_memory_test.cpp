@@ -8,6 +8,7 @@
 
 #include "vorlune/message.h"
 #include "vorlune/version1.h"
+#include "tests/support/box_recorder.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ void operator delete(void* block, std::size_t) noexcept {
 namespace vorlune::v1 {
 namespace {
 
-struct ShownBox {
-  Text text;
-  Text title;
-  int icon;
-  friend bool operator==(const ShownBox&, const ShownBox&) = default;
-};
+using test_support::ShownBox;
 
 TEST(FChangeOutOfMemory, ReportsAndReturnsTheAmountWords) {
   struct Case {

@@ -9,49 +9,13 @@
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
+#include "tests/support/box_recorder.h"
 
 namespace vorlune::v2::testing {
 
-// UTF-8 with carriage returns shown as "\r", so a trace shows every unit of a text.
-inline std::string Printable(TextView text) {
-  std::string out = "\"";
-  for (const char16_t c : text) {
-    if (c == u'\r') {
-      out += "\\r";
-    } else if (c == u'\n') {
-      out += "\\n";
-    } else {
-      append_utf8(out, TextView(&c, 1));
-    }
-  }
-  return out + "\"";
-}
-
-struct ShownBox {
-  Text text;
-  Text title;
-  int icon;
-  friend bool operator==(const ShownBox&, const ShownBox&) = default;
-  friend void PrintTo(const ShownBox& box, std::ostream* out) {
-    *out << "[" << Printable(box.title) << "] " << Printable(box.text) << " (icon " << box.icon
-         << ")";
-  }
-};
-
-// Keeps a copy of every box shown on its sink, in order.
-class BoxRecorder {
- public:
-  MessageSink Sink() {
-    return [this](const MessageBox& box) {
-      boxes_.push_back({Text(box.text), Text(box.title), box.icon});
-    };
-  }
-  const std::vector<ShownBox>& boxes() const { return boxes_; }
-  void Clear() { boxes_.clear(); }
-
- private:
-  std::vector<ShownBox> boxes_;
-};
+using test_support::BoxRecorder;
+using test_support::Printable;
+using test_support::ShownBox;
 
 // The boxes a failure in a private procedure shows: its own line, the number and the
 // description, titled "Unknown Error".

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   register_numbertext_contenders(catalog, settings, workloads);
 #else
   catalog.skipped.push_back(
-      "libnumbertext money text: skipped, libnumbertext was not found when this program was "
+      "libnumbertext money text: libnumbertext was not found when this program was "
       "configured (install libnumbertext-dev and libnumbertext-data, then reconfigure)");
 #endif
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
   std::vector<CliMeasurement> cli;
   if (settings.cli_path.empty()) {
-    catalog.skipped.push_back("command line: skipped (--no-cli, or vorlune is not built)");
+    catalog.skipped.push_back("command line: --no-cli given, or vorlune is not built");
   } else {
     std::cerr << "Timing the command line over " << settings.cli_lines << " amounts ...\n";
     cli = measure_cli(settings, workloads.amounts);

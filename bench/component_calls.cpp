@@ -212,7 +212,7 @@ void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& amo
   _Tallyspeak2* method = session->version2_method_;
   const DISPID id = MethodDispatchId(object, u"fchange");
   if (const std::string mismatch = CheckVersion2(amounts, method); !mismatch.empty()) {
-    catalog.skipped.push_back("component calls of version 2: skipped, " + mismatch);
+    catalog.skipped.push_back("component calls of version 2: " + mismatch);
     return;
   }
 
@@ -263,7 +263,7 @@ void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amo
   _Tallyspeak1* method = session->version1_method_;
   const DISPID id = MethodDispatchId(object, u"fChange");
   if (const std::string mismatch = CheckVersion1(amounts, method); !mismatch.empty()) {
-    catalog.skipped.push_back("component calls of version 1: skipped, " + mismatch);
+    catalog.skipped.push_back("component calls of version 1: " + mismatch);
     return;
   }
 
@@ -312,7 +312,7 @@ void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amo
 void register_component_contenders(Catalog& catalog, const Settings& settings,
                                    const Workloads& workloads) {
   if (settings.version2_library.empty() && settings.version1_library.empty()) {
-    catalog.skipped.push_back("component calls: skipped, no component library given");
+    catalog.skipped.push_back("component calls: no component library given");
     return;
   }
   session = std::make_unique<ComponentSession>();
@@ -323,7 +323,7 @@ void register_component_contenders(Catalog& catalog, const Settings& settings,
     if (problem.empty()) {
       AddVersion2(catalog, settings, workloads.amounts);
     } else {
-      catalog.skipped.push_back("component calls of version 2: skipped, " + problem);
+      catalog.skipped.push_back("component calls of version 2: " + problem);
     }
   }
   if (!settings.version1_library.empty()) {
@@ -333,7 +333,7 @@ void register_component_contenders(Catalog& catalog, const Settings& settings,
     if (problem.empty()) {
       AddVersion1(catalog, settings, workloads.amounts);
     } else {
-      catalog.skipped.push_back("component calls of version 1: skipped, " + problem);
+      catalog.skipped.push_back("component calls of version 1: " + problem);
     }
   }
 }
@@ -349,8 +349,7 @@ void release_component_contenders() {
 namespace vorlune::bench {
 
 void register_component_contenders(Catalog& catalog, const Settings&, const Workloads&) {
-  catalog.skipped.push_back(
-      "component calls: skipped, the component libraries are not built in this tree");
+  catalog.skipped.push_back("component calls: the component libraries are not built in this tree");
 }
 
 void release_component_contenders() {}

@@ -68,7 +68,7 @@ void register_converter_contenders(Catalog& catalog, [[maybe_unused]] const Sett
   add_version2(catalog, settings, workloads.amounts, kFalse, "v2_fchange_plain",
                "v2 fchange, plain");
 #else
-  catalog.skipped.push_back("v2 fchange: skipped, Vorlune::version2 is not built in this tree");
+  catalog.skipped.push_back("v2 fchange: Vorlune::version2 is not built in this tree");
 #endif
 #if VORLUNE_HAVE_VERSION1
   add_version1(catalog, settings, workloads.amounts, kTrue, "v1_fChange_cheque",
@@ -76,7 +76,7 @@ void register_converter_contenders(Catalog& catalog, [[maybe_unused]] const Sett
   add_version1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
                "v1 fChange, plain form");
 #else
-  catalog.skipped.push_back("v1 fChange: skipped, Vorlune::version1 is not built in this tree");
+  catalog.skipped.push_back("v1 fChange: Vorlune::version1 is not built in this tree");
 #endif
 #if VORLUNE_HAVE_VERSION2
   add_version2(catalog, settings, workloads.whole, kFalse, "v2_fchange_plain", "v2 fchange, plain");

@@ -61,7 +61,7 @@ void register_icu_contenders(Catalog& catalog, const Settings& settings,
   auto speller = std::make_shared<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT,
                                                               icu::Locale("en", "US"), status);
   if (U_FAILURE(status)) {
-    catalog.skipped.push_back(std::string("ICU spellout: skipped, the en-US rules did not load (") +
+    catalog.skipped.push_back(std::string("ICU spellout: the en-US rules did not load (") +
                               u_errorName(status) + ")");
     return;
   }

@@ -17,7 +17,7 @@ void register_numbertext_contenders(Catalog& catalog, const Settings& settings,
   speller->set_prefix(VORLUNE_NUMBERTEXT_DATA_DIR "/");
   std::string probe = "money USD 1.00";
   if (!speller->numbertext(probe, "en")) {
-    catalog.skipped.push_back("libnumbertext money text: skipped, its English data is missing (" +
+    catalog.skipped.push_back("libnumbertext money text: its English data is missing (" +
                               std::string(VORLUNE_NUMBERTEXT_DATA_DIR) +
                               "/en.sor; install libnumbertext-data)");
     return;

@@ -156,7 +156,9 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   }
   if (!cli.empty()) out << "\n";
 
-  out << "Targets (throughput ratios from this run):\n";
+  out << "Targets (throughput ratios from this run"
+      << (settings.quick ? "; a quick run's short timings and small input give no verdict" : "")
+      << "):\n";
   const auto amounts = [&](const char* id) { return find(measurements, "amounts", id); };
   print_target(out, "v2 fchange currency vs ICU spellout", amounts("v2_fchange_currency"),
                amounts(kIcuSpelloutId), 10, "");

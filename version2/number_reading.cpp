@@ -97,15 +97,8 @@ NumberReading::NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
   }
 }
 
-bool NumberReading::IsAboveLimit() const {
-  if (failure_ == kTypeMismatch) RaiseError(kTypeMismatch);
-  if (limit_ == Limit::kAskTheDouble) return TextToDouble(text_) > kLargestSpelled;
-  return limit_ == Limit::kAbove;
-}
-
-Currency NumberReading::Value() const {
-  if (failure_ != 0) RaiseError(failure_);
-  return value_;
+bool NumberReading::AskTheDouble() const {
+  return TextToDouble(text_) > kLargestSpelled;
 }
 
 }  // namespace vorlune::v2::detail

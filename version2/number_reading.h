@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/currency.h"
+#include "common/error.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v2::detail {
@@ -19,16 +20,26 @@ class NumberReading {
 
   // Whether TextToDouble(sStrNum) > kLargestSpelled. Raises what TextToDouble raises: error 13
   // for text that is not a number, 6 for a value beyond the double range.
-  bool IsAboveLimit() const;
+  bool IsAboveLimit() const {
+    if (failure_ == kTypeMismatch) RaiseError(kTypeMismatch);
+    if (limit_ == Limit::kAskTheDouble) return AskTheDouble();
+    return limit_ == Limit::kAbove;
+  }
 
   // True when Value() returns a value.
   bool has_value() const noexcept { return failure_ == 0; }
 
   // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
   // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.
-  Currency Value() const;
+  // Inline, as IsAboveLimit: the converter asks on every call.
+  Currency Value() const {
+    if (failure_ != 0) RaiseError(failure_);
+    return value_;
+  }
 
  private:
+  bool AskTheDouble() const;
+
   enum class Limit : std::uint8_t { kBelow, kAbove, kAskTheDouble };
 
   TextView text_;

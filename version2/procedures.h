@@ -3,6 +3,7 @@
 // failures, reports them on the sink it is given and returns what it had built.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,7 +66,44 @@ struct ScaledWords {
 // result views constant storage, valid for the life of the program, with kBlockUnits units
 // readable from its start and, when it begins with "and ", from kLeadingAndUnits units in.
 // Never throws; no allocation.
-TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+
+// The words of one group and their zero fill, as far as a block read after a leading "and "
+// reaches.
+struct GroupEntry {
+  static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
+  char16_t units[kLeadingAndUnits + kBlockUnits] = {};
+  std::uint8_t size = 0;
+};
+
+// The words of every group, made at compile time in group_words.cpp: entries 0..999 are the
+// groups without a leading "and", 1000 + r the group 0r with it.
+inline constexpr std::size_t kGroups = 1000;
+inline constexpr std::size_t kLeadingAndEntries = 100;
+extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
+
+// The words of a group of hundreds digit h (0..9) and last two digits r (0..99).
+inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
+  const GroupEntry& entry = kGroupWords[use_and && h == 0 ? kGroups + r : h * 100 + r];
+  return TextView(entry.units, entry.size);
+}
+
+// NumberToWord for every text other than three ASCII digits.
+TextView SpellPieces(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+
+// Inline, as the driver calls it for every group.
+inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept {
+  const auto is_digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  // Three ASCII digits, the shape of every group the driver cuts: each piece is one or two
+  // digits, which read as their decimal value, always within the table; nothing can fail.
+  if (sDigits.size() == 3 && is_digit(sDigits[0]) && is_digit(sDigits[1]) &&
+      is_digit(sDigits[2])) {
+    return EntryView(static_cast<std::size_t>(sDigits[0] - u'0'),
+                     static_cast<std::size_t>((sDigits[1] - u'0') * 10 + (sDigits[2] - u'0')),
+                     bUseAnd);
+  }
+  return SpellPieces(sink, sDigits, bUseAnd);
+}
 
 // The words of one group followed by the scale word of its position.
 //

@@ -55,7 +55,6 @@ class ResultBuilder {
     // The empty piece may have no storage at all.
     if (!piece.empty()) std::memcpy(buffer_ + size_, piece.data(), piece.size() * sizeof(char16_t));
     size_ += piece.size();
-    room_ -= piece.size();
   }
 
   // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
@@ -65,7 +64,6 @@ class ResultBuilder {
     if (!Fits(piece)) return Keep(piece);
     std::memcpy(buffer_ + size_, piece.data(), kBlockUnits * sizeof(char16_t));
     size_ += piece.size();
-    room_ -= piece.size();
   }
 
   // The joined text. Throws std::bad_alloc.
@@ -79,7 +77,8 @@ class ResultBuilder {
   // hundred units each.
   static constexpr std::size_t kInlineUnits = 512;
 
-  bool Fits(TextView piece) const noexcept { return piece.size() <= room_; }
+  // size_ never exceeds limit_, so the difference cannot wrap.
+  bool Fits(TextView piece) const noexcept { return piece.size() <= limit_ - size_; }
 
   // Once one piece is kept the buffer takes no more, so the pieces stay in order (an empty
   // piece still fits, but adds nothing).
@@ -87,7 +86,7 @@ class ResultBuilder {
     if (kept_count_ == kMaxPieces) RaiseError(kOutOfMemory);
     kept_[kept_count_++] = {piece.data(), piece.size()};
     kept_size_ += piece.size();
-    room_ = 0;
+    limit_ = size_;
   }
 
   // Out of line, where the length has no known bound: inlined, the copy is made a string
@@ -112,7 +111,7 @@ class ResultBuilder {
   // A block copied at the end of the text lands in the room past kInlineUnits.
   char16_t buffer_[kInlineUnits + kBlockUnits];
   std::size_t size_ = 0;
-  std::size_t room_ = kInlineUnits;  // what the buffer still takes
+  std::size_t limit_ = kInlineUnits;  // the size the buffer may reach
   KeptPiece kept_[kMaxPieces];
   std::size_t kept_count_ = 0;
   std::size_t kept_size_ = 0;

@@ -1,4 +1,5 @@
-// NumberToWord: the words of one three-digit group.
+// NumberToWord: the table of every group's words, and the reading of any other text than three
+// digits.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,6 @@ constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> BuildGroupWords()
   }
   return table;
 }
-
 
 // The words of a hundreds digit and a remainder read from a group. A piece of one character
 // reads as 0..9 and one of two characters as -9..99, so an index outside is no group at all.

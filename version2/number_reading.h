@@ -19,7 +19,8 @@ class NumberReading {
   explicit NumberReading(TextView sStrNum) noexcept;
 
   // Whether TextToDouble(sStrNum) > kLargestSpelled. Raises what TextToDouble raises: error 13
-  // for text that is not a number, 6 for a value beyond the double range.
+  // for text that is not a number, 6 for a value beyond the double range. This and Value() are
+  // inline, since every conversion asks them.
   bool IsAboveLimit() const {
     if (failure_ == kTypeMismatch) RaiseError(kTypeMismatch);
     if (limit_ == Limit::kAskTheDouble) return AskTheDouble();
@@ -31,7 +32,6 @@ class NumberReading {
 
   // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
   // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.
-  // Inline, as IsAboveLimit: the converter asks on every call.
   Currency Value() const {
     if (failure_ != 0) RaiseError(failure_);
     return value_;

@@ -6,9 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
+#include "common/error.h"
 #include "version2/number_reading.h"
+#include "version2/procedure_report.h"
 #include "version2/result_builder.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
@@ -68,43 +71,6 @@ struct ScaledWords {
 // Never throws; no allocation.
 inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
 
-// The words of one group and their zero fill, as far as a block read after a leading "and "
-// reaches.
-struct GroupEntry {
-  static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
-  char16_t units[kLeadingAndUnits + kBlockUnits] = {};
-  std::uint8_t size = 0;
-};
-
-// The words of every group, made at compile time in group_words.cpp: entries 0..999 are the
-// groups without a leading "and", 1000 + r the group 0r with it.
-inline constexpr std::size_t kGroups = 1000;
-inline constexpr std::size_t kLeadingAndEntries = 100;
-extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
-
-// The words of a group of hundreds digit h (0..9) and last two digits r (0..99).
-inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
-  const GroupEntry& entry = kGroupWords[use_and && h == 0 ? kGroups + r : h * 100 + r];
-  return TextView(entry.units, entry.size);
-}
-
-// NumberToWord for every text other than three ASCII digits.
-TextView SpellPieces(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
-
-// Inline, as the driver calls it for every group.
-inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept {
-  const auto is_digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-  // Three ASCII digits, the shape of every group the driver cuts: each piece is one or two
-  // digits, which read as their decimal value, always within the table; nothing can fail.
-  if (sDigits.size() == 3 && is_digit(sDigits[0]) && is_digit(sDigits[1]) &&
-      is_digit(sDigits[2])) {
-    return EntryView(static_cast<std::size_t>(sDigits[0] - u'0'),
-                     static_cast<std::size_t>((sDigits[1] - u'0') * 10 + (sDigits[2] - u'0')),
-                     bUseAnd);
-  }
-  return SpellPieces(sink, sDigits, bUseAnd);
-}
-
 // The words of one group followed by the scale word of its position.
 //
 //   sWords  a group's words, as NumberToWord returns them.
@@ -115,8 +81,8 @@ inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUs
 // the empty variant, when sWords is empty, whatever the position. A position outside 0..5 with
 // words fails with error 9: reported under "Unknown Error", then nullopt. Never throws; no
 // allocation.
-std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWords,
-                                   std::int16_t iGroup) noexcept;
+inline std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWords,
+                                          std::int16_t iGroup) noexcept;
 
 // The digits of the magnitude of the whole part of the value read (truncated toward zero),
 // filled on the left with "0" to a multiple of three: u"005" for 5 and for -5, u"001234" for
@@ -140,5 +106,62 @@ DigitString DoDecimal(const MessageSink& sink, TextView sStrNum, Flag bUseCurren
 // the 16-bit count (error 6): reported under "Unknown Error", then 0. Never throws; no
 // allocation.
 std::int16_t GetLenDeci(const MessageSink& sink, TextView sFraction) noexcept;
+
+// NumberToWord and AddTMBT are defined here, inline: the driver calls them for every group.
+
+// The words of one group and their zero fill, as far as a block read after a leading "and "
+// reaches.
+struct GroupEntry {
+  static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
+  char16_t units[kLeadingAndUnits + kBlockUnits] = {};
+  std::uint8_t size = 0;
+};
+
+// The words of every group, made at compile time in group_words.cpp: entries 0..999 are the
+// groups without a leading "and", 1000 + r the group 0r with it.
+inline constexpr std::size_t kGroups = 1000;
+inline constexpr std::size_t kLeadingAndEntries = 100;
+extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
+
+// The words of a group of hundreds digit h (0..9) and last two digits r (0..99).
+inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
+  const GroupEntry& entry = kGroupWords[use_and && h == 0 ? kGroups + r : h * 100 + r];
+  return TextView(entry.units, entry.size);
+}
+
+// NumberToWord for every text other than three ASCII digits.
+TextView SpellPieces(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+
+inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept {
+  const auto is_digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  // Three ASCII digits, the shape of every group the driver cuts: each piece is one or two
+  // digits, which read as their decimal value, always within the table; nothing can fail.
+  if (sDigits.size() == 3 && is_digit(sDigits[0]) && is_digit(sDigits[1]) && is_digit(sDigits[2])) {
+    return EntryView(static_cast<std::size_t>(sDigits[0] - u'0'),
+                     static_cast<std::size_t>((sDigits[1] - u'0') * 10 + (sDigits[2] - u'0')),
+                     bUseAnd);
+  }
+  return SpellPieces(sink, sDigits, bUseAnd);
+}
+
+// The scale words (0 the empty word, 1 "Hundred" ... 5 "Trillion"), each already between the
+// space that follows the group's words and the one that follows the scale word.
+inline constexpr BlockWord kScaleSuffixes[] = {
+    MakeBlockWord(u"  "),        MakeBlockWord(u" Hundred "), MakeBlockWord(u" Thousand "),
+    MakeBlockWord(u" Million "), MakeBlockWord(u" Billion "), MakeBlockWord(u" Trillion ")};
+
+inline std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWords,
+                                          std::int16_t iGroup) noexcept {
+  try {
+    if (sWords.empty()) return std::nullopt;
+    if (iGroup < 0 || static_cast<std::size_t>(iGroup) >= std::size(kScaleSuffixes)) {
+      RaiseError(kSubscriptOutOfRange);
+    }
+    return ScaledWords{sWords, kScaleSuffixes[iGroup]};
+  } catch (...) {
+    ReportFailure(sink, Procedure::AddTMBT, CurrentErrorRecord());
+  }
+  return std::nullopt;
+}
 
 }  // namespace vorlune::v2::detail

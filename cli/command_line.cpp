@@ -42,10 +42,10 @@ std::string_view subcommand_name(Subcommand subcommand) {
 }
 
 const OptionSpec* find_option(std::string_view name, Subcommand subcommand) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) {
-      const bool offered = subcommand == Subcommand::spell ? spec.in_spell : spec.in_cheque;
-      return offered ? &spec : nullptr;
+  for (const OptionSpec& option : kOptions) {
+    if (option.name == name) {
+      const bool offered = subcommand == Subcommand::spell ? option.in_spell : option.in_cheque;
+      return offered ? &option : nullptr;
     }
   }
   return nullptr;
@@ -93,13 +93,13 @@ ParseResult parse_command_line(std::span<const char* const> args) {
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = find_option(name, invocation.subcommand);
-    if (spec == nullptr) {
+    const OptionSpec* option = find_option(name, invocation.subcommand);
+    if (option == nullptr) {
       return usage_error("unknown option " + quoted(name) + " for 'vorlune " +
                          std::string(subcommand_name(invocation.subcommand)) + "'");
     }
     std::string_view value;
-    if (spec->takes_value) {
+    if (option->takes_value) {
       if (equals != std::string_view::npos) {
         value = arg.substr(equals + 1);
       } else if (next + 1 < args.size()) {
@@ -110,7 +110,7 @@ ParseResult parse_command_line(std::span<const char* const> args) {
     } else if (equals != std::string_view::npos) {
       return usage_error("option " + quoted(name) + " takes no value");
     }
-    switch (spec->id) {
+    switch (option->id) {
       case OptionId::letter_case:
         invocation.letter_case = value;
         break;

@@ -1,4 +1,7 @@
 // libvorlune.so.1: the version-1 Tallyspeak (fChange) as an in-process component server.
+#include <algorithm>
+#include <cstddef>
+
 #include "component/module_state.h"
 #include "component/self_registration.h"
 #include "component/server_entry_points.h"
@@ -7,6 +10,33 @@
 
 namespace vorlune::component {
 namespace {
+
+// The converter's words go straight into the result string: one allocation and one copy
+// instead of a Text and then its copy.
+bool StorePieces(void* context, const TextView* pieces, std::size_t count) {
+  BSTR& result = *static_cast<BSTR*>(context);
+  SysFreeString(result);
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < count; ++i) size += pieces[i].size();
+  result = count == 1 ? SysAllocStringLen(pieces[0].data(), static_cast<UINT>(size))
+                      : SysAllocStringLen(nullptr, static_cast<UINT>(size));
+  if (result == nullptr || size != SysStringLen(result)) return false;
+  if (count != 1) {
+    OLECHAR* out = result;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::copy(pieces[i].begin(), pieces[i].end(), out);
+      out += pieces[i].size();
+    }
+  }
+  return true;
+}
+
+HRESULT SpellInto(v1::Tallyspeak& converter, TextView sNumber, VARIANT_BOOL bUseForChecks,
+                  TextView sCurrency, BSTR* result) noexcept {
+  *result = nullptr;
+  converter.fChange(sNumber, bUseForChecks, sCurrency, &StorePieces, result);
+  return *result != nullptr ? S_OK : E_OUTOFMEMORY;
+}
 
 struct Version1 {
   using Interface = _Tallyspeak1;
@@ -18,8 +48,8 @@ struct Version1 {
   static HRESULT CallLateBound(Converter& converter, const DispatchArguments& arguments,
                                VARIANT* result) noexcept {
     BSTR text = nullptr;
-    const HRESULT stored = StoreText(
-        converter.fChange(arguments.text(0), arguments.flag(1), arguments.text(2)), &text);
+    const HRESULT stored =
+        SpellInto(converter, arguments.text(0), arguments.flag(1), arguments.text(2), &text);
     if (SUCCEEDED(stored)) {
       result->vt = VT_BSTR;
       result->bstrVal = text;
@@ -35,8 +65,7 @@ HRESULT fChange(_Tallyspeak1* self, BSTR sNumber, VARIANT_BOOL bUseForChecks, BS
   Object& object = Object::Of(self);
   if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
   if (result == nullptr) return E_POINTER;
-  return StoreText(object.converter().fChange(ViewOf(sNumber), bUseForChecks, ViewOf(sCurrency)),
-                   result);
+  return SpellInto(object.converter(), ViewOf(sNumber), bUseForChecks, ViewOf(sCurrency), result);
 }
 
 const _Tallyspeak1Vtbl Version1::kTable = {

@@ -229,10 +229,41 @@ struct TailForm {
   }
 };
 
+// The receivers of Tallyspeak::Spell: Join(pieces, count) makes the result from the pieces,
+// raising a failure when it cannot, and Empty() the result after a failure it could not keep.
+
+// The Text-returning fChange: the joined text is built in the return slot, one allocation.
+struct TextReceiver {
+  using Result = Text;
+  static Text Join(const TextView* pieces, std::size_t count) {
+    if (count == 1) return Text(pieces[0]);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) size += pieces[i].size();
+    Text result;
+    result.reserve(size);
+    for (std::size_t i = 0; i < count; ++i) result.append(pieces[i]);
+    return result;
+  }
+  static Text Empty() noexcept { return Text(); }
+};
+
+// The fChange that hands its result to a caller's ResultReceiver.
+struct ForwardingReceiver {
+  using Result = void;
+  Tallyspeak::ResultReceiver receive;
+  void* context;
+  void Join(const TextView* pieces, std::size_t count) const {
+    if (!receive(context, pieces, count)) RaiseError(kOutOfMemory);
+  }
+  void Empty() const noexcept { receive(context, nullptr, 0); }
+};
+
 }  // namespace
 
-Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency) noexcept {
-  if (sNumber.empty()) return Text();
+template <class Receive>
+typename Receive::Result Tallyspeak::Spell(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                                           const Receive& receive) noexcept {
+  if (sNumber.empty()) return receive.Empty();
 
   // The amount words (five groups of at most 40 units, each after its space), then, as a rule,
   // the currency word and the tail.
@@ -283,14 +314,13 @@ Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrenc
         amount_words.Put(currency);
       }
       tail.WriteTo(amount_words);
-      return Text(amount_words.view());
+      const TextView words = amount_words.view();
+      return receive.Join(&words, 1);
     }
     detail::WordWriter<kTailRoom> tail_words;
     tail.WriteTo(tail_words);
-    Text result;
-    result.reserve(joined_size + currency.size() + tail_words.size());
-    result.append(amount_words.view()).append(currency).append(tail_words.view());
-    return result;
+    const TextView pieces[] = {amount_words.view(), currency, tail_words.view()};
+    return receive.Join(pieces, 3);
   } catch (...) {
     const ErrorRecord record = CurrentErrorRecord();
     const ReportText message = ReportMessage(record);
@@ -304,11 +334,21 @@ Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrenc
                 record.number == kTypeMismatch ? kSorryTitle : kUnknownErrorTitle,
                 kIconInformation);
   }
+  const TextView as_it_stands = amount_words.view().substr(0, joined_size);
   try {
-    return Text(amount_words.view().substr(0, joined_size));
+    return receive.Join(&as_it_stands, 1);
   } catch (...) {
-    return Text();
+    return receive.Empty();
   }
+}
+
+Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency) noexcept {
+  return Spell(sNumber, bUseForChecks, sCurrency, TextReceiver{});
+}
+
+void Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                         ResultReceiver receive, void* context) noexcept {
+  Spell(sNumber, bUseForChecks, sCurrency, ForwardingReceiver{receive, context});
 }
 
 std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,

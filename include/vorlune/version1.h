@@ -1,6 +1,7 @@
 // Version 1 of the speller: Tallyspeak::fChange, cheque amounts and plain amounts in hundredths.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,18 @@ class Tallyspeak {
   // A successful call makes at most one heap allocation, the returned text.
   Text fChange(TextView sNumber, Flag bUseForChecks = kFalse, TextView sCurrency = {}) noexcept;
 
+  // Receives the result of the fChange below as pieces to be joined in order; the views are
+  // valid during the call only. Returns false when it cannot keep them (out of memory).
+  using ResultReceiver = bool (*)(void* context, const TextView* pieces, std::size_t count);
+
+  // The same conversion, handing the result to `receive` instead of returning it, for callers
+  // that keep the words in storage of their own (a component string): the call itself then
+  // allocates nothing on success. `receive` is called once with the result; when it returns
+  // false the failure is reported as out of memory (error 7) and it is called again with the
+  // result as it then stands, and at last with nothing (count 0) if that fails too.
+  void fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, ResultReceiver receive,
+               void* context) noexcept;
+
   // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with
   // U+FFFD in place of the bad bytes (so such a number text gets the "Sorry." report). Throws
   // only std::bad_alloc.
@@ -58,6 +71,11 @@ class Tallyspeak {
   const Text& sErrorMessage() const noexcept { return sErrorMessage_; }
 
  private:
+  // The conversion behind both forms of fChange; `receive` makes the result from its pieces.
+  template <class Receive>
+  typename Receive::Result Spell(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                                 const Receive& receive) noexcept;
+
   MessageSink sink_;
   Text sErrorMessage_;
 };

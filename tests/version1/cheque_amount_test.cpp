@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/box_recorder.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
-#include "tests/support/box_recorder.h"
 
 namespace vorlune::v1 {
 namespace {
@@ -289,6 +289,52 @@ TEST(FChange, Utf8) {
   Tallyspeak speller([](const MessageBox&) {});
   speller.fChange(std::string_view("1\xff"));
   EXPECT_EQ(speller.sErrorMessage(), u"Unable to evaluate Number");
+}
+
+// The receiver form hands over the words as pieces; a receiver that cannot keep them is an
+// out-of-memory failure, after which it is offered the result as it stood and then nothing.
+TEST(FChange, HandsTheResultToAReceiver) {
+  struct Received {
+    std::vector<Text> calls;
+    int refusals = 0;  // calls to refuse, from the first
+  };
+  const Tallyspeak::ResultReceiver receive = [](void* context, const TextView* pieces,
+                                                std::size_t count) {
+    auto& received = *static_cast<Received*>(context);
+    Text joined;
+    for (std::size_t i = 0; i < count; ++i) joined += pieces[i];
+    received.calls.push_back(joined);
+    return received.refusals-- <= 0;
+  };
+  const Text long_word(500, u'X');
+  struct Case {
+    const char16_t* number;
+    TextView currency;
+    int refusals;
+    std::vector<Text> calls;
+  };
+  const Case cases[] = {
+      {u"12.5", {}, 0, {u" Twelve Dollars and Fifty Cents only."}},
+      {u"2.5", long_word, 0, {u" Two " + long_word + u"s and Fifty Cents only."}},
+      {u"", {}, 0, {u""}},
+      // Refused: the amount words as they stood, then, refused again, nothing.
+      {u"12.5", {}, 1, {u" Twelve Dollars and Fifty Cents only.", u" Twelve "}},
+      {u"12.5", {}, 2, {u" Twelve Dollars and Fifty Cents only.", u" Twelve ", u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Trace(c.number));
+    BoxRecorder recorder;
+    Tallyspeak speller(recorder.Sink());
+    Received received;
+    received.refusals = c.refusals;
+    speller.fChange(c.number, kTrue, c.currency, receive, &received);
+    EXPECT_EQ(received.calls, c.calls);
+    const std::vector<ShownBox> expected_boxes =
+        c.refusals == 0 ? std::vector<ShownBox>{}
+                        : std::vector<ShownBox>{{u"Out of memory  Error Number is: 7",
+                                                 u"Unknown Error", kIconInformation}};
+    EXPECT_EQ(recorder.boxes(), expected_boxes);
+  }
 }
 
 }  // namespace

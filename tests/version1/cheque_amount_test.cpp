@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,27 @@ std::string Trace(TextView number) {
 
 const ShownBox kSorryBox = {u"Unable to evaluate Number", u"Sorry.", 64};
 
+// An amount with its cheque form (bUseForChecks -1) and its plain form (0).
+struct BothForms {
+  const char16_t* number;
+  const char16_t* cheque;
+  const char16_t* plain;
+};
+
+// Each amount gives both its forms, with no message box.
+void ExpectBothForms(std::span<const BothForms> cases) {
+  for (const BothForms& c : cases) {
+    SCOPED_TRACE(Trace(c.number));
+    BoxRecorder recorder;
+    Tallyspeak speller(recorder.Sink());
+    EXPECT_EQ(speller.fChange(c.number, kTrue), c.cheque);
+    EXPECT_EQ(speller.fChange(c.number, kFalse), c.plain);
+    EXPECT_TRUE(recorder.boxes().empty());
+  }
+}
+
 TEST(FChange, ChequeAndPlainForms) {
-  struct Case {
-    const char16_t* number;
-    const char16_t* cheque;
-    const char16_t* plain;
-  };
-  const Case cases[] = {
+  const BothForms cases[] = {
       // A whole part of 0 joins to a lone space, which becomes "Zero ".
       {u"0", u"Zero Dollars only.", u"Zero "},
       {u"1", u" One Dollar only.", u" One "},
@@ -81,14 +96,7 @@ TEST(FChange, ChequeAndPlainForms) {
       {u"-0.000", u"Zero Dollars only.", u"Zero "},
       {u"1e-400", u"Zero Dollars only.", u"Zero "},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Trace(c.number));
-    BoxRecorder recorder;
-    Tallyspeak speller(recorder.Sink());
-    EXPECT_EQ(speller.fChange(c.number, kTrue), c.cheque);
-    EXPECT_EQ(speller.fChange(c.number, kFalse), c.plain);
-    EXPECT_TRUE(recorder.boxes().empty());
-  }
+  ExpectBothForms(cases);
 }
 
 TEST(FChange, Options) {
@@ -124,12 +132,7 @@ TEST(FChange, OmittedOptionsGiveThePlainForm) {
 
 // The whole part and the hundredths come from the exact decimal value, not from a double.
 TEST(FChange, ExactAmounts) {
-  struct Case {
-    const char16_t* number;
-    const char16_t* cheque;
-    const char16_t* plain;
-  };
-  const Case cases[] = {
+  const BothForms cases[] = {
       {u"99999999999999.99",
        u" Ninety Nine Trillion Nine Hundred and Ninety Nine Billion Nine Hundred and Ninety Nine "
        u"Million Nine Hundred and Ninety Nine Thousand Nine Hundred and Ninety Nine Dollars and "
@@ -164,14 +167,7 @@ TEST(FChange, ExactAmounts) {
       {u"999.996", u" One Thousand Dollars only.", u" One Thousand "},
       {u"999999.999", u" One Million  Dollars only.", u" One Million  "},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Trace(c.number));
-    BoxRecorder recorder;
-    Tallyspeak speller(recorder.Sink());
-    EXPECT_EQ(speller.fChange(c.number, kTrue), c.cheque);
-    EXPECT_EQ(speller.fChange(c.number, kFalse), c.plain);
-    EXPECT_TRUE(recorder.boxes().empty());
-  }
+  ExpectBothForms(cases);
 }
 
 TEST(FChange, Failures) {

@@ -1,13 +1,26 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <array>
-#include <optional>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace vorlune::cli {
 namespace detail {
 namespace {
 
-enum class OptionId { letter_case, currency, major, minor, plain, json, help, version };
+enum class OptionId {
+  letter_case,
+  currency,
+  major,
+  minor,
+  plain,
+  json,
+  max_line_length,
+  help,
+  version
+};
 
 struct OptionSpec {
   std::string_view name;
@@ -24,12 +37,23 @@ constexpr std::array kOptions = {
     OptionSpec{"--minor", OptionId::minor, true, true, false},
     OptionSpec{"--plain", OptionId::plain, false, false, true},
     OptionSpec{"--json", OptionId::json, false, true, true},
+    OptionSpec{"--max-line-length", OptionId::max_line_length, true, true, true},
     OptionSpec{"--help", OptionId::help, false, true, true},
     OptionSpec{"--version", OptionId::version, false, true, true},
 };
 
+// The subcommands in the order the help lists them, which breaks ties between suggestions.
+constexpr std::array<std::string_view, 3> kSubcommandNames = {"spell", "cheque", "help"};
+
+// Far beyond any memory, and small enough that the reader's buffer arithmetic cannot overflow.
+constexpr std::uint64_t kLargestMaxLineLength = std::numeric_limits<std::size_t>::max() / 4;
+
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
+}
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Negative numbers must not need "--": "-" then a digit or "." cannot be an option name.
@@ -37,8 +61,68 @@ bool is_number_argument(std::string_view arg) {
   return arg.size() < 2 || arg[0] != '-' || is_digit(arg[1]) || arg[1] == '.';
 }
 
+// No number is made only of letters, so such an argument is a mistyped subcommand.
+bool looks_like_a_word(std::string_view arg) {
+  return !arg.empty() && std::all_of(arg.begin(), arg.end(), is_letter);
+}
+
+// C0 controls and DEL as bytes, C1 controls as their UTF-8 encoding (C2 80 to C2 9F). Bytes
+// that are not valid UTF-8 are read as U+FFFD later, which is printable.
+bool has_control_character(std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < word.size()) {
+      const auto next = static_cast<unsigned char>(word[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const std::size_t substitution = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out += text;
+  out += "'";
+  return out;
+}
+
+// "unknown subcommand 'chequ'; the subcommands are cheque, spell and help", closest first.
+std::string unknown_subcommand(std::string_view given) {
+  std::array<std::string_view, kSubcommandNames.size()> names = kSubcommandNames;
+  std::stable_sort(names.begin(), names.end(), [given](std::string_view a, std::string_view b) {
+    return edit_distance(given, a) < edit_distance(given, b);
+  });
+  std::string out = "unknown subcommand " + quoted(given) + "; the subcommands are ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
 std::string_view subcommand_name(Subcommand subcommand) {
   return subcommand == Subcommand::spell ? "spell" : "cheque";
+}
+
+HelpTopic help_topic_of(Subcommand subcommand) {
+  return subcommand == Subcommand::spell ? HelpTopic::spell : HelpTopic::cheque;
 }
 
 const OptionSpec* find_option(std::string_view name, Subcommand subcommand) {
@@ -51,11 +135,49 @@ const OptionSpec* find_option(std::string_view name, Subcommand subcommand) {
   return nullptr;
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "'";
-  out += text;
-  out += "'";
-  return out;
+bool parse_byte_count(std::string_view text, std::size_t& count) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value == 0 ||
+      value > kLargestMaxLineLength) {
+    return false;
+  }
+  count = static_cast<std::size_t>(value);
+  return true;
+}
+
+// "help", "help spell", "help cheque".
+ParseResult parse_help_subcommand(std::span<const char* const> topics) {
+  ParseResult result;
+  result.outcome = ParseOutcome::help;
+  if (topics.empty()) return result;
+  const std::string_view topic = topics[0];
+  if (topics.size() == 1 && (topic == "spell" || topic == "cheque")) {
+    result.help_topic = topic == "spell" ? HelpTopic::spell : HelpTopic::cheque;
+    return result;
+  }
+  result.outcome = ParseOutcome::usage_error;
+  result.problem = topics.size() > 1 ? "help takes at most one subcommand"
+                                     : "no help for " + quoted(topic) +
+                                           "; the subcommands are spell and cheque";
+  return result;
+}
+
+bool asks_for_help(std::span<const char* const> args) {
+  for (const char* arg : args) {
+    const std::string_view text = arg;
+    if (text == "--") return false;
+    if (text == "--help") return true;
+  }
+  return false;
+}
+
+// The first WORD option holding a control character, or null when none does.
+const char* option_with_control_character(const Invocation& invocation) {
+  if (has_control_character(invocation.letter_case)) return "--case";
+  if (has_control_character(invocation.major_word)) return "--major";
+  if (has_control_character(invocation.minor_word)) return "--minor";
+  return nullptr;
 }
 
 }  // namespace
@@ -72,12 +194,23 @@ ParseResult parse_command_line(std::span<const char* const> args) {
   };
 
   std::size_t next = 0;
+  bool subcommand_named = false;
   if (!args.empty()) {
     const std::string_view first = args[0];
+    if (first == "help") return parse_help_subcommand(args.subspan(1));
     if (first == "spell" || first == "cheque") {
       invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
+      subcommand_named = true;
       next = 1;
+    } else if (looks_like_a_word(first)) {
+      return usage_error(unknown_subcommand(first));
     }
+  }
+  if (asks_for_help(args.subspan(next))) {
+    result.outcome = ParseOutcome::help;
+    result.help_topic = subcommand_named ? help_topic_of(invocation.subcommand)
+                                         : HelpTopic::overview;
+    return result;
   }
 
   bool options_ended = false;
@@ -129,54 +262,29 @@ ParseResult parse_command_line(std::span<const char* const> args) {
       case OptionId::json:
         invocation.json = true;
         break;
+      case OptionId::max_line_length:
+        if (!parse_byte_count(value, invocation.max_line_length)) {
+          return usage_error("option " + quoted(name) + " needs a whole number of bytes, 1 " +
+                             "or more; not " + quoted(value));
+        }
+        break;
       case OptionId::help:
         result.outcome = ParseOutcome::help;
+        result.help_topic = help_topic_of(invocation.subcommand);
         return result;
       case OptionId::version:
         result.outcome = ParseOutcome::version;
         return result;
     }
   }
+  // JSON escapes every control character; plain output would carry them raw.
+  if (!invocation.json) {
+    if (const char* option = option_with_control_character(invocation)) {
+      return usage_error("option " + quoted(option) +
+                         " holds a control character, allowed only with --json");
+    }
+  }
   return result;
-}
-
-std::string_view help_text() noexcept {
-  return R"(Usage: vorlune [spell] [OPTION ...] [NUMBER ...]
-       vorlune cheque [OPTION ...] [NUMBER ...]
-Spells numbers in English words, one output line per NUMBER. Without a NUMBER,
-reads standard input, one number per line.
-
-vorlune spell (the default): numbers, the fraction in place names or currency words
-  --case WORD    upper or lower changes the letter case; any other word leaves it
-  --currency     spell in currency words
-  --major WORD   main currency word, singular (default Dollar)
-  --minor WORD   fractional currency word, singular (default Cent)
-
-vorlune cheque: cheque amounts, or numbers with their hundredths
-  --plain        the plain form instead of the cheque form
-  --major WORD   currency word of the cheque form, singular (default Dollar)
-
-Both:
-  --json         one JSON object per input: input, result and messages
-  --help         show this help and exit
-  --version      show the version and exit
-  --             end of options; every later argument is a NUMBER
-An argument such as -5 or -.5 is a NUMBER, not an option.
-
-Without --json, a message about an input goes to standard error as
-  vorlune: line N: [title] text      (line N of standard input)
-  vorlune: argument N: [title] text  (the N-th NUMBER argument)
-
-Exit status: 0 when every input was converted without a message, 1 when any
-input gave a message (or, for spell, "Number to big to calculate"), 2 for a
-usage error or when input or output failed.
-
-Examples:
-  vorlune 1234.5
-  vorlune spell --currency --case upper 1234.5
-  vorlune cheque --major Euro 12.5
-  printf '1\n2.5\n' | vorlune spell --json
-)";
 }
 
 }  // namespace vorlune::cli

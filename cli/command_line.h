@@ -1,6 +1,7 @@
 // The vorlune command line: which subcommand runs, with which options, on which numbers.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ enum class Subcommand {
   cheque,  // version 1, fChange
 };
 
+// A line of standard input longer than this is skipped unless --max-line-length raises it:
+// far above any real number, small enough that a stray binary file or an endless line cannot
+// exhaust memory.
+inline constexpr std::size_t kDefaultMaxLineLength = std::size_t{1} << 20;
+
 // One run of the tool as the arguments ask for it. Views point into the argument vector.
 struct Invocation {
   Subcommand subcommand = Subcommand::spell;
@@ -22,13 +28,17 @@ struct Invocation {
   std::string_view major_word;   // --major; empty when not given
   std::string_view minor_word;   // spell --minor; empty when not given
   bool plain = false;            // cheque --plain
+  std::size_t max_line_length = kDefaultMaxLineLength;  // --max-line-length
   // The NUMBER arguments in order; empty means: read standard input.
   std::vector<std::string_view> numbers;
 };
 
+// Which help text to show: the overview of the command, or one subcommand's.
+enum class HelpTopic { overview, spell, cheque };
+
 enum class ParseOutcome {
   run,          // `invocation` is complete
-  help,         // --help was given
+  help,         // --help or the help subcommand; `help_topic` says which text
   version,      // --version was given
   usage_error,  // `problem` names what is wrong
 };
@@ -36,18 +46,20 @@ enum class ParseOutcome {
 struct ParseResult {
   ParseOutcome outcome = ParseOutcome::run;
   Invocation invocation;
+  HelpTopic help_topic = HelpTopic::overview;
   std::string problem;
 };
 
 // Reads the arguments that follow the program name. The first argument may name a subcommand
-// ("spell" or "cheque"); otherwise spell runs on all of them. Options may stand anywhere before
-// "--", which makes every later argument a NUMBER; an argument of "-" alone or "-" followed by a
-// digit or "." is a NUMBER too (-5, -.5, -1e3). --help and --version take effect where they
-// stand, so an earlier bad option wins over them. Arguments may hold any bytes.
+// ("spell", "cheque" or "help [spell|cheque]"); a first argument made only of letters that is
+// none of them is a usage error naming the subcommands, closest first; otherwise spell runs on
+// all of them. Options may stand anywhere before "--", which makes every later argument a
+// NUMBER; an argument of "-" alone or "-" followed by a digit or "." is a NUMBER too (-5, -.5,
+// -1e3). --help anywhere before "--" shows the help of the subcommand given (the overview
+// without one), whatever else the arguments hold; --version takes effect where it stands.
+// Without --json, a WORD holding a control character (U+0000 to U+001F, U+007F to U+009F) is a
+// usage error: plain output must keep one line per input. Arguments may hold any bytes.
 // Allocates (the NUMBER list, the problem text); throws only std::bad_alloc.
 ParseResult parse_command_line(std::span<const char* const> args);
-
-// The text --help prints, ending in a newline.
-std::string_view help_text() noexcept;
 
 }  // namespace vorlune::cli

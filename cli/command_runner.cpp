@@ -2,19 +2,20 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
+#include "help_text.h"
 #include "line_reader.h"
 #include "output_channel.h"
 #include "text_encoding.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
-#include "vorlune/version.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
 
@@ -37,6 +38,14 @@ void write_diagnostic(OutputChannel& errors, std::string_view what, int error_nu
   }
   out += '\n';
   errors.flush();
+}
+
+// A reader that went away (`vorlune | head -1`) is no error to report: the run stops as
+// programs stop on a closed pipe. Every other failed write is reported.
+int output_failure_status(const OutputChannel& output, OutputChannel& errors) {
+  if (output.error() == EPIPE) return kExitBrokenPipe;
+  write_diagnostic(errors, "error writing standard output", output.error());
+  return kExitFailure;
 }
 
 // The message boxes of the input being converted: on standard error as readable lines, or
@@ -171,12 +180,16 @@ class ConversionLoop {
  private:
   // Converts every line; false when reading failed (after the lines read before the failure).
   bool run_standard_input() {
-    LineReader reader(streams_.input, kBlockSize, [this] { flush_both(); });
+    LineReader reader(streams_.input, kBlockSize, invocation_.max_line_length,
+                      [this] { flush_both(); });
     std::string_view line;
     for (;;) {
       switch (reader.next(line)) {
         case LineReader::Status::line:
           if (!convert(line)) return true;
+          break;
+        case LineReader::Status::too_long:
+          if (!skip_long_line()) return true;
           break;
         case LineReader::Status::end:
           return true;
@@ -206,11 +219,38 @@ class ConversionLoop {
       }
       out += ", \"messages\": [";
       out += collector_.json_messages();
-      out += "]}\n";
+      out += "], \"status\": \"";
+      out += collector_.box_count() > 0          ? "message"
+             : Converter::is_refusal(result) ? "too-big"
+                                               : "ok";
+      out += "\"}\n";
     } else {
       append_as_utf8(out, result.text());
       out += '\n';
     }
+    return end_line();
+  }
+
+  // A line beyond the limit is no input to convert, yet it keeps its place in the output, so
+  // that output line N still answers input line N.
+  bool skip_long_line() {
+    ++input_count_;
+    any_trouble_ = true;
+    std::string& errors = errors_.buffer();
+    errors += "vorlune: line ";
+    errors += std::to_string(input_count_);
+    errors += ": longer than ";
+    errors += std::to_string(invocation_.max_line_length);
+    errors += " bytes, skipped (--max-line-length raises the limit)\n";
+    output_.buffer() += invocation_.json
+                            ? R"({"input": null, "result": null, "messages": [], "status": "too-long"})"
+                              "\n"
+                            : "\n";
+    return end_line();
+  }
+
+  // Called after each output line; false once the output has failed.
+  bool end_line() {
     if (flush_every_line_ || output_.wants_flush() || errors_.wants_flush()) flush_both();
     return !output_.failed();
   }
@@ -222,10 +262,7 @@ class ConversionLoop {
     return output_.flush();
   }
 
-  int report_output_failure() {
-    write_diagnostic(errors_, "error writing standard output", output_.error());
-    return kExitFailure;
-  }
+  int report_output_failure() { return output_failure_status(output_, errors_); }
 
   const Invocation& invocation_;
   const StandardStreams& streams_;
@@ -243,8 +280,7 @@ class ConversionLoop {
 int print_and_exit(OutputChannel& output, OutputChannel& errors, std::string_view text) {
   output.buffer() += text;
   if (output.flush()) return kExitSuccess;
-  write_diagnostic(errors, "error writing standard output", output.error());
-  return kExitFailure;
+  return output_failure_status(output, errors);
 }
 
 }  // namespace
@@ -258,9 +294,9 @@ int run_command_line(std::span<const char* const> args, const StandardStreams& s
   const ParseResult parsed = parse_command_line(args);
   switch (parsed.outcome) {
     case ParseOutcome::help:
-      return print_and_exit(output, errors, help_text());
+      return print_and_exit(output, errors, help_text(parsed.help_topic));
     case ParseOutcome::version:
-      return print_and_exit(output, errors, "vorlune " VORLUNE_VERSION_STRING "\n");
+      return print_and_exit(output, errors, version_text());
     case ParseOutcome::usage_error:
       errors.buffer() +=
           "vorlune: " + parsed.problem + "\nTry 'vorlune --help' for more information.\n";

@@ -3,37 +3,67 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace vorlune::cli {
 
-LineReader::LineReader(int fd, std::size_t block_size, std::function<void()> before_read)
+LineReader::LineReader(int fd, std::size_t block_size, std::size_t max_line_length,
+                       std::function<void()> before_read)
     : fd_(fd),
+      max_line_length_(max_line_length),
       before_read_(std::move(before_read)),
-      data_(new char[block_size > 0 ? block_size : 1]),
-      capacity_(block_size > 0 ? block_size : 1) {}
+      data_(new char[std::max<std::size_t>(block_size, 1)]),
+      capacity_(std::max<std::size_t>(block_size, 1)),
+      max_capacity_(std::max(capacity_, max_line_length + 2)) {}
 
 LineReader::Status LineReader::next(std::string_view& line) {
   for (;;) {
+    if (skipping_) return skip_long_line();
     const char* data = data_.get();
     if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
       const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
       std::size_t length = newline - begin_;
       if (length > 0 && data[newline - 1] == '\r') --length;
-      line = std::string_view(data + begin_, length);
+      const std::size_t start = begin_;
       begin_ = scan_ = newline + 1;
+      if (length > max_line_length_) return Status::too_long;
+      line = std::string_view(data + start, length);
       return Status::line;
     }
     scan_ = end_;
+    // Beyond the limit even if the last byte is the "\r" of a "\r\n" still to come.
+    if (end_ - begin_ > max_line_length_ + 1) {
+      skipping_ = true;
+      continue;
+    }
     if (at_eof_ || error_ != 0) {
       if (begin_ == end_) return error_ != 0 ? Status::error : Status::end;
       // The unterminated tail is a line of its own, even when a read failed after it.
       line = std::string_view(data + begin_, end_ - begin_);
       begin_ = scan_ = end_;
-      return Status::line;
+      return line.size() > max_line_length_ ? Status::too_long : Status::line;
     }
     make_room();
+    if (!fill()) error_ = errno;
+  }
+}
+
+// Drops the rest of the current line block by block, so that its length costs no memory.
+LineReader::Status LineReader::skip_long_line() {
+  for (;;) {
+    const char* data = data_.get();
+    if (const void* found = std::memchr(data + begin_, '\n', end_ - begin_)) {
+      begin_ = scan_ = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
+      skipping_ = false;
+      return Status::too_long;
+    }
+    begin_ = scan_ = end_ = 0;
+    if (at_eof_ || error_ != 0) {
+      skipping_ = false;
+      return Status::too_long;
+    }
     if (!fill()) error_ = errno;
   }
 }
@@ -47,8 +77,10 @@ void LineReader::make_room() {
     begin_ = 0;
   }
   if (end_ == capacity_) {
-    // Doubling keeps the copying of a long line linear in its length.
-    const std::size_t grown = 2 * capacity_;
+    // Doubling keeps the copying of a long line linear in its length. The unfinished line is
+    // at most the limit and one byte long here, so a buffer of max_capacity_ still has room.
+    const std::size_t grown =
+        capacity_ > max_capacity_ / 2 ? max_capacity_ : 2 * capacity_;
     std::unique_ptr<char[]> bigger(new char[grown]);
     std::memcpy(bigger.get(), data_.get(), end_);
     data_ = std::move(bigger);

@@ -9,42 +9,50 @@
 namespace vorlune::cli {
 
 // Reads lines ended by "\n" or "\r\n"; a last line without an ending counts too, so "5" and
-// "5\n" both give one line, and an empty input gives none. A line may be any length: the
-// buffer grows to hold the longest line seen and is reused for every line, so a stream of
-// ordinary lines runs in constant memory without allocating.
+// "5\n" both give one line, and an empty input gives none. A line longer than the limit is
+// skipped as it streams past, so memory stays bounded by the limit whatever the input: the
+// buffer grows to hold the longest line seen (at most the limit and its ending) and is
+// reused for every line, so a stream of ordinary lines runs without allocating.
 class LineReader {
  public:
   enum class Status {
-    line,   // `line` holds the next line, without its ending
-    end,    // the input is exhausted
-    error,  // a read failed; error() tells why
+    line,      // `line` holds the next line, without its ending
+    too_long,  // the next line was longer than the limit and has been skipped
+    end,       // the input is exhausted
+    error,     // a read failed; error() tells why
   };
 
-  // `block_size` is the initial buffer size and at least 1. `before_read` (may be empty) runs
+  // `block_size` is the initial buffer size and at least 1; `max_line_length` the longest
+  // line, in bytes without its ending, that next() returns. `before_read` (may be empty) runs
   // before every read(2): a caller that flushes its output there never leaves a peer waiting
   // for answers while this reader waits for the peer's next line. Allocates the buffer; may
   // throw std::bad_alloc.
-  LineReader(int fd, std::size_t block_size, std::function<void()> before_read = {});
+  LineReader(int fd, std::size_t block_size, std::size_t max_line_length,
+             std::function<void()> before_read = {});
 
   // The next line, valid until the following call. Retries after EINTR and waits out EAGAIN.
-  // Throws std::bad_alloc only when a line outgrows memory.
+  // Throws std::bad_alloc only when the buffer for a line within the limit outgrows memory.
   Status next(std::string_view& line);
 
   // The errno of the failed read; 0 while none failed.
   int error() const noexcept { return error_; }
 
  private:
+  Status skip_long_line();
   void make_room();
   bool fill();
 
   int fd_;
+  std::size_t max_line_length_;
   std::function<void()> before_read_;
   std::unique_ptr<char[]> data_;
   std::size_t capacity_;
+  std::size_t max_capacity_;  // room for the longest line with "\r\n", or one block
   std::size_t begin_ = 0;  // first byte of the unread line
   std::size_t scan_ = 0;   // bytes before this, from begin_ on, are known to hold no "\n"
   std::size_t end_ = 0;    // end of the bytes read
   bool at_eof_ = false;
+  bool skipping_ = false;  // inside a line that is too long, dropping its bytes
   int error_ = 0;
 };
 

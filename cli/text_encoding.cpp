@@ -112,6 +112,11 @@ bool needs_json_escape(char16_t c) {
   return c < 0x20 || c == u'"' || c == u'\\';
 }
 
+// DEL and the C1 controls need no escape in JSON, but a terminal would act on them raw.
+bool is_delete_or_c1_control(char16_t c) {
+  return c >= 0x7F && c <= 0x9F;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -141,14 +146,14 @@ void append_json_string(std::string& out, TextView text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t stop = i;
-    while (stop < text.size() && text[stop] < 0x80 && !detail::needs_json_escape(text[stop])) {
+    while (stop < text.size() && text[stop] < 0x7F && !detail::needs_json_escape(text[stop])) {
       ++stop;
     }
     detail::append_ascii_run(out, text, i, stop);
     i = stop;
     if (i == text.size()) break;
     const char16_t c = text[i];
-    if (c >= 0x80) {
+    if (c >= 0x7F && !detail::is_delete_or_c1_control(c)) {
       i = detail::append_non_ascii(out, text, i);
       continue;
     }

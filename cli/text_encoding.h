@@ -18,8 +18,9 @@ void decode_utf8_into(Text& out, std::string_view utf8);
 void append_as_utf8(std::string& out, TextView text);
 
 // Appends `text` as a JSON string literal in UTF-8, quotes included: '"' and '\' escaped, the
-// control characters U+0000 to U+001F as \b \t \n \f \r or \u00XX, everything else as its
-// UTF-8 bytes, a lone surrogate as U+FFFD. Throws only std::bad_alloc.
+// control characters U+0000 to U+001F as \b \t \n \f \r or \u00XX, DEL and the C1 controls
+// U+007F to U+009F as \u00XX too (so that no control character reaches a terminal raw),
+// everything else as its UTF-8 bytes, a lone surrogate as U+FFFD. Throws only std::bad_alloc.
 void append_json_string(std::string& out, TextView text);
 
 }  // namespace vorlune::cli

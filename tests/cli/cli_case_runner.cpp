@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,9 +127,11 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
   }
 
   int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  rusage usage{};
+  while (::wait4(child, &wait_status, 0, &usage) < 0) {
+    if (errno != EINTR) throw std::runtime_error("wait4 failed");
   }
+  run.peak_rss_kib = usage.ru_maxrss;
   if (WIFEXITED(wait_status)) {
     run.status = WEXITSTATUS(wait_status);
   } else if (WIFSIGNALED(wait_status)) {

@@ -18,6 +18,8 @@ struct ChildRun {
   std::string errors;
   // The exit status, or 128 plus the signal number when a signal ended the child.
   int status = -1;
+  // The child's peak resident set size.
+  long peak_rss_kib = 0;
 };
 
 // Runs `program` with `args`. `input` is written to its standard input, which is then closed;

@@ -10,6 +10,7 @@
 //   status     the expected exit status
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -140,7 +141,7 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
        {"--json"},
        long_word + "\r\n",
        "{\"input\": \"" + long_word + "\", \"result\": null, \"messages\": [{\"text\": \"" +
-           kUnreadable + "\", \"title\": \"Error.\", \"icon\": 16}]}\n",
+           kUnreadable + "\", \"title\": \"Error.\", \"icon\": 16}], \"status\": \"message\"}\n",
        "",
        1},
       {"many lines", {}, repeated("1\n", 100000), repeated("One \n", 100000), "", 0},
@@ -167,6 +168,121 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
         << "errors of " << run.errors.size() << " bytes differ from the expected "
         << c.expected_errors.size() << ", starting: " << run.errors.substr(0, 200);
     EXPECT_EQ(run.status, c.expected_status);
+  }
+}
+
+// Standard input lines are capped, so that one endless line can neither take the memory nor
+// stop the lines after it. The cap counts the bytes of a line without its ending.
+TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
+  constexpr std::size_t kCap = std::size_t{1} << 20;
+  const std::string skipped = "vorlune: line 1: longer than 1048576 bytes, skipped "
+                              "(--max-line-length raises the limit)\n";
+  const GeneratedCase cases[] = {
+      {"exactly the cap", {}, std::string(kCap - 1, ' ') + "5\n3", "Five \nThree \n", "", 0},
+      {"the cap with \\r\\n", {}, std::string(kCap - 1, ' ') + "5\r\n3", "Five \nThree \n", "",
+       0},
+      {"one byte over", {}, std::string(kCap, ' ') + "5\n3", "\nThree \n", skipped, 1},
+      {"one byte over at the end", {}, std::string(kCap, ' ') + "5", "\n", skipped, 1},
+      {"raised cap",
+       {"--max-line-length", std::to_string(kCap + 1)},
+       std::string(kCap, ' ') + "5\n3",
+       "Five \nThree \n",
+       "",
+       0},
+  };
+  for (const GeneratedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildRun run = run_child(kProgram, c.args, c.input, "", OutputTarget::captured);
+    EXPECT_EQ(run.output, c.expected_output);
+    EXPECT_EQ(run.errors, c.expected_errors);
+    EXPECT_EQ(run.status, c.expected_status);
+  }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VORLUNE_CLI_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORLUNE_CLI_TEST_SANITIZED 1
+#endif
+
+TEST(CliGenerated, AnEndlessLineTakesNoMemory) {
+  // 256 MiB without a line end: the reader drops it block by block. The bytes come from a
+  // process substitution, so that no process holds them (a child's peak RSS includes what it
+  // had before exec), and bash execs the command itself, so that its usage is measured.
+  const ChildRun run = run_child(
+      "/bin/bash",
+      {"-c", "exec \"$0\" spell < <(head -c 268435456 /dev/zero; printf '\\n3\\n4\\n')", kProgram},
+      "", "", OutputTarget::captured);
+  EXPECT_EQ(run.output, "\nThree \nFour \n");
+  EXPECT_EQ(run.errors, "vorlune: line 1: longer than 1048576 bytes, skipped "
+                        "(--max-line-length raises the limit)\n");
+  EXPECT_EQ(run.status, 1);
+#ifndef VORLUNE_CLI_TEST_SANITIZED
+  // The cap's buffer and the output buffers: a few MiB, whatever the length of the line.
+  EXPECT_LT(run.peak_rss_kib, 16 * 1024);
+#endif
+}
+
+// Plain output keeps one line per input, so caller words may hold no control character; JSON
+// escapes them, so there they are allowed.
+TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
+  const std::string kTry = "\nTry 'vorlune --help' for more information.\n";
+  const std::string words[] = {"Dollar\nFORGED LINE", "tab\there", "cr\r", "\x1b[31mRED",
+                               "del\x7f", "nel\xc2\x85", "csi\xc2\x9b"};
+  struct Use {
+    std::string option;
+    std::vector<std::string> args;  // the subcommand first
+    std::size_t inputs;
+  };
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const Use uses[] = {
+        {"--major", {"spell", "--currency", "--major", word, "1", "2"}, 2},
+        {"--minor", {"spell", "--currency", "--minor=" + word, "1.01"}, 1},
+        {"--case", {"spell", "--case", word, "1"}, 1},
+        {"--major", {"cheque", "--major", word, "1"}, 1},
+    };
+    for (const Use& use : uses) {
+      const ChildRun run = run_child(kProgram, use.args, "", "", OutputTarget::captured);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.errors, "vorlune: option '" + use.option +
+                                "' holds a control character, allowed only with --json" + kTry);
+      EXPECT_EQ(run.status, 2);
+
+      std::vector<std::string> json_args = use.args;
+      json_args.insert(json_args.begin() + 1, "--json");
+      const ChildRun json = run_child(kProgram, json_args, "", "", OutputTarget::captured);
+      EXPECT_EQ(json.status, 0) << json.errors;
+      EXPECT_EQ(static_cast<std::size_t>(std::count(json.output.begin(), json.output.end(), '\n')),
+                use.inputs);
+      EXPECT_EQ(json.output.find_first_of("\r\t\x1b\x7f"), std::string::npos);
+      EXPECT_EQ(json.output.find("\xc2\x85"), std::string::npos);
+      EXPECT_EQ(json.output.find("\xc2\x9b"), std::string::npos);
+    }
+  }
+  // A byte that is not UTF-8 is no control character: it is read as U+FFFD.
+  const ChildRun stray = run_child(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "",
+                                   OutputTarget::captured);
+  EXPECT_EQ(stray.output, " One Euro\xef\xbf\xbd only.\n");
+  EXPECT_EQ(stray.status, 0);
+}
+
+// Every line of every help text fits in 80 columns.
+TEST(CliGenerated, HelpFitsEightyColumns) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"help", "spell"},
+        std::vector<std::string>{"cheque", "--help"}}) {
+    const ChildRun run = run_child(kProgram, args, "", "", OutputTarget::captured);
+    EXPECT_EQ(run.status, 0);
+    std::size_t start = 0;
+    while (start < run.output.size()) {
+      const std::size_t stop = run.output.find('\n', start);
+      EXPECT_LE(stop - start, 80u) << run.output.substr(start, stop - start);
+      start = stop + 1;
+    }
   }
 }
 

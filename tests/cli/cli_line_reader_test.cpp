@@ -27,14 +27,26 @@ std::unique_ptr<std::FILE, FileCloser> file_with(const std::string& bytes) {
   return file;
 }
 
-std::vector<std::string> read_all(int fd, std::size_t block_size, int* reads = nullptr) {
-  LineReader reader(fd, block_size, [reads] {
+constexpr std::size_t kNoCap = std::size_t{1} << 30;
+
+// The lines read; a line beyond the cap shows as "<too long>".
+std::vector<std::string> read_all(int fd, std::size_t block_size, int* reads = nullptr,
+                                  std::size_t max_line_length = kNoCap) {
+  LineReader reader(fd, block_size, max_line_length, [reads] {
     if (reads != nullptr) ++*reads;
   });
   std::vector<std::string> lines;
   std::string_view line;
-  while (reader.next(line) == LineReader::Status::line) lines.emplace_back(line);
-  return lines;
+  for (;;) {
+    const LineReader::Status status = reader.next(line);
+    if (status == LineReader::Status::line) {
+      lines.emplace_back(line);
+    } else if (status == LineReader::Status::too_long) {
+      lines.emplace_back("<too long>");
+    } else {
+      return lines;
+    }
+  }
 }
 
 TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
@@ -69,6 +81,31 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
   }
 }
 
+TEST(LineReader, SkipsLinesBeyondTheCapWhateverTheBlockSize) {
+  const std::string too_long = "<too long>";
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  // A cap of 4 bytes, the line ending not counted.
+  const Case cases[] = {
+      {"1234\n12345\n5", {"1234", too_long, "5"}},
+      {"1234\r\n12345\r\n5\r\n", {"1234", too_long, "5"}},
+      {"1234\r\r\n", {too_long}},
+      {"12345", {too_long}},
+      {"1234", {"1234"}},
+      {std::string(100000, '9') + "\n\n7", {too_long, "", "7"}},
+      {"a\n" + std::string(100000, '9'), {"a", too_long}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block_size : {1u, 2u, 3u, 7u, 65536u}) {
+      SCOPED_TRACE(c.input.substr(0, 20) + " in blocks of " + std::to_string(block_size));
+      const auto file = file_with(c.input);
+      EXPECT_EQ(read_all(fileno(file.get()), block_size, nullptr, 4), c.lines);
+    }
+  }
+}
+
 TEST(LineReader, RunsTheHookBeforeEveryRead) {
   const auto file = file_with("1\n2\n3\n");
   int reads = 0;
@@ -80,7 +117,7 @@ TEST(LineReader, RunsTheHookBeforeEveryRead) {
 TEST(LineReader, ReportsAFailedRead) {
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
-  LineReader reader(directory, 16);
+  LineReader reader(directory, 16, kNoCap);
   std::string_view line;
   EXPECT_EQ(reader.next(line), LineReader::Status::error);
   EXPECT_EQ(reader.error(), EISDIR);

@@ -114,13 +114,20 @@ TEST(CliInput, InvalidUtf8AnywhereIsReadAsReplacementCharacters) {
 }
 
 TEST(CliInput, LinesOfMegabytesOnStandardInput) {
+  // Beyond the default line cap, which the option raises.
+  const std::vector<std::string> raised_cap = {"--max-line-length", "16777216"};
+  const auto with_cap = [&](const std::string& subcommand) {
+    std::vector<std::string> args = {subcommand};
+    args.insert(args.end(), raised_cap.begin(), raised_cap.end());
+    return args;
+  };
   for (const std::size_t size : {kMegabyte, 4 * kMegabyte}) {
     SCOPED_TRACE(size);
-    EXPECT_EQ(RunCommand({"spell"}, "5." + std::string(size, '0') + "\n7\n"),
+    EXPECT_EQ(RunCommand(with_cap("spell"), "5." + std::string(size, '0') + "\n7\n"),
               (CommandRun{"Five \nSeven \n", "", 0}));
-    EXPECT_EQ(RunCommand({"spell"}, std::string(size, '\xFF') + "\n"),
+    EXPECT_EQ(RunCommand(with_cap("spell"), std::string(size, '\xFF') + "\n"),
               (CommandRun{"\n", "vorlune: line 1: " + kInvalidNumber, 1}));
-    EXPECT_EQ(RunCommand({"cheque"}, std::string(size, ' ') + "1" + std::string(size, ' ')),
+    EXPECT_EQ(RunCommand(with_cap("cheque"), std::string(size, ' ') + "1" + std::string(size, ' ')),
               (CommandRun{" One Dollar only.\n", "", 0}));
   }
 }

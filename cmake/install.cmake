@@ -7,17 +7,30 @@
 #   lib/libvorlune_{common,version2,version1}.a   Vorlune::version2 / Vorlune::version1, the C++ API
 #   include/vorlune/*.h                  the public headers, the generated version.h included
 #   lib/cmake/Vorlune/                   the package config
-# (bin/vorlune, the CLI, is installed by cli/.)
+#   lib/pkgconfig/vorlune.pc, vorlune-platform.pc   the same for pkg-config
+#   share/man/man1/, bash completions    the manual pages and completions of both commands
+#   share/doc/vorlune/LICENSE            the licence
+# (bin/vorlune, the CLI, is installed by cli/.) `cmake --install BUILD --strip` installs the
+# programs and shared libraries without their debugging symbols, as packages do.
 include(CMakePackageConfigHelpers)
 
 set(VORLUNE_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/Vorlune")
+set(VORLUNE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vorlune")
 
-# Installed programs and component libraries find the platform library beside or below them,
-# wherever the prefix is.
-file(RELATIVE_PATH vorlune_bin_to_lib
-  "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}")
-set_target_properties(vorlune-host PROPERTIES INSTALL_RPATH "$ORIGIN/${vorlune_bin_to_lib}")
-set_target_properties(vorlune_server_v2 vorlune_server_v1 PROPERTIES INSTALL_RPATH "$ORIGIN")
+# Run paths of the installed programs and component libraries, which need
+# libvorlune-platform.so: none where the library directory is one the system searches anyway
+# (a package's /usr/lib/<triplet>), else that directory, absolute. The build tree keeps its own
+# run paths. The path follows the configured prefix: binaries installed elsewhere with
+# --prefix find the platform library through LD_LIBRARY_PATH.
+set(vorlune_system_lib_dirs ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES}
+  ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
+if("${CMAKE_INSTALL_FULL_LIBDIR}" IN_LIST vorlune_system_lib_dirs)
+  set(vorlune_install_rpath "")
+else()
+  set(vorlune_install_rpath "${CMAKE_INSTALL_FULL_LIBDIR}")
+endif()
+set_target_properties(vorlune-host vorlune_server_v2 vorlune_server_v1 PROPERTIES
+  INSTALL_RPATH "${vorlune_install_rpath}")
 
 set_target_properties(vorlune_common PROPERTIES EXPORT_NAME common)
 set_target_properties(vorlune_version2 PROPERTIES EXPORT_NAME version2)
@@ -59,3 +72,55 @@ install(FILES
   "${PROJECT_BINARY_DIR}/cmake/VorluneConfig.cmake"
   "${PROJECT_BINARY_DIR}/cmake/VorluneConfigVersion.cmake"
   DESTINATION "${VORLUNE_INSTALL_CMAKEDIR}")
+
+# pkg-config files, written at install time so that they name the prefix actually installed to
+# (cmake --install --prefix, or the package's /usr).
+foreach(pc_name vorlune vorlune-platform)
+  install(CODE "
+    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
+    set(includedir \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(version \"${PROJECT_VERSION}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/cmake/${pc_name}.pc.in\"
+                   \"${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc\" @ONLY)")
+  install(FILES "${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc"
+    DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endforeach()
+
+# Manual pages and bash completions. bash-completion's own directory when its pkg-config file
+# says where that is under our prefix, else the directory it searches by default.
+# A Debian package carries them compressed with gzip -9n, as its policy asks.
+set(vorlune_man_pages "")
+foreach(page vorlune.1 vorlune-host.1)
+  if(VORLUNE_DEBIAN_PACKAGE)
+    add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/man/${page}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/man"
+      COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/man/${page}" > "${PROJECT_BINARY_DIR}/man/${page}.gz"
+      DEPENDS "${PROJECT_SOURCE_DIR}/man/${page}" VERBATIM)
+    list(APPEND vorlune_man_pages "${PROJECT_BINARY_DIR}/man/${page}.gz")
+  else()
+    list(APPEND vorlune_man_pages "${PROJECT_SOURCE_DIR}/man/${page}")
+  endif()
+endforeach()
+if(VORLUNE_DEBIAN_PACKAGE)
+  add_custom_target(vorlune_compressed_man_pages ALL DEPENDS ${vorlune_man_pages})
+endif()
+install(FILES ${vorlune_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+set(VORLUNE_BASH_COMPLETION_DIR "${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions")
+find_program(VORLUNE_PKG_CONFIG NAMES pkg-config pkgconf)
+if(VORLUNE_PKG_CONFIG)
+  execute_process(
+    COMMAND "${VORLUNE_PKG_CONFIG}" "--define-variable=prefix=${CMAKE_INSTALL_PREFIX}"
+            --variable=completionsdir bash-completion
+    OUTPUT_VARIABLE completions_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(completions_dir MATCHES "^${CMAKE_INSTALL_PREFIX}/(.+)$")
+    set(VORLUNE_BASH_COMPLETION_DIR "${CMAKE_MATCH_1}")
+  endif()
+endif()
+install(FILES "${PROJECT_SOURCE_DIR}/completions/vorlune" "${PROJECT_SOURCE_DIR}/completions/vorlune-host"
+  DESTINATION "${VORLUNE_BASH_COMPLETION_DIR}")
+
+# The licence; a Debian package carries it as its copyright file instead (cmake/package.cmake).
+if(NOT VORLUNE_DEBIAN_PACKAGE)
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${VORLUNE_INSTALL_DOCDIR}")
+endif()

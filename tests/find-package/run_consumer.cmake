@@ -34,8 +34,11 @@ if(EXISTS "${WORK_DIR}/registry")
   message(FATAL_ERROR "consumer_c left a registry behind")
 endif()
 
-# The installed host registers and calls the installed libraries too.
+# The installed host registers and calls the installed libraries too. Its run path names the
+# configured prefix's library directory, not this one's.
 file(GLOB_RECURSE version1 "${prefix}/*/libvorlune.so.1")
+get_filename_component(libdir "${version1}" DIRECTORY)
+set(ENV{LD_LIBRARY_PATH} "${libdir}")
 run("${prefix}/bin/vorlune-host" register "${version1}")
 run("${prefix}/bin/vorlune-host" call Vorlune.Tallyspeak fChange 7 --flag=-1)
 if(NOT output STREQUAL " Seven Dollars only.\n")

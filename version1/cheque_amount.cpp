@@ -9,6 +9,7 @@
 #include "common/fixed_text.h"
 #include "common/number_text.h"
 #include "common/report.h"
+#include "common/result_pieces.h"
 #include "version1/group_to_words.h"
 #include "version1/word_writer.h"
 #include "vorlune/utf.h"
@@ -233,37 +234,15 @@ struct TailForm {
 // raising a failure when it cannot, and Empty() the result after a failure it could not keep.
 
 // The Text-returning fChange: the joined text is built in the return slot, one allocation.
-struct TextReceiver {
-  using Result = Text;
-  static Text Join(const TextView* pieces, std::size_t count) {
-    if (count == 1) return Text(pieces[0]);
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < count; ++i) size += pieces[i].size();
-    Text result;
-    result.reserve(size);
-    for (std::size_t i = 0; i < count; ++i) result.append(pieces[i]);
-    return result;
-  }
-  static Text Empty() noexcept { return Text(); }
-};
-
-// The fChange that hands its result to a caller's ResultReceiver.
-struct ForwardingReceiver {
-  using Result = void;
-  Tallyspeak::ResultReceiver receive;
-  void* context;
-  void Join(const TextView* pieces, std::size_t count) const {
-    if (!receive(context, pieces, count)) RaiseError(kOutOfMemory);
-  }
-  void Empty() const noexcept { receive(context, nullptr, 0); }
-};
-
-}  // namespace
-
+// The conversion behind every form of fChange; `receive` takes the words, and a failure's
+// report goes to `sink` and into `sErrorMessage`.
 template <class Receive>
-typename Receive::Result Tallyspeak::Spell(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
-                                           const Receive& receive) noexcept {
-  if (sNumber.empty()) return receive.Empty();
+Outcome Convert(const MessageSink& sink, Text& sErrorMessage, TextView sNumber,
+                Flag bUseForChecks, TextView sCurrency, Receive& receive) noexcept {
+  if (sNumber.empty()) {
+    receive.Nothing();
+    return {};
+  }
 
   // The amount words (five groups of at most 40 units, each after its space), then, as a rule,
   // the currency word and the tail.
@@ -315,45 +294,56 @@ typename Receive::Result Tallyspeak::Spell(TextView sNumber, Flag bUseForChecks,
       }
       tail.WriteTo(amount_words);
       const TextView words = amount_words.view();
-      return receive.Join(&words, 1);
+      receive.Join(&words, 1);
+      return {};
     }
     detail::WordWriter<kTailRoom> tail_words;
     tail.WriteTo(tail_words);
     const TextView pieces[] = {amount_words.view(), currency, tail_words.view()};
-    return receive.Join(pieces, 3);
+    receive.Join(pieces, 3);
+    return {};
   } catch (...) {
     const ErrorRecord record = CurrentErrorRecord();
     const ReportText message = ReportMessage(record);
     try {
-      sErrorMessage_.assign(message.view());
+      sErrorMessage.assign(message.view());
     } catch (...) {
       // Out of memory: better no text than the text of an earlier failure.
-      sErrorMessage_.clear();
+      sErrorMessage.clear();
     }
-    ShowMessage(sink_, message.view(),
+    ShowMessage(sink, message.view(),
                 record.number == kTypeMismatch ? kSorryTitle : kUnknownErrorTitle,
                 kIconInformation);
   }
   const TextView as_it_stands = amount_words.view().substr(0, joined_size);
   try {
-    return receive.Join(&as_it_stands, 1);
+    receive.Join(&as_it_stands, 1);
   } catch (...) {
-    return receive.Empty();
+    receive.Nothing();
   }
+  return {Status::kText, true};
 }
 
-Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency) noexcept {
-  return Spell(sNumber, bUseForChecks, sCurrency, TextReceiver{});
+}  // namespace
+
+Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                         Outcome* outcome) noexcept {
+  vorlune::detail::ReturnedText words;
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  if (outcome != nullptr) *outcome = what;
+  return words.text ? std::move(*words.text) : Text();
 }
 
-void Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
-                         ResultReceiver receive, void* context) noexcept {
-  Spell(sNumber, bUseForChecks, sCurrency, ForwardingReceiver{receive, context});
+Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                            ResultReceiver receive, void* context) noexcept {
+  vorlune::detail::ForwardedText words{receive, context};
+  return Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
 }
 
 std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,
-                                std::string_view sCurrency) {
-  return utf16_to_utf8(fChange(utf8_to_utf16(sNumber), bUseForChecks, utf8_to_utf16(sCurrency)));
+                                std::string_view sCurrency, Outcome* outcome) {
+  return utf16_to_utf8(
+      fChange(utf8_to_utf16(sNumber), bUseForChecks, utf8_to_utf16(sCurrency), outcome));
 }
 
 }  // namespace vorlune::v1

@@ -48,7 +48,7 @@ DigitString::DigitString(std::uint64_t value) noexcept {
   } while (value != 0);
 }
 
-DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noexcept {
+DigitString DoNumber(const ReportSink& sink, const NumberReading& reading) noexcept {
   try {
     return DigitString(WholeMagnitude(reading.Value()));
   } catch (...) {
@@ -57,11 +57,11 @@ DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noex
   return DigitString();
 }
 
-DigitString DoNumber(const MessageSink& sink, TextView sStrNum) noexcept {
+DigitString DoNumber(const ReportSink& sink, TextView sStrNum) noexcept {
   return DoNumber(sink, NumberReading(sStrNum));
 }
 
-DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
+DigitString DoDecimal(const ReportSink& sink, const NumberReading& reading,
                       Flag bUseCurrency) noexcept {
   try {
     const std::uint32_t fraction = FractionMagnitude(reading.Value());
@@ -74,11 +74,11 @@ DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
   return DigitString();
 }
 
-DigitString DoDecimal(const MessageSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept {
+DigitString DoDecimal(const ReportSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept {
   return DoDecimal(sink, NumberReading(sStrNum), bUseCurrency);
 }
 
-std::int16_t GetLenDeci(const MessageSink& sink, TextView sFraction) noexcept {
+std::int16_t GetLenDeci(const ReportSink& sink, TextView sFraction) noexcept {
   std::int16_t count = 0;
   try {
     const auto places = static_cast<std::int64_t>(sFraction.size()) - 2;

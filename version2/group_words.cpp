@@ -84,7 +84,7 @@ constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords = Bui
 // The pieces are read as numbers one after the other, and the words stand as far as the
 // reading got. The two-character piece serves both the "and" and the words; a remainder from 20
 // up can only be two digits, so its tens and units digits are its own.
-TextView SpellPieces(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept {
+TextView SpellPieces(const ReportSink& sink, TextView sDigits, bool bUseAnd) noexcept {
   // The empty words of the table rather than a view of nothing, for the block read.
   TextView result = EntryView(0, 0, false);
   try {

@@ -42,10 +42,10 @@ using ReportText = FixedText<256>;
 
 }  // namespace
 
-void ReportFailure(const MessageSink& sink, Procedure procedure,
+void ReportFailure(const ReportSink& sink, Procedure procedure,
                    const ErrorRecord& record) noexcept {
   if (procedure == Procedure::fchange && record.number == kTypeMismatch) {
-    ShowMessage(sink, kInvalidNumber, kInvalidNumberTitle, kIconCritical);
+    sink.Show(kInvalidNumber, kInvalidNumberTitle, kIconCritical);
     return;
   }
   ReportText text;
@@ -57,7 +57,7 @@ void ReportFailure(const MessageSink& sink, Procedure procedure,
   text.append(kCarriageReturn);
   text.append(kDescription);
   text.append(record.description.substr(0, ReportText::capacity() - text.size()));
-  ShowMessage(sink, text, procedure == Procedure::fchange ? kDriverTitle : kProcedureTitle,
+  sink.Show(text, procedure == Procedure::fchange ? kDriverTitle : kProcedureTitle,
               kIconCritical);
 }
 

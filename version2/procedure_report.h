@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/error.h"
-#include "vorlune/message.h"
+#include "common/report.h"
 
 namespace vorlune::v2::detail {
 
@@ -13,7 +13,7 @@ enum class Procedure { fchange, NumberToWord, AddTMBT, DoNumber, DoDecimal, GetL
 // other procedures report every failure under "Unknown Error". The general text names the
 // procedure, the error number and its description on lines broken by single carriage returns.
 // Never throws; no allocation.
-void ReportFailure(const MessageSink& sink, Procedure procedure,
+void ReportFailure(const ReportSink& sink, Procedure procedure,
                    const ErrorRecord& record) noexcept;
 
 }  // namespace vorlune::v2::detail

@@ -69,7 +69,7 @@ struct ScaledWords {
 // result views constant storage, valid for the life of the program, with kBlockUnits units
 // readable from its start and, when it begins with "and ", from kLeadingAndUnits units in.
 // Never throws; no allocation.
-inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+inline TextView NumberToWord(const ReportSink& sink, TextView sDigits, bool bUseAnd) noexcept;
 
 // The words of one group followed by the scale word of its position.
 //
@@ -81,7 +81,7 @@ inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUs
 // the empty variant, when sWords is empty, whatever the position. A position outside 0..5 with
 // words fails with error 9: reported under "Unknown Error", then nullopt. Never throws; no
 // allocation.
-inline std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWords,
+inline std::optional<ScaledWords> AddTMBT(const ReportSink& sink, TextView sWords,
                                           std::int16_t iGroup) noexcept;
 
 // The digits of the magnitude of the whole part of the value read (truncated toward zero),
@@ -89,23 +89,23 @@ inline std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWor
 // 1234, u"000" for 0.5. When the text was not read (error 13, or error 6 outside the Currency
 // range) the failure is reported under "Unknown Error" and the result is u"". Never throws; no
 // allocation.
-DigitString DoNumber(const MessageSink& sink, const NumberReading& reading) noexcept;
-DigitString DoNumber(const MessageSink& sink, TextView sStrNum) noexcept;
+DigitString DoNumber(const ReportSink& sink, const NumberReading& reading) noexcept;
+DigitString DoNumber(const ReportSink& sink, TextView sStrNum) noexcept;
 
 // The digits of the fraction of the value read, as a whole number without sign, filled on the
 // left with "0" to a multiple of three. With bUseCurrency exactly kTrue the whole hundredths,
 // truncated (u"012" for .125); with any other value all decimal places, at most four
 // (u"125" for .125, u"005" for .5 and for .05, u"001234" for .1234). u"000" when that number
 // is 0. Failures as for DoNumber, with u"" as the result. Never throws; no allocation.
-DigitString DoDecimal(const MessageSink& sink, const NumberReading& reading,
+DigitString DoDecimal(const ReportSink& sink, const NumberReading& reading,
                       Flag bUseCurrency) noexcept;
-DigitString DoDecimal(const MessageSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept;
+DigitString DoDecimal(const ReportSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept;
 
 // The number of decimal places of a fraction written with a sign position (u" .25" gives 2):
 // the text's length less 2, raised to 0 and cut to 4. A text longer than 32769 units overflows
 // the 16-bit count (error 6): reported under "Unknown Error", then 0. Never throws; no
 // allocation.
-std::int16_t GetLenDeci(const MessageSink& sink, TextView sFraction) noexcept;
+std::int16_t GetLenDeci(const ReportSink& sink, TextView sFraction) noexcept;
 
 // NumberToWord and AddTMBT are defined here, inline: the driver calls them for every group.
 
@@ -130,9 +130,9 @@ inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
 }
 
 // NumberToWord for every text other than three ASCII digits.
-TextView SpellPieces(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept;
+TextView SpellPieces(const ReportSink& sink, TextView sDigits, bool bUseAnd) noexcept;
 
-inline TextView NumberToWord(const MessageSink& sink, TextView sDigits, bool bUseAnd) noexcept {
+inline TextView NumberToWord(const ReportSink& sink, TextView sDigits, bool bUseAnd) noexcept {
   const auto is_digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   // Three ASCII digits, the shape of every group the driver cuts: each piece is one or two
   // digits, which read as their decimal value, always within the table; nothing can fail.
@@ -150,7 +150,7 @@ inline constexpr BlockWord kScaleSuffixes[] = {
     MakeBlockWord(u"  "),        MakeBlockWord(u" Hundred "), MakeBlockWord(u" Thousand "),
     MakeBlockWord(u" Million "), MakeBlockWord(u" Billion "), MakeBlockWord(u" Trillion ")};
 
-inline std::optional<ScaledWords> AddTMBT(const MessageSink& sink, TextView sWords,
+inline std::optional<ScaledWords> AddTMBT(const ReportSink& sink, TextView sWords,
                                           std::int16_t iGroup) noexcept {
   try {
     if (sWords.empty()) return std::nullopt;

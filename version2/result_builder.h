@@ -32,9 +32,9 @@ consteval BlockWord MakeBlockWord(TextView word) {
   return block;
 }
 
-// The words of a result, copied piece by piece into an inline buffer and turned into the
-// returned text in one go: that text is the only allocation, whatever the length of the
-// caller's currency words. Pieces that would overrun the buffer (only long currency words
+// The words of a result, copied piece by piece into an inline buffer and handed over in one
+// go: the returned text is then the only allocation, whatever the length of the caller's
+// currency words. Pieces that would overrun the buffer (only long currency words
 // can) are kept as views from then on and joined after it, so they must outlive the builder.
 class ResultBuilder {
  public:
@@ -66,11 +66,20 @@ class ResultBuilder {
     size_ += piece.size();
   }
 
-  // The joined text. Throws std::bad_alloc.
-  Text Join() const {
-    if (kept_count_ == 0) return TextOf(buffer_, size_);
-    return JoinKept();
+  // The most pieces Pieces gives: the buffer and every kept piece.
+  static constexpr std::size_t kMaxViews = kMaxPieces + 1;
+
+  // The words as views in order, into `views`; returns their count. The first is the buffer.
+  std::size_t Pieces(TextView (&views)[kMaxViews]) const noexcept {
+    views[0] = TextView(buffer_, size_);
+    for (std::size_t i = 0; i < kept_count_; ++i) views[i + 1] = TextView(kept_[i].data, kept_[i].size);
+    return kept_count_ + 1;
   }
+
+  // The words held in the buffer, for a change in place; the kept pieces are the caller's.
+  char16_t* BufferData() noexcept { return buffer_; }
+  std::size_t BufferSize() const noexcept { return size_; }
+  bool HoldsAll() const noexcept { return kept_count_ == 0; }
 
  private:
   // Every result of the converter's own words fits, with room for currency words of over a
@@ -87,20 +96,6 @@ class ResultBuilder {
     kept_[kept_count_++] = {piece.data(), piece.size()};
     kept_size_ += piece.size();
     limit_ = size_;
-  }
-
-  // Out of line, where the length has no known bound: inlined, the copy is made a string
-  // instruction, whose start-up costs more than the library's copy of a few hundred units.
-  [[gnu::noinline]] static Text TextOf(const char16_t* units, std::size_t size) {
-    return Text(units, size);
-  }
-
-  [[gnu::noinline]] Text JoinKept() const {
-    Text text;
-    text.reserve(size_ + kept_size_);
-    text.append(buffer_, size_);
-    for (std::size_t i = 0; i < kept_count_; ++i) text.append(kept_[i].data, kept_[i].size);
-    return text;
   }
 
   struct KeptPiece {

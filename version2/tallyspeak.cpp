@@ -10,6 +10,8 @@
 #include "common/currency.h"
 #include "common/error.h"
 #include "common/number_text.h"
+#include "common/report.h"
+#include "common/result_pieces.h"
 #include "common/text_ops.h"
 #include "version2/group_list.h"
 #include "version2/number_reading.h"
@@ -60,7 +62,7 @@ using Words = detail::GroupList<N>;
 // scale word goes by. Only the lowest integer group may begin with "and ", which is what joins
 // a last group below one hundred to the groups above it.
 template <std::size_t N>
-Words<N> SpellGroups(const MessageSink& sink, TextView digits, bool use_and_in_lowest) {
+Words<N> SpellGroups(const ReportSink& sink, TextView digits, bool use_and_in_lowest) {
   Words<N> words;
   for (std::size_t end = digits.size(); end >= 3; end -= 3) {
     const bool lowest = end == digits.size();
@@ -97,11 +99,11 @@ bool IsAscii(TextView text) noexcept {
 
 // An ASCII letter and its other case differ in bit 0x20 alone. No early exit, so that the loop
 // runs as vector code.
-void MapAsciiCase(Text& text, bool upper) noexcept {
+void MapAsciiCase(char16_t* units, std::size_t size, bool upper) noexcept {
   const char16_t first = upper ? u'a' : u'A';
-  for (char16_t& unit : text) {
-    const bool letter = static_cast<char16_t>(unit - first) < 26;
-    unit = static_cast<char16_t>(letter ? unit ^ 0x20 : unit);
+  for (std::size_t i = 0; i < size; ++i) {
+    const bool letter = static_cast<char16_t>(units[i] - first) < 26;
+    units[i] = static_cast<char16_t>(letter ? units[i] ^ 0x20 : units[i]);
   }
 }
 
@@ -139,29 +141,51 @@ class Result {
     holds_text_ = true;
   }
 
-  // The finished result in `letter_case`. `ascii` tells that every piece is ASCII, whose case
-  // mapping is the flip of one bit in each letter.
-  Variant Finish(LetterCase letter_case, bool ascii) const {
-    Text text = text_.Join();
-    if (letter_case == LetterCase::kAsBuilt) return Variant(std::move(text));
+  // Hands the finished result in `letter_case` to `receive`. `ascii` tells that every piece is
+  // ASCII, whose case mapping is the flip of one bit in each letter, made in place.
+  template <class Receive>
+  void Finish(LetterCase letter_case, bool ascii, Receive& receive) {
+    if (letter_case == LetterCase::kAsBuilt) return HandOver(receive);
     const bool upper = letter_case == LetterCase::kUpper;
-    if (!ascii) return Variant(upper ? ToUpper(text) : ToLower(text));
-    MapAsciiCase(text, upper);
-    return Variant(std::move(text));
+    if (ascii && text_.HoldsAll()) {
+      MapAsciiCase(text_.BufferData(), text_.BufferSize(), upper);
+      return HandOver(receive);
+    }
+    TextView views[ResultBuilder::kMaxViews];
+    const std::size_t count = text_.Pieces(views);
+    Text text = vorlune::detail::JoinPieces(views, count);
+    if (ascii) {
+      MapAsciiCase(text.data(), text.size(), upper);
+    } else {
+      text = upper ? ToUpper(text) : ToLower(text);
+    }
+    const TextView mapped = text;
+    receive.Join(&mapped, 1);
   }
 
   // What a failure leaves: the empty variant when nothing was appended, or when not even the
-  // text built so far can be joined.
-  Variant AsItStands() const noexcept {
-    if (!holds_text_) return Variant();
-    try {
-      return Variant(text_.Join());
-    } catch (...) {
-      return Variant();
+  // text built so far can be handed over.
+  template <class Receive>
+  Status HandOverAsItStands(Receive& receive) noexcept {
+    if (holds_text_) {
+      try {
+        HandOver(receive);
+        return Status::kText;
+      } catch (...) {
+      }
     }
+    receive.Nothing();
+    return Status::kEmpty;
   }
 
  private:
+  template <class Receive>
+  void HandOver(Receive& receive) const {
+    TextView views[ResultBuilder::kMaxViews];
+    const std::size_t count = text_.Pieces(views);
+    receive.Join(views, count);
+  }
+
   ResultBuilder text_;
   bool holds_text_ = false;
 };
@@ -173,14 +197,19 @@ const BlockWord& DeciName(std::int16_t places) {
   return DeciNames[places];
 }
 
-}  // namespace
-
-Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
-                            TextView strCurrencyType, TextView strCurrencyUnit) const noexcept {
+// The conversion behind every form of fchange; `receive` takes the words.
+template <class Receive>
+Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase,
+                Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
+                Receive& receive) noexcept {
+  const ReportSink sink_(caller_sink);
   Result result;
   try {
     const NumberReading reading(sStrNum);
-    if (reading.IsAboveLimit()) return Variant(Text(kTooBig));
+    if (reading.IsAboveLimit()) {
+      receive.Join(&kTooBig, 1);
+      return {Status::kTooBig, false};
+    }
 
     const TextView currency_type = strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType;
     const TextView currency_unit = strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit;
@@ -262,22 +291,46 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
     const LetterCase letter_case = CaseNamed(sCase);
     const bool ascii = letter_case == LetterCase::kAsBuilt || !currency_mode ||
                        (IsAscii(currency_type) && IsAscii(currency_unit));
-    return result.Finish(letter_case, ascii);
+    result.Finish(letter_case, ascii, receive);
+    return {Status::kText, sink_.shown()};
   } catch (...) {
     detail::ReportFailure(sink_, detail::Procedure::fchange, CurrentErrorRecord());
   }
-  return result.AsItStands();
+  return {result.HandOverAsItStands(receive), true};
+}
+
+void Tell(Outcome* outcome, const Outcome& what) noexcept {
+  if (outcome != nullptr) *outcome = what;
+}
+
+}  // namespace
+
+Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                            TextView strCurrencyType, TextView strCurrencyUnit,
+                            Outcome* outcome) const noexcept {
+  vorlune::detail::ReturnedText words;
+  Tell(outcome, Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                        words));
+  return words.text ? Variant(std::move(*words.text)) : Variant();
+}
+
+Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                            TextView strCurrencyType, TextView strCurrencyUnit,
+                            ResultReceiver receive, void* context) const noexcept {
+  vorlune::detail::ForwardedText words{receive, context};
+  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
 }
 
 std::optional<std::string> Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase,
                                                Flag bUseCurrency, std::string_view strCurrencyType,
-                                               std::string_view strCurrencyUnit) const {
+                                               std::string_view strCurrencyUnit,
+                                               Outcome* outcome) const {
   const Text number = utf8_to_utf16(sStrNum);
   const Text letter_case = utf8_to_utf16(sCase);
   const Text currency_type = utf8_to_utf16(strCurrencyType);
   const Text currency_unit = utf8_to_utf16(strCurrencyUnit);
   const Variant result = fchange(TextView(number), TextView(letter_case), bUseCurrency,
-                                 TextView(currency_type), TextView(currency_unit));
+                                 TextView(currency_type), TextView(currency_unit), outcome);
   if (result.is_empty()) return std::nullopt;
   return utf16_to_utf8(result.text());
 }

@@ -1,6 +1,7 @@
 // Values that cross a converter's boundary: text, the 16-bit flag and the variant result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,5 +45,26 @@ class Variant {
  private:
   std::optional<Text> text_;
 };
+
+// What a call produced, so that a caller need not compare the words with a literal.
+enum class Status : std::uint8_t {
+  kText,    // words (version 1's may be the empty text)
+  kEmpty,   // version 2's empty variant: the call failed before it built anything
+  kTooBig,  // version 2's refusal of a value above its limit: "Number to big to calculate"
+};
+
+// What a call did besides its words.
+struct Outcome {
+  Status status = Status::kText;
+  bool message_shown = false;  // at least one message box went to the sink
+
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// Receives a result as pieces to be joined in order, for callers that keep the words in
+// storage of their own; the views are valid during the call only. No pieces (count 0) is the
+// empty text, or version 2's empty variant (the Outcome tells which). Returns false when it
+// cannot keep them (out of memory).
+using ResultReceiver = bool (*)(void* context, const TextView* pieces, std::size_t count);
 
 }  // namespace vorlune

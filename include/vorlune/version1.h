@@ -45,37 +45,33 @@ class Tallyspeak {
   // far (when they can still be copied); sErrorMessage() is then empty if the report's own copy
   // failed.
   //
+  // When `outcome` is given it receives whether a message box was shown (its status is always
+  // Status::kText).
+  //
   // A successful call makes at most one heap allocation, the returned text.
-  Text fChange(TextView sNumber, Flag bUseForChecks = kFalse, TextView sCurrency = {}) noexcept;
+  Text fChange(TextView sNumber, Flag bUseForChecks = kFalse, TextView sCurrency = {},
+               Outcome* outcome = nullptr) noexcept;
 
-  // Receives the result of the fChange below as pieces to be joined in order; the views are
-  // valid during the call only. Returns false when it cannot keep them (out of memory).
-  using ResultReceiver = bool (*)(void* context, const TextView* pieces, std::size_t count);
-
-  // The same conversion, handing the result to `receive` instead of returning it, for callers
-  // that keep the words in storage of their own (a component string): the call itself then
-  // allocates nothing on success. `receive` is called once with the result; when it returns
-  // false the failure is reported as out of memory (error 7) and it is called again with the
-  // result as it then stands, and at last with nothing (count 0) if that fails too.
-  void fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, ResultReceiver receive,
-               void* context) noexcept;
+  // The same conversion, handing the words to `receive` instead of returning them, for callers
+  // that keep them in storage of their own (a component string, a caller's buffer): the call
+  // itself then allocates nothing on success. `receive` is called once with the result (no
+  // pieces for the empty text); when it returns false the failure is reported as out of memory
+  // (error 7) and it is called again with the result as it then stands, and at last with
+  // nothing if that fails too.
+  Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                  ResultReceiver receive, void* context) noexcept;
 
   // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with
   // U+FFFD in place of the bad bytes (so such a number text gets the "Sorry." report). Throws
   // only std::bad_alloc.
   std::string fChange(std::string_view sNumber, Flag bUseForChecks = kFalse,
-                      std::string_view sCurrency = {});
+                      std::string_view sCurrency = {}, Outcome* outcome = nullptr);
 
   // The text of the most recent failure report; empty until the first failure, and left
   // unchanged by successful calls.
   const Text& sErrorMessage() const noexcept { return sErrorMessage_; }
 
  private:
-  // The conversion behind both forms of fChange; `receive` makes the result from its pieces.
-  template <class Receive>
-  typename Receive::Result Spell(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
-                                 const Receive& receive) noexcept;
-
   MessageSink sink_;
   Text sErrorMessage_;
 };

@@ -39,10 +39,24 @@ class Tallyspeak {
   // it had built, which is the empty variant when the text is not a number (box titled
   // "Error."), lies beyond the double range or lies below the range of the fixed-point type.
   //
+  // When `outcome` is given it receives what the call produced (the words, the empty variant
+  // or the refusal of a value above the limit) and whether a message box was shown.
+  //
   // A successful call makes at most one heap allocation, the returned text (none when it fits
   // the string's own buffer); a letter case applied to currency words beyond ASCII adds one.
   Variant fchange(TextView sStrNum, TextView sCase = {}, Flag bUseCurrency = kFalse,
-                  TextView strCurrencyType = {}, TextView strCurrencyUnit = {}) const noexcept;
+                  TextView strCurrencyType = {}, TextView strCurrencyUnit = {},
+                  Outcome* outcome = nullptr) const noexcept;
+
+  // The same conversion, handing the words to `receive` instead of returning them, for
+  // callers that keep them in storage of their own (a component string, a caller's buffer).
+  // `receive` is called once with the words, or with no pieces for the empty variant; when it
+  // returns false the failure is reported as out of memory (error 7) and it is called again
+  // with the result as it then stands, and at last with nothing if that fails too. A
+  // successful call allocates nothing, except for a letter case applied to currency words
+  // beyond ASCII or longer than a few hundred units.
+  Outcome fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
+                  TextView strCurrencyUnit, ResultReceiver receive, void* context) const noexcept;
 
   // The same with UTF-8 arguments and result; nullopt for the empty variant. Arguments that
   // are not valid UTF-8 are read with U+FFFD in place of the bad bytes (so such a number text
@@ -50,7 +64,8 @@ class Tallyspeak {
   std::optional<std::string> fchange(std::string_view sStrNum, std::string_view sCase = {},
                                      Flag bUseCurrency = kFalse,
                                      std::string_view strCurrencyType = {},
-                                     std::string_view strCurrencyUnit = {}) const;
+                                     std::string_view strCurrencyUnit = {},
+                                     Outcome* outcome = nullptr) const;
 
  private:
   MessageSink sink_;

@@ -283,8 +283,12 @@ TEST(FChange, Utf8) {
     EXPECT_EQ(speller.fChange(std::string_view(c.number), c.checks, c.currency), c.expected);
   }
   Tallyspeak speller([](const MessageBox&) {});
-  speller.fChange(std::string_view("1\xff"));
+  Outcome outcome;
+  speller.fChange(std::string_view("1\xff"), kFalse, {}, &outcome);
   EXPECT_EQ(speller.sErrorMessage(), u"Unable to evaluate Number");
+  EXPECT_EQ(outcome, (Outcome{Status::kText, true}));
+  speller.fChange(std::string_view("1"), kFalse, {}, &outcome);
+  EXPECT_EQ(outcome, (Outcome{Status::kText, false}));
 }
 
 // The receiver form hands over the words as pieces; a receiver that cannot keep them is an
@@ -294,7 +298,7 @@ TEST(FChange, HandsTheResultToAReceiver) {
     std::vector<Text> calls;
     int refusals = 0;  // calls to refuse, from the first
   };
-  const Tallyspeak::ResultReceiver receive = [](void* context, const TextView* pieces,
+  const ResultReceiver receive = [](void* context, const TextView* pieces,
                                                 std::size_t count) {
     auto& received = *static_cast<Received*>(context);
     Text joined;
@@ -323,8 +327,9 @@ TEST(FChange, HandsTheResultToAReceiver) {
     Tallyspeak speller(recorder.Sink());
     Received received;
     received.refusals = c.refusals;
-    speller.fChange(c.number, kTrue, c.currency, receive, &received);
+    const Outcome outcome = speller.fChange(c.number, kTrue, c.currency, receive, &received);
     EXPECT_EQ(received.calls, c.calls);
+    EXPECT_EQ(outcome, (Outcome{Status::kText, c.refusals > 0}));
     const std::vector<ShownBox> expected_boxes =
         c.refusals == 0 ? std::vector<ShownBox>{}
                         : std::vector<ShownBox>{{u"Out of memory  Error Number is: 7",

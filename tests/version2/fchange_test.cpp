@@ -269,6 +269,80 @@ TEST(Fchange, ObjectsWithoutASinkReportOnTheProcessWideSink) {
   EXPECT_EQ(recorder.boxes(), (std::vector<ShownBox>{kInvalidNumber, kInvalidNumber}));
 }
 
+// The outcome tells the words, the empty variant and the refusal apart without comparing
+// texts, and the receiver form hands over exactly the words the returning form gives.
+TEST(Fchange, TellsWhatTheCallProducedInBothForms) {
+  struct Case {
+    const char16_t* number;
+    const char16_t* letter_case;
+    const char16_t* currency_type;  // the caller's word, beyond the inline room when long
+    Outcome outcome;
+  };
+  const Text long_word(600, u'x');
+  const Case cases[] = {
+      {u"1234.5", u"", u"", {Status::kText, false}},
+      {u"1234.5", u"upper", u"", {Status::kText, false}},
+      {u"2", u"lower", u"Złoty", {Status::kText, false}},
+      {u"2", u"upper", long_word.c_str(), {Status::kText, false}},
+      {u"922337203685477", u"", u"", {Status::kTooBig, false}},
+      {u"abc", u"", u"", {Status::kEmpty, true}},
+      {u"-922337203685477.5809", u"", u"", {Status::kEmpty, true}},
+      {u"", u"", u"", {Status::kEmpty, true}},
+  };
+  const ResultReceiver receive = [](void* context, const TextView* pieces, std::size_t count) {
+    auto& calls = *static_cast<std::vector<Text>*>(context);
+    calls.emplace_back();
+    for (std::size_t i = 0; i < count; ++i) calls.back() += pieces[i];
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.number));
+    const Tallyspeak speller([](const MessageBox&) {});
+    Outcome returned;
+    const Variant words = speller.fchange(c.number, c.letter_case, kTrue, c.currency_type, u"",
+                                          &returned);
+    EXPECT_EQ(returned, c.outcome);
+    EXPECT_EQ(words.is_empty(), c.outcome.status == Status::kEmpty);
+    std::vector<Text> calls;
+    EXPECT_EQ(speller.fchange(c.number, c.letter_case, kTrue, c.currency_type, u"", receive,
+                              &calls),
+              c.outcome);
+    EXPECT_EQ(calls, std::vector<Text>{Text(words.text())});
+  }
+}
+
+// A receiver that cannot keep the words is an out-of-memory failure of fchange, after which it
+// is offered the result as it stood and, refused again, nothing.
+TEST(Fchange, AReceiverThatRefusesIsOutOfMemory) {
+  struct Received {
+    std::vector<Text> calls;
+    int refusals;
+  };
+  const ResultReceiver receive = [](void* context, const TextView* pieces, std::size_t count) {
+    auto& received = *static_cast<Received*>(context);
+    received.calls.emplace_back();
+    for (std::size_t i = 0; i < count; ++i) received.calls.back() += pieces[i];
+    return received.refusals-- <= 0;
+  };
+  const Text words = u"Twelve Dollars and Fifty  Cents";
+  const ShownBox out_of_memory = {
+      u"An unknown error occured in Function fchange.\r\rThe error number is: 7\r"
+      u"Description: Out of memory",
+      u"Unknown Error.", 16};
+  for (const int refusals : {1, 2}) {
+    SCOPED_TRACE(refusals);
+    BoxRecorder recorder;
+    const Tallyspeak speller(recorder.Sink());
+    Received received{{}, refusals};
+    const Outcome outcome = speller.fchange(u"12.5", u"", kTrue, u"", u"", receive, &received);
+    const std::vector<Text> expected =
+        refusals == 1 ? std::vector<Text>{words, words} : std::vector<Text>{words, words, u""};
+    EXPECT_EQ(received.calls, expected);
+    EXPECT_EQ(outcome, (Outcome{refusals == 1 ? Status::kText : Status::kEmpty, true}));
+    EXPECT_EQ(recorder.boxes(), std::vector<ShownBox>{out_of_memory});
+  }
+}
+
 TEST(FchangeUtf8, SameWordsAsUtf16AndNulloptForTheEmptyVariant) {
   struct Case {
     std::string number;

@@ -26,8 +26,6 @@ namespace {
 // Large enough that a write(2) or read(2) costs little per line, small enough to stay in cache.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-constexpr TextView kTooBigResult = u"Number to big to calculate";
-
 void write_diagnostic(OutputChannel& errors, std::string_view what, int error_number) {
   std::string& out = errors.buffer();
   out += "vorlune: ";
@@ -84,7 +82,6 @@ class MessageCollector {
     json_messages_ += '}';
   }
 
-  std::size_t box_count() const { return box_count_; }
   const std::string& json_messages() const { return json_messages_; }
 
  private:
@@ -110,12 +107,10 @@ class SpellConverter {
         major_word_(utf8_to_utf16(invocation.major_word)),
         minor_word_(utf8_to_utf16(invocation.minor_word)) {}
 
-  Variant convert(TextView number) const {
-    return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_);
+  Variant convert(TextView number, Outcome& outcome) const {
+    return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_,
+                            &outcome);
   }
-
-  // The refusal of a number above the limit comes without a message box, yet it is no result.
-  static bool is_refusal(const Variant& result) { return result.text() == kTooBigResult; }
 
  private:
   v2::Tallyspeak speller_;
@@ -133,11 +128,9 @@ class ChequeConverter {
         use_for_checks_(invocation.plain ? kFalse : kTrue),
         currency_word_(utf8_to_utf16(invocation.major_word)) {}
 
-  Variant convert(TextView number) {
-    return Variant(speller_.fChange(number, use_for_checks_, currency_word_));
+  Variant convert(TextView number, Outcome& outcome) {
+    return Variant(speller_.fChange(number, use_for_checks_, currency_word_, &outcome));
   }
-
-  static bool is_refusal(const Variant&) { return false; }
 
  private:
   v1::Tallyspeak speller_;
@@ -204,8 +197,11 @@ class ConversionLoop {
   bool convert(std::string_view input) {
     collector_.begin_input(++input_count_);
     decode_utf8_into(number_, input);
-    const Variant result = converter_.convert(number_);
-    if (collector_.box_count() > 0 || Converter::is_refusal(result)) any_trouble_ = true;
+    Outcome outcome;
+    const Variant result = converter_.convert(number_, outcome);
+    // The refusal of a number above the limit comes without a message box, yet it is no result.
+    const bool too_big = outcome.status == Status::kTooBig;
+    if (outcome.message_shown || too_big) any_trouble_ = true;
 
     std::string& out = output_.buffer();
     if (invocation_.json) {
@@ -220,9 +216,7 @@ class ConversionLoop {
       out += ", \"messages\": [";
       out += collector_.json_messages();
       out += "], \"status\": \"";
-      out += collector_.box_count() > 0          ? "message"
-             : Converter::is_refusal(result) ? "too-big"
-                                               : "ok";
+      out += outcome.message_shown ? "message" : too_big ? "too-big" : "ok";
       out += "\"}\n";
     } else {
       append_as_utf8(out, result.text());

@@ -66,16 +66,22 @@ bool looks_like_a_word(std::string_view arg) {
   return !arg.empty() && std::all_of(arg.begin(), arg.end(), is_letter);
 }
 
-// C0 controls and DEL as bytes, C1 controls as their UTF-8 encoding (C2 80 to C2 9F). Bytes
-// that are not valid UTF-8 are read as U+FFFD later, which is printable.
+// The length of the control character at word[i], or 0: C0 controls and DEL as one byte, C1
+// controls as their UTF-8 encoding (C2 80 to C2 9F). Bytes that are not valid UTF-8 are read
+// as U+FFFD later, which is printable.
+std::size_t control_character_at(std::string_view word, std::size_t i) {
+  const auto byte = static_cast<unsigned char>(word[i]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  if (byte == 0xC2 && i + 1 < word.size()) {
+    const auto next = static_cast<unsigned char>(word[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
 bool has_control_character(std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(word[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < word.size()) {
-      const auto next = static_cast<unsigned char>(word[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
+    if (control_character_at(word, i) > 0) return true;
   }
   return false;
 }
@@ -96,9 +102,18 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+// The argument text in quotes for a diagnostic, each control character as "?": a mistyped
+// option must not write terminal controls to standard error either.
 std::string quoted(std::string_view text) {
   std::string out = "'";
-  out += text;
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t length = control_character_at(text, i); length > 0) {
+      out += '?';
+      i += length;
+    } else {
+      out += text[i++];
+    }
+  }
   out += "'";
   return out;
 }

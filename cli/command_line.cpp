@@ -172,9 +172,9 @@ ParseResult parse_help_subcommand(std::span<const char* const> topics) {
     return result;
   }
   result.outcome = ParseOutcome::usage_error;
-  result.problem = topics.size() > 1 ? "help takes at most one subcommand"
-                                     : "no help for " + quoted(topic) +
-                                           "; the subcommands are spell and cheque";
+  result.problem = topics.size() > 1
+                       ? "help takes at most one subcommand"
+                       : "no help for " + quoted(topic) + "; the subcommands are spell and cheque";
   return result;
 }
 
@@ -223,8 +223,8 @@ ParseResult parse_command_line(std::span<const char* const> args) {
   }
   if (asks_for_help(args.subspan(next))) {
     result.outcome = ParseOutcome::help;
-    result.help_topic = subcommand_named ? help_topic_of(invocation.subcommand)
-                                         : HelpTopic::overview;
+    result.help_topic =
+        subcommand_named ? help_topic_of(invocation.subcommand) : HelpTopic::overview;
     return result;
   }
 

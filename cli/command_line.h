@@ -23,11 +23,11 @@ inline constexpr std::size_t kDefaultMaxLineLength = std::size_t{1} << 20;
 struct Invocation {
   Subcommand subcommand = Subcommand::spell;
   bool json = false;
-  std::string_view letter_case;  // spell --case; empty when not given
-  bool currency = false;         // spell --currency
-  std::string_view major_word;   // --major; empty when not given
-  std::string_view minor_word;   // spell --minor; empty when not given
-  bool plain = false;            // cheque --plain
+  std::string_view letter_case;                         // spell --case; empty when not given
+  bool currency = false;                                // spell --currency
+  std::string_view major_word;                          // --major; empty when not given
+  std::string_view minor_word;                          // spell --minor; empty when not given
+  bool plain = false;                                   // cheque --plain
   std::size_t max_line_length = kDefaultMaxLineLength;  // --max-line-length
   // The NUMBER arguments in order; empty means: read standard input.
   std::vector<std::string_view> numbers;

@@ -236,10 +236,11 @@ class ConversionLoop {
     errors += ": longer than ";
     errors += std::to_string(invocation_.max_line_length);
     errors += " bytes, skipped (--max-line-length raises the limit)\n";
-    output_.buffer() += invocation_.json
-                            ? R"({"input": null, "result": null, "messages": [], "status": "too-long"})"
-                              "\n"
-                            : "\n";
+    output_.buffer() +=
+        invocation_.json
+            ? R"({"input": null, "result": null, "messages": [], "status": "too-long"})"
+              "\n"
+            : "\n";
     return end_line();
   }
 

@@ -45,7 +45,8 @@ Options:
                            (default Dollar)
 )";
 
-constexpr std::string_view kCommon = R"(  --json                   JSON Lines: one object per input, with the members
+constexpr std::string_view kCommon =
+    R"(  --json                   JSON Lines: one object per input, with the members
                            input, result, messages and status
   --max-line-length BYTES  skip longer lines of standard input, with a message
                            (default 1048576)
@@ -105,7 +106,8 @@ std::string help_text(HelpTopic topic) {
 }
 
 std::string_view version_text() noexcept {
-  return "vorlune " VORLUNE_VERSION_STRING "\n"
+  return "vorlune " VORLUNE_VERSION_STRING
+         "\n"
          "Copyright (C) 2026 The Vorlune authors\n"
          "This is free software under the MIT licence; see the LICENSE file.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";

@@ -79,8 +79,7 @@ void LineReader::make_room() {
   if (end_ == capacity_) {
     // Doubling keeps the copying of a long line linear in its length. The unfinished line is
     // at most the limit and one byte long here, so a buffer of max_capacity_ still has room.
-    const std::size_t grown =
-        capacity_ > max_capacity_ / 2 ? max_capacity_ : 2 * capacity_;
+    const std::size_t grown = capacity_ > max_capacity_ / 2 ? max_capacity_ : 2 * capacity_;
     std::unique_ptr<char[]> bigger(new char[grown]);
     std::memcpy(bigger.get(), data_.get(), end_);
     data_ = std::move(bigger);

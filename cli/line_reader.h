@@ -48,9 +48,9 @@ class LineReader {
   std::unique_ptr<char[]> data_;
   std::size_t capacity_;
   std::size_t max_capacity_;  // room for the longest line with "\r\n", or one block
-  std::size_t begin_ = 0;  // first byte of the unread line
-  std::size_t scan_ = 0;   // bytes before this, from begin_ on, are known to hold no "\n"
-  std::size_t end_ = 0;    // end of the bytes read
+  std::size_t begin_ = 0;     // first byte of the unread line
+  std::size_t scan_ = 0;      // bytes before this, from begin_ on, are known to hold no "\n"
+  std::size_t end_ = 0;       // end of the bytes read
   bool at_eof_ = false;
   bool skipping_ = false;  // inside a line that is too long, dropping its bytes
   int error_ = 0;

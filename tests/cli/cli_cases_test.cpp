@@ -175,12 +175,12 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
 // stop the lines after it. The cap counts the bytes of a line without its ending.
 TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
   constexpr std::size_t kCap = std::size_t{1} << 20;
-  const std::string skipped = "vorlune: line 1: longer than 1048576 bytes, skipped "
-                              "(--max-line-length raises the limit)\n";
+  const std::string skipped =
+      "vorlune: line 1: longer than 1048576 bytes, skipped "
+      "(--max-line-length raises the limit)\n";
   const GeneratedCase cases[] = {
       {"exactly the cap", {}, std::string(kCap - 1, ' ') + "5\n3", "Five \nThree \n", "", 0},
-      {"the cap with \\r\\n", {}, std::string(kCap - 1, ' ') + "5\r\n3", "Five \nThree \n", "",
-       0},
+      {"the cap with \\r\\n", {}, std::string(kCap - 1, ' ') + "5\r\n3", "Five \nThree \n", "", 0},
       {"one byte over", {}, std::string(kCap, ' ') + "5\n3", "\nThree \n", skipped, 1},
       {"one byte over at the end", {}, std::string(kCap, ' ') + "5", "\n", skipped, 1},
       {"raised cap",
@@ -217,8 +217,9 @@ TEST(CliGenerated, AnEndlessLineTakesNoMemory) {
       {"-c", "exec \"$0\" spell < <(head -c 268435456 /dev/zero; printf '\\n3\\n4\\n')", kProgram},
       "", "", OutputTarget::captured);
   EXPECT_EQ(run.output, "\nThree \nFour \n");
-  EXPECT_EQ(run.errors, "vorlune: line 1: longer than 1048576 bytes, skipped "
-                        "(--max-line-length raises the limit)\n");
+  EXPECT_EQ(run.errors,
+            "vorlune: line 1: longer than 1048576 bytes, skipped "
+            "(--max-line-length raises the limit)\n");
   EXPECT_EQ(run.status, 1);
 #ifndef VORLUNE_CLI_TEST_SANITIZED
   // The cap's buffer and the output buffers: a few MiB, whatever the length of the line.
@@ -230,8 +231,9 @@ TEST(CliGenerated, AnEndlessLineTakesNoMemory) {
 // escapes them, so there they are allowed.
 TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
   const std::string kTry = "\nTry 'vorlune --help' for more information.\n";
-  const std::string words[] = {"Dollar\nFORGED LINE", "tab\there", "cr\r", "\x1b[31mRED",
-                               "del\x7f", "nel\xc2\x85", "csi\xc2\x9b"};
+  const std::string words[] = {"Dollar\nFORGED LINE", "tab\there", "cr\r",
+                               "\x1b[31mRED",         "del\x7f",   "nel\xc2\x85",
+                               "csi\xc2\x9b"};
   struct Use {
     std::string option;
     std::vector<std::string> args;  // the subcommand first
@@ -264,8 +266,8 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
     }
   }
   // A byte that is not UTF-8 is no control character: it is read as U+FFFD.
-  const ChildRun stray = run_child(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "",
-                                   OutputTarget::captured);
+  const ChildRun stray =
+      run_child(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "", OutputTarget::captured);
   EXPECT_EQ(stray.output, " One Euro\xef\xbf\xbd only.\n");
   EXPECT_EQ(stray.status, 0);
 }

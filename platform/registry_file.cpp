@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 
+#include "platform/file_descriptor.h"
 #include "platform/path_trust.h"
 #include "platform/platform_error.h"
 
@@ -34,27 +34,6 @@ std::string Describe(const fs::path& file) {
 [[noreturn]] void ThrowSystemError(HRESULT code, const std::string& what, int error) {
   throw PlatformError(code, what + ": " + std::strerror(error));
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const noexcept { return fd_; }
-  // Closes now and reports the error close gives (a delayed write failure shows up here).
-  int Close() noexcept {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 TrustSubject RegistrySubject(const fs::path& file) {
   return {Describe(file), kTrustReason};

@@ -118,16 +118,25 @@ TEST(ComponentLibrary, ClassObjectServesOnlyItsOwnClass) {
   }
 }
 
-TEST(Activation, UnloadsOnlyLibrariesNothingUses) {
+TEST(Activation, UnloadsOnlyLibrariesNothingUsesAtTheSecondIdleLook) {
   RegistrySandbox sandbox;
   RegisteredServers servers;
   ComPtr<IDispatch> object;
   Activate(&CLSID_Tallyspeak2, object);
   ASSERT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));
-  CoFreeUnusedLibraries();
+  CoFreeUnusedLibrariesEx(0, 0);
+  CoFreeUnusedLibrariesEx(0, 0);
   EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // the object keeps it
   object.Reset();
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // idle once: only marked
+  Activate(&CLSID_Tallyspeak2, object);
+  object.Reset();
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // an activation in between: marked afresh
   CoFreeUnusedLibraries();
+  EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // the default delay has not passed
+  CoFreeUnusedLibrariesEx(0, 0);
   EXPECT_FALSE(IsLoaded(VORLUNE_TEST_SERVER_V2));
 
   // Loading it again later works as the first time did.

@@ -34,9 +34,6 @@ void* LoadTrustedLibrary(const std::string& path, std::string& loaded_path) {
     throw PlatformError(CO_E_DLLNOTFOUND, "cannot load " + file + ": " + std::strerror(errno));
   }
   CheckTrustedFile(opened, file, subject);
-  if (!SameFile(opened, *resolved.file)) {
-    throw PlatformError(E_ACCESSDENIED, subject.what + " was replaced while being checked");
-  }
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();

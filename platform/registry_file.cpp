@@ -40,8 +40,8 @@ TrustSubject RegistrySubject(const fs::path& file) {
 }
 
 // The file's bytes, or nullopt when it does not exist. `target` has been resolved: no link in
-// it, every directory on its way trusted, so the file opened is the one `found` describes
-// unless someone trusted swapped it meanwhile, which the identity check catches.
+// it and every directory on its way trusted, so whatever file is there now (a writer may have
+// renamed a new one in) was put there by root or the user; the file opened is checked itself.
 std::optional<std::string> ReadTrustedText(const ResolvedPath& target, HRESULT failure_code) {
   if (!target.file) return std::nullopt;
   const fs::path& file = target.path;
@@ -57,9 +57,6 @@ std::optional<std::string> ReadTrustedText(const ResolvedPath& target, HRESULT f
     ThrowSystemError(failure_code, Describe(file) + " cannot be examined", errno);
   }
   CheckTrustedFile(status, file, RegistrySubject(file));
-  if (status.st_dev != target.file->st_dev || status.st_ino != target.file->st_ino) {
-    throw PlatformError(failure_code, Describe(file) + " was replaced while being opened");
-  }
   // A registry holds a few keys per class; anything far larger is not one, and is refused
   // before it is read rather than after it filled memory.
   if (status.st_size > static_cast<off_t>(kMostRegistryBytes)) {

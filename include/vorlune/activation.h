@@ -183,10 +183,18 @@ typedef void (*VorMessageSink)(void* context, const VorMessage* message);
  * process, on the thread that made the call that shows it, with `context` passed through; the
  * call goes on when the sink returns. A NULL `sink` restores the default: each box written to
  * standard error as one line. Thread-safe; the sink must be safe to call from every thread that
- * uses objects. */
+ * uses objects. When VorSetMessageSink returns, no call of the sink it replaced is running or
+ * will start, so the old sink's context may be freed: it waits for the calls under way. A sink
+ * may call VorSetMessageSink itself: on the thread of a sink call it cannot wait for that call,
+ * so it replaces the sink and returns at once. */
 VORLUNE_PLATFORM_API void VorSetMessageSink(VorMessageSink sink, void* context);
 
 /* The sink set with VorSetMessageSink, or NULL (and NULL in *context) for the default. */
 VORLUNE_PLATFORM_API VorMessageSink VorGetMessageSink(void** context);
+
+/* Shows `message` on the sink set with VorSetMessageSink, on the calling thread: S_OK. S_FALSE
+ * when no sink is set (the caller shows it itself, as a component library writes it to
+ * standard error); E_INVALIDARG for NULL. What component libraries call for each box. */
+VORLUNE_PLATFORM_API HRESULT VorShowMessage(const VorMessage* message);
 
 #endif /* VORLUNE_ACTIVATION_H */

@@ -15,8 +15,9 @@ set(defined "")
 foreach(line IN LISTS names)
   string(STRIP "${line}" name)
   if(VERSION_NODE)
-    # The version node itself is listed as an absolute symbol of its own name.
-    if(name STREQUAL VERSION_NODE)
+    # The version node itself is listed as an absolute symbol of its own name (GNU nm), or
+    # of its name in its own node (llvm-nm).
+    if(name STREQUAL VERSION_NODE OR name STREQUAL "${VERSION_NODE}@@${VERSION_NODE}")
       continue()
     endif()
     if(NOT name MATCHES "^(.+)@@${VERSION_NODE}$")

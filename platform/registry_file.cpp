@@ -100,7 +100,10 @@ void EnsureParentDirectory(const fs::path& file, mode_t mode) {
   fs::path partial;
   for (const fs::path& part : parent) {
     partial /= part;
-    if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) {
+    if (::mkdir(partial.c_str(), mode) == 0) {
+      // The umask may have taken bits away: a system registry must stay readable by all.
+      ::chmod(partial.c_str(), mode);
+    } else if (errno != EEXIST) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create the directory " + partial.string(),
                        errno);
     }

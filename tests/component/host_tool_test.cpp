@@ -226,12 +226,14 @@ TEST(HostTool, RegistersForAllUsersAndTheUsersOwnRegistryWins) {
   const std::filesystem::path& system = sandbox.system_file();
   const std::string v2 = VORLUNE_TEST_SERVER_V2;
   const std::string v1 = VORLUNE_TEST_SERVER_V1;
-  // As a package's scripts run it: twice is the same as once.
+  // As a package's scripts run it: twice is the same as once, whatever root's umask.
+  const mode_t old_mask = ::umask(077);
   for (int time = 0; time < 2; ++time) {
     const Outcome registered = RunHost(sandbox, {"register", "--system", v2});
     EXPECT_EQ(registered.status, 0) << registered.err;
     EXPECT_EQ(registered.out, "registered " + v2 + " for all users\n");
   }
+  ::umask(old_mask);
   EXPECT_FALSE(std::filesystem::exists(sandbox.file()));  // the user's registry is untouched
   struct stat status {};
   ASSERT_EQ(::stat(system.c_str(), &status), 0);

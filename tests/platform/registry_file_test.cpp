@@ -235,6 +235,17 @@ TEST(RegistryFile, AWriterKilledBeforeItsRenameLeavesTheOldRegistry) {
   EXPECT_FALSE(std::filesystem::exists(sandbox.file().string() + ".new"));
 }
 
+TEST(RegistryFile, NothingInTheEnvironmentPausesAWriter) {
+  // Writers once paused when a test variable named a file; a user's environment must not.
+  RegistrySandbox sandbox;
+  const std::filesystem::path marker = sandbox.directory() / "paused";
+  ::setenv("VORLUNE_TEST_PAUSE_BEFORE_RENAME", marker.c_str(), 1);
+  AddKey(sandbox.file(), "Written");
+  ::unsetenv("VORLUNE_TEST_PAUSE_BEFORE_RENAME");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_NE(ReadRegistry(sandbox.file()).FindValue("Written", "@"), nullptr);
+}
+
 TEST(RegistryFile, TrustsOnlyDirectoriesThatOnlyTheirOwnerCanChange) {
   struct Case {
     mode_t mode;  // of the registry's directory

@@ -81,8 +81,8 @@ class ReceiverSwitch {
   std::condition_variable drained_;
   Receiver current_{};
   std::uint64_t generation_ = 0;
-  std::size_t current_calls_ = 0;  // calls of the current receiver under way
-  std::size_t older_calls_ = 0;    // calls of replaced receivers under way
+  std::size_t current_calls_ = 0;             // calls of the current receiver under way
+  std::size_t older_calls_ = 0;               // calls of replaced receivers under way
   static inline thread_local int depth_ = 0;  // calls of this switch the thread is inside
 };
 

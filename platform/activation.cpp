@@ -82,7 +82,8 @@ std::optional<std::string> FindRegistered(const std::string& key) {
 
 std::string ServerPathOf(const GUID& clsid) {
   const std::string clsid_text = FormatGuid(clsid);
-  const std::optional<std::string> path = FindRegistered("CLSID\\" + clsid_text + "\\InprocServer32");
+  const std::optional<std::string> path =
+      FindRegistered("CLSID\\" + clsid_text + "\\InprocServer32");
   if (!path) {
     throw PlatformError(REGDB_E_CLASSNOTREG, "the class " + clsid_text + " is not registered");
   }

@@ -26,9 +26,11 @@ void* LoadTrustedLibrary(const std::string& path, std::string& loaded_path) {
                              "code runs in every client"};
   const ResolvedPath resolved = ResolveTrustedPath(path, subject, CO_E_DLLNOTFOUND);
   const std::string& file = resolved.path.string();
-  if (!resolved.file) throw PlatformError(CO_E_DLLNOTFOUND, "cannot load " + path + ": no such file");
+  if (!resolved.file)
+    throw PlatformError(CO_E_DLLNOTFOUND, "cannot load " + path + ": no such file");
   // O_NONBLOCK: a FIFO must be refused, not waited on.
-  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+  const FileDescriptor fd(
+      ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
   struct stat opened {};
   if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0) {
     throw PlatformError(CO_E_DLLNOTFOUND, "cannot load " + file + ": " + std::strerror(errno));

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,8 +25,8 @@ std::string OctalMode(mode_t mode) {
 }
 
 std::string OwnerProblem(const struct stat& status) {
-  return "belongs to user id " + std::to_string(status.st_uid) +
-         ", neither you (id " + std::to_string(::geteuid()) + ") nor root";
+  return "belongs to user id " + std::to_string(status.st_uid) + ", neither you (id " +
+         std::to_string(::geteuid()) + ") nor root";
 }
 
 [[noreturn]] void Refuse(const TrustSubject& subject, const fs::path& entry,
@@ -60,69 +60,90 @@ void CheckTrustedFile(const struct stat& status, const fs::path& file,
   }
 }
 
+namespace {
+
+// The path walked so far and what is left of it, first component last, so that a link's target
+// can be pushed on.
+struct Walk {
+  fs::path current = "/";  // resolved: no link in it, every directory trusted
+  std::vector<fs::path> pending;
+  int links = 0;
+};
+
+// `pending` joined onto `next`, for an entry that does not exist yet.
+fs::path RestOfPath(fs::path next, std::vector<fs::path>& pending) {
+  while (!pending.empty()) {
+    next /= pending.back();
+    pending.pop_back();
+  }
+  return next.lexically_normal();
+}
+
+// Replaces the trusted link `link` in the walk by its target.
+void FollowLink(Walk& walk, const fs::path& link, const TrustSubject& subject,
+                HRESULT failure_code) {
+  if (++walk.links > kMostLinksFollowed) {
+    throw PlatformError(failure_code,
+                        subject.what + ": too many symbolic links at " + link.string());
+  }
+  std::error_code error;
+  const fs::path target = fs::read_symlink(link, error);
+  if (error) {
+    throw PlatformError(failure_code, subject.what + ": cannot read the link " + link.string());
+  }
+  if (target.is_absolute()) walk.current = "/";
+  const fs::path relative = target.relative_path();
+  const std::vector<fs::path> pieces(relative.begin(), relative.end());
+  walk.pending.insert(walk.pending.end(), pieces.rbegin(), pieces.rend());
+}
+
+}  // namespace
+
 ResolvedPath ResolveTrustedPath(const fs::path& path, const TrustSubject& subject,
                                 HRESULT failure_code) {
   const std::string& what = subject.what;
   std::error_code error;
   const fs::path absolute = fs::absolute(path, error);
   if (error) throw PlatformError(failure_code, what + ": cannot locate " + path.string());
-  // What is left to walk, first component last, so that a link's target can be pushed on.
-  std::vector<fs::path> pending;
-  for (const fs::path& part : absolute.relative_path()) pending.insert(pending.begin(), part);
-  fs::path current = "/";
+  Walk walk;
+  for (const fs::path& part : absolute.relative_path())
+    walk.pending.insert(walk.pending.begin(), part);
   struct stat status {};
   if (::lstat("/", &status) != 0) throw PlatformError(failure_code, what + ": cannot examine /");
-  CheckTrustedDirectory(status, current, subject);
-  int links = 0;
-  while (!pending.empty()) {
-    const fs::path part = pending.back();
-    pending.pop_back();
+  CheckTrustedDirectory(status, walk.current, subject);
+  while (!walk.pending.empty()) {
+    const fs::path part = walk.pending.back();
+    walk.pending.pop_back();
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      current = current.parent_path();  // `current` holds no link, so ".." is its parent
+      walk.current = walk.current.parent_path();  // it holds no link: ".." is its parent
       continue;
     }
-    const fs::path next = current / part;
+    const fs::path next = walk.current / part;
     if (::lstat(next.c_str(), &status) != 0) {
       if (errno != ENOENT) {
-        throw PlatformError(failure_code, what + ": cannot examine " + next.string() + ": " +
-                                              std::strerror(errno));
+        throw PlatformError(
+            failure_code, what + ": cannot examine " + next.string() + ": " + std::strerror(errno));
       }
-      fs::path rest = next;
-      while (!pending.empty()) {
-        rest /= pending.back();
-        pending.pop_back();
-      }
-      return {rest.lexically_normal(), std::nullopt};
+      return {RestOfPath(next, walk.pending), std::nullopt};
     }
     if (S_ISLNK(status.st_mode)) {
       if (!IsTrustedOwner(status.st_uid)) {
         Refuse(subject, next, "is a symbolic link that " + OwnerProblem(status));
       }
-      if (++links > kMostLinksFollowed) {
-        throw PlatformError(failure_code, what + ": too many symbolic links at " + next.string());
+      FollowLink(walk, next, subject, failure_code);
+    } else if (!walk.pending.empty()) {
+      if (!S_ISDIR(status.st_mode)) {
+        throw PlatformError(failure_code, what + ": " + next.string() + " is not a directory");
       }
-      const fs::path target = fs::read_symlink(next, error);
-      if (error) throw PlatformError(failure_code, what + ": cannot read the link " + next.string());
-      if (target.is_absolute()) current = "/";
-      const fs::path relative = target.relative_path();
-      const std::vector<fs::path> pieces(relative.begin(), relative.end());
-      pending.insert(pending.end(), pieces.rbegin(), pieces.rend());
-      continue;
-    }
-    if (S_ISDIR(status.st_mode) && !pending.empty()) {
       CheckTrustedDirectory(status, next, subject);
-      current = next;
-      continue;
+      walk.current = next;
+    } else {
+      CheckTrustedFile(status, next, subject);
+      return {next, status};
     }
-    if (!pending.empty()) {
-      throw PlatformError(failure_code, what + ": " + next.string() + " is not a directory");
-    }
-    CheckTrustedFile(status, next, subject);
-    return {next, status};
   }
-  throw PlatformError(E_ACCESSDENIED, subject.what + ": " + current.string() +
-                                          " is not a regular file; " + subject.reason);
+  Refuse(subject, walk.current, "is not a regular file");
 }
 
 }  // namespace vorlune::platform

@@ -21,7 +21,7 @@ namespace vorlune::platform {
 
 // Where a path leads after following every symbolic link, each checked on the way.
 struct ResolvedPath {
-  std::filesystem::path path;      // absolute, no symbolic link and no "." or ".." in it
+  std::filesystem::path path;       // absolute, no symbolic link and no "." or ".." in it
   std::optional<struct stat> file;  // lstat of `path`; nullopt when nothing is there yet
 };
 

@@ -191,7 +191,8 @@ fs::path RegistryPath(RegistryScope scope) {
     }
     return fs::path(VORLUNE_SYSTEM_REGISTRY);
   }
-  if (const char* chosen = ::secure_getenv("VORLUNE_REGISTRY"); chosen != nullptr && *chosen != '\0') {
+  if (const char* chosen = ::secure_getenv("VORLUNE_REGISTRY");
+      chosen != nullptr && *chosen != '\0') {
     return fs::path(chosen);
   }
   if (const char* data = ::secure_getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {

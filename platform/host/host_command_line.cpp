@@ -23,7 +23,8 @@ constexpr std::string_view kHelp =
     "\n"
     "The registry is the file named by VORLUNE_REGISTRY, else\n"
     "$XDG_DATA_HOME/vorlune/registry (~/.local/share/vorlune/registry); after it\n"
-    "the system registry " VORLUNE_SYSTEM_REGISTRY_TEXT " is consulted.\n"
+    "the system registry " VORLUNE_SYSTEM_REGISTRY_TEXT
+    " is consulted.\n"
     "Arguments holding control characters are refused.\n"
     "Exit status: 0 success, 1 a call that showed a message or a command that\n"
     "failed, 2 a usage error.\n";
@@ -37,7 +38,8 @@ constexpr std::string_view kRegistrationHelp =
     "nothing.\n"
     "\n"
     "  --system    the system registry, for every user, which only root can\n"
-    "              change (" VORLUNE_SYSTEM_REGISTRY_TEXT "); without it, your own\n"
+    "              change (" VORLUNE_SYSTEM_REGISTRY_TEXT
+    "); without it, your own\n"
     "\n"
     "The library, every directory on its path and every link on the way must\n"
     "belong to you or root, and nobody else may write them (a directory with the\n"

@@ -208,9 +208,8 @@ TEST(HostTool, RefusesArgumentsWithControlCharacters) {
   ASSERT_EQ(VorRegisterLibrary(VORLUNE_TEST_SERVER_V2), S_OK) << VorGetLastErrorText();
   for (const char* word : {"Dollar\nFORGED", "Dollar\rFORGED", "Dollar\x1b[2J", "Dollar\xc2\x9b"}) {
     SCOPED_TRACE(word);
-    const Outcome outcome =
-        RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "1", "--missing",
-                          "--flag=true", word});
+    const Outcome outcome = RunHost(
+        sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "1", "--missing", "--flag=true", word});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_NE(outcome.err.find("argument 7 holds a control character"), std::string::npos)

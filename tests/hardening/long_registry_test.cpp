@@ -91,10 +91,10 @@ TEST(LongRegistry, AFileBeyondTheLimitIsRefusedUnread) {
     EXPECT_NE(std::string(error.what()).find("larger than 4 MiB"), std::string::npos);
   }
   // Nor is it overwritten.
-  EXPECT_THROW(platform::UpdateRegistry(
-                   sandbox.file(),
-                   [](RegistryDocument& registry) { registry.SetValue("Key", "@", "x"); }),
-               platform::PlatformError);
+  EXPECT_THROW(
+      platform::UpdateRegistry(
+          sandbox.file(), [](RegistryDocument& registry) { registry.SetValue("Key", "@", "x"); }),
+      platform::PlatformError);
 }
 
 }  // namespace

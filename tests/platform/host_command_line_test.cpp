@@ -60,8 +60,8 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
     EXPECT_EQ(result.invocation.command, Command::help);
     EXPECT_EQ(result.invocation.help_topic, c.topic);
   }
-  for (const Command topic : {Command::help, Command::register_library, Command::list,
-                              Command::call}) {
+  for (const Command topic :
+       {Command::help, Command::register_library, Command::list, Command::call}) {
     std::string_view text = HostHelpText(topic);
     EXPECT_TRUE(text.starts_with("Usage: vorlune-host"));
     while (!text.empty()) {

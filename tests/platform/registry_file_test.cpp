@@ -252,8 +252,8 @@ TEST(RegistryFile, TrustsOnlyDirectoriesThatOnlyTheirOwnerCanChange) {
     bool trusted;
   };
   const Case cases[] = {
-      {0700, true}, {0755, true}, {0775, false}, {0757, false}, {0777, false},
-      {01777, true},  // others may add entries, not replace ours
+      {0700, true},  {0755, true},  {0775, false},
+      {0757, false}, {0777, false}, {01777, true},  // others may add entries, not replace ours
       {01770, true},
   };
   for (const Case& c : cases) {
@@ -299,9 +299,8 @@ TEST(RegistryFile, WritesThroughALinkWhoseTargetIsMissing) {
 TEST(RegistryFile, AnEditThatChangesNothingCreatesNothing) {
   RegistrySandbox sandbox;
   const std::filesystem::path nested = sandbox.directory() / "a" / "b" / "registry";
-  EXPECT_FALSE(UpdateRegistry(nested, [](RegistryDocument& registry) {
-    registry.RemoveValue("Absent", "@");
-  }));
+  EXPECT_FALSE(UpdateRegistry(
+      nested, [](RegistryDocument& registry) { registry.RemoveValue("Absent", "@"); }));
   EXPECT_FALSE(std::filesystem::exists(sandbox.directory() / "a"));
 }
 

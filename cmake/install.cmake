@@ -17,8 +17,7 @@ include(CMakePackageConfigHelpers)
 set(VORLUNE_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/Vorlune")
 set(VORLUNE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vorlune")
 
-# Run paths of the installed programs and component libraries, which need
-# libvorlune-platform.so: none where the library directory is one the system searches anyway
+# The run path of the installed host, which needs libvorlune-platform.so: none where the library directory is one the system searches anyway
 # (a package's /usr/lib/<triplet>), else that directory, absolute. The build tree keeps its own
 # run paths. The path follows the configured prefix: binaries installed elsewhere with
 # --prefix find the platform library through LD_LIBRARY_PATH.
@@ -29,8 +28,10 @@ if("${CMAKE_INSTALL_FULL_LIBDIR}" IN_LIST vorlune_system_lib_dirs)
 else()
   set(vorlune_install_rpath "${CMAKE_INSTALL_FULL_LIBDIR}")
 endif()
-set_target_properties(vorlune-host vorlune_server_v2 vorlune_server_v1 PROPERTIES
-  INSTALL_RPATH "${vorlune_install_rpath}")
+set_target_properties(vorlune-host PROPERTIES INSTALL_RPATH "${vorlune_install_rpath}")
+# The component libraries have none at all: activation runs inside a process that has loaded
+# the platform library already, and everything else comes from the system's paths.
+set_target_properties(vorlune_server_v2 vorlune_server_v1 PROPERTIES INSTALL_RPATH "")
 
 set_target_properties(vorlune_common PROPERTIES EXPORT_NAME common)
 set_target_properties(vorlune_version2 PROPERTIES EXPORT_NAME version2)

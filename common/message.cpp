@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <memory>
-#include <mutex>
 
+#include "common/receiver_switch.h"
 #include "common/report.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
@@ -75,11 +75,8 @@ void WriteToStderr(const char* data, std::size_t size) noexcept {
 }
 
 // The process-wide sink. Never destroyed, so that a report during static destruction still
-// finds it; a null pointer stands for write_message_to_stderr.
-struct DefaultSink {
-  std::mutex mutex;
-  std::shared_ptr<const MessageSink> sink;
-};
+// finds it; an empty pointer stands for write_message_to_stderr.
+using DefaultSink = ReceiverSwitch<std::shared_ptr<const MessageSink>>;
 
 DefaultSink& TheDefaultSink() {
   static DefaultSink* const instance = new DefaultSink;
@@ -109,25 +106,14 @@ void write_message_to_stderr(const MessageBox& box) noexcept {
 void set_default_message_sink(MessageSink sink) {
   std::shared_ptr<const MessageSink> replacement;
   if (sink) replacement = std::make_shared<const MessageSink>(std::move(sink));
-  DefaultSink& state = TheDefaultSink();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.sink.swap(replacement);
-  // The old sink is released after the lock, in `replacement`'s destructor.
+  // Waits for the calls of the old sink under way; the old sink is released here, unlocked.
+  TheDefaultSink().Replace(std::move(replacement));
 }
 
 void show_on_default_sink(const MessageBox& box) noexcept {
   try {
-    std::shared_ptr<const MessageSink> sink;
-    {
-      DefaultSink& state = TheDefaultSink();
-      std::lock_guard<std::mutex> lock(state.mutex);
-      sink = state.sink;
-    }
-    // Called outside the lock: a sink may itself show messages or replace the default sink.
-    if (sink) {
-      (*sink)(box);
-      return;
-    }
+    // Called outside the switch's lock: a sink may itself show messages or replace the sink.
+    if (TheDefaultSink().CallCurrent([&](const auto& sink) { (*sink)(box); })) return;
   } catch (...) {
     return;  // a failing sink does not fail the conversion
   }

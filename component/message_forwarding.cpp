@@ -6,14 +6,10 @@ namespace vorlune::component {
 namespace {
 
 void Forward(const MessageBox& box) {
-  void* context = nullptr;
-  if (VorMessageSink sink = VorGetMessageSink(&context)) {
-    const VorMessage message{box.text.data(), static_cast<UINT>(box.text.size()), box.title.data(),
-                             static_cast<UINT>(box.title.size()), box.icon};
-    sink(context, &message);
-  } else {
-    write_message_to_stderr(box);
-  }
+  const VorMessage message{box.text.data(), static_cast<UINT>(box.text.size()), box.title.data(),
+                           static_cast<UINT>(box.title.size()), box.icon};
+  // The platform calls the host's sink itself, so that replacing the sink waits for this call.
+  if (VorShowMessage(&message) == S_FALSE) write_message_to_stderr(box);
 }
 
 }  // namespace

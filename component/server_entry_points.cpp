@@ -1,5 +1,7 @@
 #include "component/server_entry_points.h"
 
+#include <limits>
+
 namespace vorlune::component {
 
 HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObjectFunction create,
@@ -14,6 +16,11 @@ HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObject
 }
 
 HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept {
+  // A BSTR's length is a UINT: a longer text cannot be one, and is not cut to fit.
+  if (text.size() > std::numeric_limits<UINT>::max()) {
+    *result = nullptr;
+    return E_OUTOFMEMORY;
+  }
   *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   return *result != nullptr ? S_OK : E_OUTOFMEMORY;
 }

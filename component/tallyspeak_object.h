@@ -82,7 +82,12 @@ class TallyspeakObject {
   static ULONG Release(Self* self) {
     TallyspeakObject& object = Of(self);
     const ULONG left = object.references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete &object;
+    if (left == 0) {
+      delete &object;
+      // Last, after the members' destructors: once the count is down the library may go, and
+      // only the return from here runs its code.
+      CountObjectDestroyed();
+    }
     return left;
   }
 
@@ -175,7 +180,7 @@ class TallyspeakObject {
         converter_(HostMessageSink()) {
     CountObjectCreated();
   }
-  ~TallyspeakObject() { CountObjectDestroyed(); }
+  ~TallyspeakObject() = default;  // Release counts the object gone once it is destroyed
 
   Facet<IUnknownVtbl> unknown_;
   Facet<IDispatchVtbl> dispatch_;

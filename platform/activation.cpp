@@ -2,14 +2,19 @@
 // server library, its class object and a new object.
 #include <dlfcn.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/guid_text.h"
+#include "platform/library_loader.h"
 #include "platform/platform_error.h"
+#include "platform/registration_scope.h"
 #include "platform/registry_file.h"
 #include "vorlune/component.h"
 
@@ -18,17 +23,24 @@ namespace {
 
 // A library loaded by activation, with the two entry points activation uses.
 struct LoadedServer {
-  std::string path;
+  std::string path;  // as the registry names it
   void* handle;
   VorDllGetClassObject get_class_object;
   VorDllCanUnloadNow can_unload_now;
+  // Threads calling into the library through activation right now; never unloaded while any is.
+  unsigned callers = 0;
+  // Class objects asked of it so far, so that an unload can tell whether any came in between.
+  std::uint64_t activations = 0;
+  // Since when DllCanUnloadNow has said S_OK with no activation in between, and the count of
+  // activations then.
+  std::optional<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> idle;
 };
 
-// Guards `loaded_servers` and spans each DllGetClassObject call, so that CoFreeUnusedLibraries
-// cannot unload a library between loading it and its class object coming into being (a live
-// class object keeps DllCanUnloadNow at S_FALSE from then on).
+// Guards `loaded_servers` and nothing else: no call into a library is made under it, since
+// the library may activate classes itself (in its constructors, DllGetClassObject or
+// DllCanUnloadNow). A std::list, so that an entry stays put while the lock is let go.
 std::mutex servers_mutex;
-std::vector<LoadedServer> loaded_servers;
+std::list<LoadedServer> loaded_servers;
 
 // Strict UTF-16 to UTF-8; nullopt for a lone surrogate.
 std::optional<std::string> ToUtf8(const OLECHAR* text) {
@@ -59,12 +71,20 @@ std::optional<std::string> ToUtf8(const OLECHAR* text) {
   return out;
 }
 
+// The value `name` of key `key`: from the user's registry, else from the system's.
+std::optional<std::string> FindRegistered(const std::string& key) {
+  for (const RegistryScope scope : {RegistryScope::user, RegistryScope::system}) {
+    const RegistryDocument registry = ReadRegistry(RegistryPath(scope));
+    if (const std::string* value = registry.FindValue(key, kDefaultValueName)) return *value;
+  }
+  return std::nullopt;
+}
+
 std::string ServerPathOf(const GUID& clsid) {
   const std::string clsid_text = FormatGuid(clsid);
-  const RegistryDocument registry = ReadRegistry(RegistryPath());
-  const std::string* path =
-      registry.FindValue("CLSID\\" + clsid_text + "\\InprocServer32", kDefaultValueName);
-  if (path == nullptr) {
+  const std::optional<std::string> path =
+      FindRegistered("CLSID\\" + clsid_text + "\\InprocServer32");
+  if (!path) {
     throw PlatformError(REGDB_E_CLASSNOTREG, "the class " + clsid_text + " is not registered");
   }
   if (path->empty() || path->front() != '/') {
@@ -74,16 +94,30 @@ std::string ServerPathOf(const GUID& clsid) {
   return *path;
 }
 
-// Under servers_mutex.
-LoadedServer& LoadServer(const std::string& path) {
+LoadedServer* FindLoaded(const std::string& path) {
   for (LoadedServer& server : loaded_servers) {
-    if (server.path == path) return server;
+    if (server.path == path) return &server;
   }
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = ::dlerror();
-    throw PlatformError(CO_E_DLLNOTFOUND, "cannot load " + path + ": " + (why ? why : "unknown"));
+  return nullptr;
+}
+
+// Marks a call into `server` as under way; under servers_mutex.
+LoadedServer& Enter(LoadedServer& server) {
+  ++server.callers;
+  ++server.activations;
+  server.idle.reset();
+  return server;
+}
+
+// The loaded server of `path`, loaded now when it is not yet, with a call into it under way
+// (Leave ends it). The library is loaded outside the lock, since loading runs its code.
+LoadedServer& EnterServer(const std::string& path) {
+  {
+    const std::lock_guard<std::mutex> guard(servers_mutex);
+    if (LoadedServer* server = FindLoaded(path)) return Enter(*server);
   }
+  std::string loaded_path;
+  void* handle = LoadTrustedLibrary(path, loaded_path);
   auto get_class_object =
       reinterpret_cast<VorDllGetClassObject>(::dlsym(handle, "DllGetClassObject"));
   auto can_unload_now = reinterpret_cast<VorDllCanUnloadNow>(::dlsym(handle, "DllCanUnloadNow"));
@@ -94,11 +128,43 @@ LoadedServer& LoadServer(const std::string& path) {
                             " is not a component library: it lacks DllGetClassObject or "
                             "DllCanUnloadNow");
   }
-  loaded_servers.push_back(LoadedServer{path, handle, get_class_object, can_unload_now});
-  return loaded_servers.back();
+  std::unique_lock<std::mutex> guard(servers_mutex);
+  if (LoadedServer* server = FindLoaded(path)) {
+    // Another thread loaded it meanwhile; ours is the same library, one reference more.
+    LoadedServer& entered = Enter(*server);
+    guard.unlock();
+    ::dlclose(handle);
+    return entered;
+  }
+  return Enter(loaded_servers.emplace_back(
+      LoadedServer{path, handle, get_class_object, can_unload_now, 0, 0, std::nullopt}));
 }
 
-HRESULT RunRegistrationFunction(const char* library_path, const char* function) {
+void Leave(LoadedServer& server) {
+  const std::lock_guard<std::mutex> guard(servers_mutex);
+  --server.callers;
+}
+
+// CoFreeUnusedLibrariesEx's decision for a server whose DllCanUnloadNow said `answer`, having
+// seen `activations`; under servers_mutex. True when it is to be unloaded now.
+bool DecideUnload(LoadedServer& server, HRESULT answer, std::uint64_t activations,
+                  std::chrono::milliseconds delay) {
+  const auto now = std::chrono::steady_clock::now();
+  if (answer != S_OK || server.activations != activations) {
+    server.idle.reset();
+    return false;
+  }
+  if (!server.idle || server.idle->second != activations) {
+    server.idle.emplace(now, activations);
+    return false;
+  }
+  return server.callers == 0 && now - server.idle->first >= delay;
+}
+
+HRESULT RunRegistrationFunction(const char* library_path, const char* function, DWORD flags) {
+  if ((flags & ~VOR_REGISTER_SYSTEM) != 0) return Fail(E_INVALIDARG, "unknown registration flags");
+  const RegistrationScopeOverride scope((flags & VOR_REGISTER_SYSTEM) != 0 ? RegistryScope::system
+                                                                           : RegistryScope::user);
   if (library_path == nullptr || *library_path == '\0') {
     return Fail(E_INVALIDARG, "no library path");
   }
@@ -108,16 +174,12 @@ HRESULT RunRegistrationFunction(const char* library_path, const char* function) 
   const std::filesystem::path absolute =
       std::filesystem::absolute(library_path, error).lexically_normal();
   if (error) return Fail(CO_E_DLLNOTFOUND, std::string("cannot locate ") + library_path);
-  void* handle = ::dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = ::dlerror();
-    return Fail(CO_E_DLLNOTFOUND,
-                "cannot load " + absolute.string() + ": " + (why ? why : "unknown"));
-  }
+  std::string loaded_path;
+  void* handle = LoadTrustedLibrary(absolute.string(), loaded_path);
   auto entry = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, function));
   if (entry == nullptr) {
     ::dlclose(handle);
-    return Fail(CO_E_ERRORINDLL, absolute.string() + " has no " + function);
+    return Fail(CO_E_ERRORINDLL, loaded_path + " has no " + function);
   }
   const HRESULT result = entry();
   // Keep the library's description of a failure: dlclose does not touch it, but a copy is
@@ -125,7 +187,7 @@ HRESULT RunRegistrationFunction(const char* library_path, const char* function) 
   const std::string failure = VorGetLastErrorText();
   ::dlclose(handle);
   if (FAILED(result) && failure.empty()) {
-    return Fail(result, absolute.string() + ": " + function + " failed");
+    return Fail(result, loaded_path + ": " + function + " failed");
   }
   return FAILED(result) ? Fail(result, failure) : result;
 }
@@ -142,9 +204,8 @@ VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid) {
     if (!name || name->empty() || name->find('\\') != std::string::npos) {
       return Fail(CO_E_CLASSSTRING, "not a programmatic identifier");
     }
-    const RegistryDocument registry = ReadRegistry(RegistryPath());
-    const std::string* text = registry.FindValue(*name + "\\CLSID", kDefaultValueName);
-    if (text == nullptr) {
+    const std::optional<std::string> text = FindRegistered(*name + "\\CLSID");
+    if (!text) {
       return Fail(CO_E_CLASSSTRING, "the identifier " + *name + " is not registered");
     }
     const std::optional<GUID> guid = ParseGuid(*text);
@@ -168,9 +229,9 @@ VORLUNE_PLATFORM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, voi
       return Fail(REGDB_E_CLASSNOTREG, "only in-process servers are available");
     }
     const std::string path = ServerPathOf(*clsid);
-    const std::lock_guard<std::mutex> guard(servers_mutex);
-    const LoadedServer& server = LoadServer(path);
+    LoadedServer& server = EnterServer(path);
     const HRESULT result = server.get_class_object(clsid, iid, object);
+    Leave(server);
     if (FAILED(result)) {
       *object = nullptr;
       return Fail(result, path + ": DllGetClassObject refused the class " + FormatGuid(*clsid));
@@ -198,19 +259,63 @@ VORLUNE_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, D
   return result;
 }
 
+VORLUNE_PLATFORM_API void CoFreeUnusedLibrariesEx(DWORD unload_delay, DWORD) {
+  struct Candidate {
+    std::list<LoadedServer>::iterator server;
+    std::uint64_t activations;
+    HRESULT answer = S_FALSE;
+  };
+  std::vector<Candidate> candidates;
+  std::vector<void*> unloading;
+  {
+    const std::lock_guard<std::mutex> guard(servers_mutex);
+    try {
+      candidates.reserve(loaded_servers.size());
+      unloading.reserve(loaded_servers.size());
+    } catch (const std::bad_alloc&) {
+      return;  // nothing asked, nothing unloaded
+    }
+    for (auto server = loaded_servers.begin(); server != loaded_servers.end(); ++server) {
+      if (server->callers != 0) continue;
+      ++server->callers;  // kept loaded while we ask it
+      candidates.push_back({server, server->activations});
+    }
+  }
+  for (Candidate& candidate : candidates) candidate.answer = candidate.server->can_unload_now();
+  {
+    const std::lock_guard<std::mutex> guard(servers_mutex);
+    for (const Candidate& candidate : candidates) {
+      LoadedServer& server = *candidate.server;
+      --server.callers;
+      if (DecideUnload(server, candidate.answer, candidate.activations,
+                       std::chrono::milliseconds(unload_delay))) {
+        unloading.push_back(server.handle);
+        loaded_servers.erase(candidate.server);
+      }
+    }
+  }
+  // dlclose runs the library's destructors: outside the lock too.
+  for (void* handle : unloading) ::dlclose(handle);
+}
+
 VORLUNE_PLATFORM_API void CoFreeUnusedLibraries(void) {
-  const std::lock_guard<std::mutex> guard(servers_mutex);
-  std::erase_if(loaded_servers, [](const LoadedServer& server) {
-    if (server.can_unload_now() != S_OK) return false;
-    ::dlclose(server.handle);
-    return true;
-  });
+  CoFreeUnusedLibrariesEx(VOR_DEFAULT_UNLOAD_DELAY, 0);
+}
+
+VORLUNE_PLATFORM_API HRESULT VorRegisterLibraryEx(const char* library_path, DWORD flags) {
+  return GuardedCall(
+      [&] { return RunRegistrationFunction(library_path, "DllRegisterServer", flags); });
+}
+
+VORLUNE_PLATFORM_API HRESULT VorUnregisterLibraryEx(const char* library_path, DWORD flags) {
+  return GuardedCall(
+      [&] { return RunRegistrationFunction(library_path, "DllUnregisterServer", flags); });
 }
 
 VORLUNE_PLATFORM_API HRESULT VorRegisterLibrary(const char* library_path) {
-  return GuardedCall([&] { return RunRegistrationFunction(library_path, "DllRegisterServer"); });
+  return VorRegisterLibraryEx(library_path, 0);
 }
 
 VORLUNE_PLATFORM_API HRESULT VorUnregisterLibrary(const char* library_path) {
-  return GuardedCall([&] { return RunRegistrationFunction(library_path, "DllUnregisterServer"); });
+  return VorUnregisterLibraryEx(library_path, 0);
 }

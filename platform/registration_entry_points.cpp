@@ -1,16 +1,41 @@
 // VorRegisterServer and VorUnregisterServer: a server's registry entries written to and removed
-// from the user's registry file.
+// from the user's registry file, or the system's when the host asked for it.
 #include "platform/platform_error.h"
+#include "platform/registration_scope.h"
 #include "platform/registry_file.h"
 #include "platform/server_registration.h"
+
+namespace vorlune::platform {
+namespace {
+
+thread_local RegistryScope registration_scope = RegistryScope::user;
+
+}  // namespace
+
+RegistryScope CurrentRegistrationScope() noexcept {
+  return registration_scope;
+}
+
+RegistrationScopeOverride::RegistrationScopeOverride(RegistryScope scope) noexcept
+    : previous_(registration_scope) {
+  registration_scope = scope;
+}
+
+RegistrationScopeOverride::~RegistrationScopeOverride() {
+  registration_scope = previous_;
+}
+
+}  // namespace vorlune::platform
 
 VORLUNE_PLATFORM_API HRESULT VorRegisterServer(const VorServerDescription* server) {
   using namespace vorlune::platform;
   return GuardedCall([&] {
     if (server == nullptr) return Fail(E_INVALIDARG, "no server description");
     ServerEntries(*server);  // refuse a bad description before touching the registry
-    UpdateRegistry(RegistryPath(),
-                   [&](RegistryDocument& registry) { AddServer(registry, *server); });
+    const RegistryScope scope = CurrentRegistrationScope();
+    UpdateRegistry(
+        RegistryPath(scope), [&](RegistryDocument& registry) { AddServer(registry, *server); },
+        scope);
     return S_OK;
   });
 }
@@ -20,8 +45,10 @@ VORLUNE_PLATFORM_API HRESULT VorUnregisterServer(const VorServerDescription* ser
   return GuardedCall([&] {
     if (server == nullptr) return Fail(E_INVALIDARG, "no server description");
     ServerEntries(*server);
-    UpdateRegistry(RegistryPath(),
-                   [&](RegistryDocument& registry) { RemoveServer(registry, *server); });
+    const RegistryScope scope = CurrentRegistrationScope();
+    UpdateRegistry(
+        RegistryPath(scope), [&](RegistryDocument& registry) { RemoveServer(registry, *server); },
+        scope);
     return S_OK;
   });
 }

@@ -12,14 +12,17 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 
+#include "platform/file_descriptor.h"
+#include "platform/path_trust.h"
 #include "platform/platform_error.h"
 
 namespace vorlune::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMostRegistryBytes = std::size_t{4} << 20;
 
 constexpr const char* kTrustReason =
     "refusing to use it, since whoever can write it decides which code clients load";
@@ -32,62 +35,35 @@ std::string Describe(const fs::path& file) {
   throw PlatformError(code, what + ": " + std::strerror(error));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const noexcept { return fd_; }
-  // Closes now and reports the error close gives (a delayed write failure shows up here).
-  int Close() noexcept {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-std::string OctalMode(mode_t mode) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%04o", static_cast<unsigned>(mode & 07777));
-  return buffer;
+TrustSubject RegistrySubject(const fs::path& file) {
+  return {Describe(file), kTrustReason};
 }
 
-// The checks that keep other users from choosing the code that activation loads.
-void CheckTrusted(const struct stat& status, const std::string& what) {
-  if (!S_ISREG(status.st_mode)) {
-    throw PlatformError(E_ACCESSDENIED, what + " is not a regular file; " + kTrustReason);
-  }
-  if (status.st_uid != ::geteuid()) {
-    throw PlatformError(E_ACCESSDENIED, what + " belongs to user id " +
-                                            std::to_string(status.st_uid) + ", not to you (id " +
-                                            std::to_string(::geteuid()) + "); " + kTrustReason);
-  }
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    throw PlatformError(E_ACCESSDENIED, what + " is writable by other users (mode " +
-                                            OctalMode(status.st_mode) + "); " + kTrustReason);
-  }
-}
-
-// The file's bytes, or nullopt when it does not exist.
-std::optional<std::string> ReadTrustedText(const fs::path& file) {
+// The file's bytes, or nullopt when it does not exist. `target` has been resolved: no link in
+// it and every directory on its way trusted, so whatever file is there now (a writer may have
+// renamed a new one in) was put there by root or the user; the file opened is checked itself.
+std::optional<std::string> ReadTrustedText(const ResolvedPath& target, HRESULT failure_code) {
+  if (!target.file) return std::nullopt;
+  const fs::path& file = target.path;
   // O_NONBLOCK: a FIFO planted at the path must not hang us before fstat refuses it.
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  FileDescriptor fd(
+      ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
-    ThrowSystemError(REGDB_E_READREGDB, Describe(file) + " cannot be opened", errno);
+    ThrowSystemError(failure_code, Describe(file) + " cannot be opened", errno);
   }
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) {
-    ThrowSystemError(REGDB_E_READREGDB, Describe(file) + " cannot be examined", errno);
+    ThrowSystemError(failure_code, Describe(file) + " cannot be examined", errno);
   }
-  CheckTrusted(status, Describe(file));
+  CheckTrustedFile(status, file, RegistrySubject(file));
+  // A registry holds a few keys per class; anything far larger is not one, and is refused
+  // before it is read rather than after it filled memory.
+  if (status.st_size > static_cast<off_t>(kMostRegistryBytes)) {
+    throw PlatformError(REGDB_E_INVALIDVALUE, Describe(file) + " is larger than " +
+                                                  std::to_string(kMostRegistryBytes >> 20) +
+                                                  " MiB; refusing to use or overwrite it");
+  }
   std::string text;
   char buffer[16384];
   for (;;) {
@@ -95,9 +71,13 @@ std::optional<std::string> ReadTrustedText(const fs::path& file) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      ThrowSystemError(REGDB_E_READREGDB, Describe(file) + " cannot be read", errno);
+      ThrowSystemError(failure_code, Describe(file) + " cannot be read", errno);
     }
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kMostRegistryBytes) {
+      throw PlatformError(REGDB_E_INVALIDVALUE,
+                          Describe(file) + " grew beyond its size limit while being read");
+    }
   }
   return text;
 }
@@ -112,32 +92,22 @@ RegistryDocument ParseOrRefuse(const std::string& text, const fs::path& file) {
   }
 }
 
-// Creates the missing directories above `file`, private to the user.
-void EnsureParentDirectory(const fs::path& file) {
+// Creates the missing directories above `file` with `mode`.
+void EnsureParentDirectory(const fs::path& file, mode_t mode) {
   const fs::path parent = file.parent_path();
   std::error_code error;
   if (parent.empty() || fs::is_directory(parent, error)) return;
   fs::path partial;
   for (const fs::path& part : parent) {
     partial /= part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(partial.c_str(), mode) == 0) {
+      // The umask may have taken bits away: a system registry must stay readable by all.
+      ::chmod(partial.c_str(), mode);
+    } else if (errno != EEXIST) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create the directory " + partial.string(),
                        errno);
     }
   }
-}
-
-// Writes go to the file a symbolic link leads to, so that the link stays a link.
-fs::path WriteTarget(const fs::path& path) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  if (error) throw PlatformError(REGDB_E_WRITEREGDB, "cannot locate " + path.string());
-  if (fs::is_symlink(absolute, error)) {
-    const fs::path resolved = fs::weakly_canonical(absolute, error);
-    if (error) throw PlatformError(REGDB_E_WRITEREGDB, "cannot follow the link " + path.string());
-    return resolved;
-  }
-  return absolute;
 }
 
 FileDescriptor LockExclusively(const fs::path& lock_file) {
@@ -151,7 +121,7 @@ FileDescriptor LockExclusively(const fs::path& lock_file) {
   if (::fstat(fd.get(), &status) != 0) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot examine " + lock_file.string(), errno);
   }
-  CheckTrusted(status, "the registry lock " + lock_file.string());
+  CheckTrustedFile(status, lock_file, {"the registry lock " + lock_file.string(), kTrustReason});
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot lock " + lock_file.string(), errno);
@@ -171,19 +141,9 @@ void WriteAll(int fd, std::string_view bytes, const fs::path& file) {
   }
 }
 
-void PauseForTestIfAsked() {
-  const char* marker = std::getenv("VORLUNE_TEST_PAUSE_BEFORE_RENAME");
-  if (marker == nullptr || *marker == '\0') return;
-  const int fd = ::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
-  // Long enough for a test to kill the writer here; bounded so a stray variable cannot hang a
-  // real registration for good.
-  ::sleep(30);
-}
-
 // Puts `text` at `target` so that a crash at any moment leaves the old file or the new one:
 // the new bytes reach the disk under another name before one rename swaps them in.
-void ReplaceFile(const fs::path& target, const std::string& text) {
+void ReplaceFile(const fs::path& target, const std::string& text, mode_t mode) {
   const fs::path temporary = target.string() + ".new";
   // Only the lock holder touches the temporary name; what a crashed writer left goes first, and
   // O_EXCL | O_NOFOLLOW make sure we write a fresh file of our own.
@@ -191,13 +151,13 @@ void ReplaceFile(const fs::path& target, const std::string& text) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + temporary.string(), errno);
   }
   FileDescriptor fd(::open(temporary.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode));
   if (fd.get() < 0) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create " + temporary.string(), errno);
   }
   try {
-    // The umask may have taken bits away, never added; 0600 is what the file must have.
-    if (::fchmod(fd.get(), 0600) != 0) {
+    // The umask may have taken bits away, never added; `mode` is what the file must have.
+    if (::fchmod(fd.get(), mode) != 0) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot set the mode of " + temporary.string(), errno);
     }
     WriteAll(fd.get(), text, temporary);
@@ -207,7 +167,6 @@ void ReplaceFile(const fs::path& target, const std::string& text) {
     if (const int error = fd.Close(); error != 0) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot write " + temporary.string(), error);
     }
-    PauseForTestIfAsked();
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot replace " + target.string(), errno);
     }
@@ -224,14 +183,22 @@ void ReplaceFile(const fs::path& target, const std::string& text) {
 
 }  // namespace
 
-fs::path RegistryPath() {
-  if (const char* chosen = std::getenv("VORLUNE_REGISTRY"); chosen != nullptr && *chosen != '\0') {
+fs::path RegistryPath(RegistryScope scope) {
+  if (scope == RegistryScope::system) {
+    if (const char* chosen = ::secure_getenv("VORLUNE_SYSTEM_REGISTRY");
+        chosen != nullptr && *chosen != '\0') {
+      return fs::path(chosen);
+    }
+    return fs::path(VORLUNE_SYSTEM_REGISTRY);
+  }
+  if (const char* chosen = ::secure_getenv("VORLUNE_REGISTRY");
+      chosen != nullptr && *chosen != '\0') {
     return fs::path(chosen);
   }
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+  if (const char* data = ::secure_getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
     return fs::path(data) / "vorlune" / "registry";
   }
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+  if (const char* home = ::secure_getenv("HOME"); home != nullptr && home[0] == '/') {
     return fs::path(home) / ".local" / "share" / "vorlune" / "registry";
   }
   throw PlatformError(REGDB_E_READREGDB,
@@ -239,16 +206,33 @@ fs::path RegistryPath() {
 }
 
 RegistryDocument ReadRegistry(const fs::path& path) {
-  const std::optional<std::string> text = ReadTrustedText(path);
-  return text ? ParseOrRefuse(*text, path) : RegistryDocument();
+  const ResolvedPath target = ResolveTrustedPath(path, RegistrySubject(path), REGDB_E_READREGDB);
+  const std::optional<std::string> text = ReadTrustedText(target, REGDB_E_READREGDB);
+  return text ? ParseOrRefuse(*text, target.path) : RegistryDocument();
 }
 
-bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocument&)>& edit) {
-  const fs::path target = WriteTarget(path);
-  EnsureParentDirectory(target);
-  const FileDescriptor lock = LockExclusively(target.string() + ".lock");
-  const std::optional<std::string> text = ReadTrustedText(target);
-  const RegistryDocument before = text ? ParseOrRefuse(*text, target) : RegistryDocument();
+bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocument&)>& edit,
+                    RegistryScope scope) {
+  // Writes go to the file a symbolic link leads to, so that the link stays a link.
+  const ResolvedPath target = ResolveTrustedPath(path, RegistrySubject(path), REGDB_E_WRITEREGDB);
+  const auto read = [&](const ResolvedPath& where) {
+    const std::optional<std::string> text = ReadTrustedText(where, REGDB_E_WRITEREGDB);
+    return text ? ParseOrRefuse(*text, where.path) : RegistryDocument();
+  };
+  // An edit that changes nothing creates nothing: not the directories, not the lock.
+  {
+    RegistryDocument unlocked = read(target);
+    const RegistryDocument before = unlocked;
+    edit(unlocked);
+    if (unlocked == before) return false;
+  }
+  const bool shared = scope == RegistryScope::system;
+  EnsureParentDirectory(target.path, shared ? 0755 : 0700);
+  const FileDescriptor lock = LockExclusively(target.path.string() + ".lock");
+  // Under the lock the file is what the last writer left: look again.
+  const ResolvedPath locked =
+      ResolveTrustedPath(target.path, RegistrySubject(path), REGDB_E_WRITEREGDB);
+  const RegistryDocument before = read(locked);
   RegistryDocument after = before;
   edit(after);
   if (after == before) return false;
@@ -256,12 +240,12 @@ bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocum
     // Nothing but the standard heading is left: no file is the same registry, and removing it
     // makes registering and unregistering again leave the directory as it was. Writers wait on
     // the lock file, which stays, so none can be left holding a lock on a removed registry.
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
-      ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + target.string(), errno);
+    if (::unlink(locked.path.c_str()) != 0 && errno != ENOENT) {
+      ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + locked.path.string(), errno);
     }
     return true;
   }
-  ReplaceFile(target, after.Serialize());
+  ReplaceFile(locked.path, after.Serialize(), shared ? 0644 : 0600);
   return true;
 }
 

@@ -9,31 +9,40 @@
 
 namespace vorlune::platform {
 
-// VORLUNE_REGISTRY when set and not empty; else $XDG_DATA_HOME/vorlune/registry, with
+// The user's registry, consulted first, and the system's, consulted after it and written by
+// root for every user.
+enum class RegistryScope { user, system };
+
+// user: VORLUNE_REGISTRY when set and not empty; else $XDG_DATA_HOME/vorlune/registry, with
 // $HOME/.local/share when XDG_DATA_HOME is unset or relative. Throws PlatformError
 // (REGDB_E_READREGDB) when neither variable gives a location.
-std::filesystem::path RegistryPath();
+// system: VORLUNE_SYSTEM_REGISTRY when set and not empty, else the path built in (CMake's
+// VORLUNE_SYSTEM_REGISTRY, /etc/vorlune/registry by default). The variable chooses no more
+// than VORLUNE_REGISTRY can: the file it names passes the same trust checks.
+// Both ignore the environment in a set-user-ID or set-group-ID process (secure_getenv).
+std::filesystem::path RegistryPath(RegistryScope scope = RegistryScope::user);
 
 // The registry at `path`; a document without keys when the file does not exist. Throws
-// PlatformError: E_ACCESSDENIED when the file is not a regular file owned by the effective
-// user, or may be written by its group or others; REGDB_E_INVALIDVALUE when it is not a
-// registry (RegistryDocument::Parse); REGDB_E_READREGDB when it cannot be read.
+// PlatformError: E_ACCESSDENIED when the path is not trusted (platform/path_trust.h: a file,
+// directory or link on its way that someone other than root or the effective user owns or can
+// write); REGDB_E_INVALIDVALUE when it is larger than 4 MiB or not a registry
+// (RegistryDocument::Parse, which stops at the first bad line); REGDB_E_READREGDB when it
+// cannot be read.
 RegistryDocument ReadRegistry(const std::filesystem::path& path);
 
-// Changes the registry at `path`: takes the exclusive lock "<path>.lock" (waiting for other
-// writers), reads the file as ReadRegistry does, lets `edit` change the document, and, when the
-// document changed, writes it to "<path>.new" (mode 0600, flushed to disk) and renames that over
-// `path`. A missing file is created (with missing parent directories, mode 0700) only when the
-// edit adds something, and a file left with nothing but the standard heading is removed. When
-// `path` is a symbolic link, the file it leads to is replaced. Returns whether the file changed.
-// Throws PlatformError as ReadRegistry does (the file is then left untouched), REGDB_E_WRITEREGDB
-// when locking, writing or renaming fails (the old file stays), and whatever `edit` throws (nothing
-// is written then).
-//
-// For tests only: when the environment variable VORLUNE_TEST_PAUSE_BEFORE_RENAME names a file,
-// the writer creates that file once "<path>.new" is complete and then waits 30 seconds before
-// renaming, so that a test can kill it at the worst moment.
+// Changes the registry at `path`: reads it as ReadRegistry does and lets `edit` change a copy;
+// when that changes nothing, returns false having created nothing (no directory, no lock).
+// Otherwise takes the exclusive lock "<path>.lock" (waiting for other writers), reads and edits
+// again, and, when the document changed, writes it to "<path>.new" (flushed to disk) and renames
+// that over `path`. A missing file is created with its missing parent directories; a file left
+// with nothing but the standard heading is removed. Modes: 0600 and directories 0700 for the
+// user's registry, 0644 and 0755 for the system's (readable by every user). When `path` is a
+// symbolic link, also one whose target does not exist yet, the file it leads to is written.
+// Returns whether the file changed. Throws PlatformError as ReadRegistry does (the file is then
+// left untouched), REGDB_E_WRITEREGDB when locking, writing or renaming fails (the old file
+// stays), and whatever `edit` throws (nothing is written then).
 bool UpdateRegistry(const std::filesystem::path& path,
-                    const std::function<void(RegistryDocument&)>& edit);
+                    const std::function<void(RegistryDocument&)>& edit,
+                    RegistryScope scope = RegistryScope::user);
 
 }  // namespace vorlune::platform

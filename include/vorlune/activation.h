@@ -13,13 +13,25 @@
  *   @=/usr/lib/x86_64-linux-gnu/libvorlune.so.2
  *   ThreadingModel=Apartment
  *
- * Whoever can write that file decides which code every client loads, so it is refused (for
- * reading and for writing, with E_ACCESSDENIED) when it is not a regular file owned by the
- * effective user or when its group or others may write it. A file that cannot be read as a
- * registry is refused too (REGDB_E_INVALIDVALUE) and never overwritten. Writers hold an
- * exclusive lock on "<file>.lock" for their read-modify-write and put the new registry in place
- * by renaming "<file>.new" over it, so the file is always the old or the new registry, never a
- * mix; a created file is readable and writable by its owner only (0600). Readers take no lock.
+ * After the user's registry, a system-wide one is consulted, written by root for every user:
+ * /etc/vorlune/registry (the path is chosen when the platform is built; the environment variable
+ * VORLUNE_SYSTEM_REGISTRY, when set and not empty, names another). The same key in the user's
+ * registry wins.
+ *
+ * Whoever can write a registry, or a library it names, decides which code every client loads.
+ * So a registry and a library are refused (E_ACCESSDENIED, with a sentence saying which entry is
+ * at fault) unless the file, every directory on its path and every symbolic link on the way is
+ * owned by the effective user or root, and neither the file nor a directory is writable by its
+ * group or others; a directory that others can write passes only with the sticky bit (as /tmp).
+ * The file must be a regular file. Libraries are checked when they are registered and again
+ * when activation loads them, on the file actually opened. A registry larger than 4 MiB or that
+ * cannot be read as one is refused too (REGDB_E_INVALIDVALUE) and never overwritten. Writers
+ * hold an exclusive lock on "<file>.lock" for their read-modify-write and put the new registry
+ * in place by renaming "<file>.new" over it, so the file is always the old or the new registry,
+ * never a mix; a created user registry is readable and writable by its owner only (0600), the
+ * system's readable by all (0644). A change that changes nothing creates nothing. When the
+ * registry path is a symbolic link, writes go to the file it leads to. Readers take no lock.
+ * The environment is ignored in set-user-ID and set-group-ID programs.
  *
  * Every function here that fails leaves a description of the failure for the calling thread,
  * read with VorGetLastErrorText. No function throws.
@@ -50,7 +62,8 @@ VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid);
 
 /* The class object (class factory) of class `clsid`, asked for interface `iid`, in *object.
  * Looks the class up in the registry, loads its library (once per process; later calls reuse
- * it) and calls its DllGetClassObject. `context` must include CLSCTX_INPROC_SERVER and
+ * it) and calls its DllGetClassObject. No lock is held while the library's code runs, so its
+ * DllGetClassObject (or its constructors) may activate other classes. `context` must include CLSCTX_INPROC_SERVER and
  * `reserved` must be NULL.
  *   REGDB_E_CLASSNOTREG  the class is not registered, has no InprocServer32 path, or the context
  *                        asks for no in-process server
@@ -58,8 +71,9 @@ VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid);
  *                        absolute: a relative one would load whatever the current directory
  *                        holds)
  *   CO_E_ERRORINDLL      the library lacks DllGetClassObject or DllCanUnloadNow
- *   E_ACCESSDENIED, REGDB_E_INVALIDVALUE, REGDB_E_READREGDB  the registry, as for
- *                        CLSIDFromProgID
+ *   E_ACCESSDENIED       the library, a directory or a link on its path is not trusted (see
+ *                        the top), or the registry is not
+ *   REGDB_E_INVALIDVALUE, REGDB_E_READREGDB  the registry, as for CLSIDFromProgID
  *   anything DllGetClassObject returns (CLASS_E_CLASSNOTAVAILABLE, E_NOINTERFACE ...)
  * *object is NULL after every failure. */
 VORLUNE_PLATFORM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved,
@@ -72,10 +86,20 @@ VORLUNE_PLATFORM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, voi
 VORLUNE_PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context,
                                               REFIID iid, void** object);
 
-/* Unloads every library loaded by activation whose DllCanUnloadNow answers S_OK (no object, class
- * object or lock of it is alive). Thread-safe, but, as with any immediate unload, call it when no
- * other thread may still be returning from the Release that freed a library's last object: the
- * objects' own threads are the natural callers. */
+/* Unloads the libraries loaded by activation that nothing uses any more, in two steps, so that
+ * no thread can still be running a library's code when it goes: a library whose
+ * DllCanUnloadNow answers S_OK (no object, class object or lock of it is alive) is marked; it
+ * is unloaded by a later call when it still answers S_OK, no class object was asked of it in
+ * between, and at least `unload_delay` milliseconds have passed since it was marked (time
+ * enough for the thread that released its last object to return from that Release).
+ * `reserved` must be 0. Thread-safe; any thread may call it at any time. */
+VORLUNE_PLATFORM_API void CoFreeUnusedLibrariesEx(DWORD unload_delay, DWORD reserved);
+
+/* The delay CoFreeUnusedLibraries uses: ten minutes, as long as the platform's own component
+ * model waits. A delay of 0 is for a caller that knows no other thread uses the libraries. */
+#define VOR_DEFAULT_UNLOAD_DELAY ((DWORD)600000)
+
+/* CoFreeUnusedLibrariesEx(VOR_DEFAULT_UNLOAD_DELAY, 0). */
 VORLUNE_PLATFORM_API void CoFreeUnusedLibraries(void);
 
 /* ---- Registration, as a component library's DllRegisterServer performs it. ---- */
@@ -128,10 +152,17 @@ VORLUNE_PLATFORM_API HRESULT VorUnregisterServer(const VorServerDescription* ser
 
 /* Loads the component library at `library_path` (RTLD_NOW | RTLD_LOCAL), calls its
  * DllRegisterServer (or DllUnregisterServer for VorUnregisterLibrary) and unloads it again;
- * returns that function's result. CO_E_DLLNOTFOUND when the library cannot be loaded,
- * CO_E_ERRORINDLL when it lacks the function, E_INVALIDARG for NULL. */
+ * returns that function's result. E_ACCESSDENIED when the library is not trusted (see the top;
+ * nothing of it runs then), CO_E_DLLNOTFOUND when it cannot be loaded, CO_E_ERRORINDLL when it
+ * lacks the function, E_INVALIDARG for NULL. */
 VORLUNE_PLATFORM_API HRESULT VorRegisterLibrary(const char* library_path);
 VORLUNE_PLATFORM_API HRESULT VorUnregisterLibrary(const char* library_path);
+
+/* The same with `flags`: 0 for the user's registry, VOR_REGISTER_SYSTEM for the system's (which
+ * only root can write in its usual place). E_INVALIDARG for other flags. */
+#define VOR_REGISTER_SYSTEM ((DWORD)0x1)
+VORLUNE_PLATFORM_API HRESULT VorRegisterLibraryEx(const char* library_path, DWORD flags);
+VORLUNE_PLATFORM_API HRESULT VorUnregisterLibraryEx(const char* library_path, DWORD flags);
 
 /* ---- Message boxes. ---- */
 
@@ -152,10 +183,18 @@ typedef void (*VorMessageSink)(void* context, const VorMessage* message);
  * process, on the thread that made the call that shows it, with `context` passed through; the
  * call goes on when the sink returns. A NULL `sink` restores the default: each box written to
  * standard error as one line. Thread-safe; the sink must be safe to call from every thread that
- * uses objects. */
+ * uses objects. When VorSetMessageSink returns, no call of the sink it replaced is running or
+ * will start, so the old sink's context may be freed: it waits for the calls under way. A sink
+ * may call VorSetMessageSink itself: on the thread of a sink call it cannot wait for that call,
+ * so it replaces the sink and returns at once. */
 VORLUNE_PLATFORM_API void VorSetMessageSink(VorMessageSink sink, void* context);
 
 /* The sink set with VorSetMessageSink, or NULL (and NULL in *context) for the default. */
 VORLUNE_PLATFORM_API VorMessageSink VorGetMessageSink(void** context);
+
+/* Shows `message` on the sink set with VorSetMessageSink, on the calling thread: S_OK. S_FALSE
+ * when no sink is set (the caller shows it itself, as a component library writes it to
+ * standard error); E_INVALIDARG for NULL. What component libraries call for each box. */
+VORLUNE_PLATFORM_API HRESULT VorShowMessage(const VorMessage* message);
 
 #endif /* VORLUNE_ACTIVATION_H */

@@ -38,7 +38,10 @@ std::string render_message_line(const MessageBox& box);
 void write_message_to_stderr(const MessageBox& box) noexcept;
 
 // Replaces the process-wide sink that objects created without a sink of their own use; an
-// empty sink restores write_message_to_stderr. Thread-safe.
+// empty sink restores write_message_to_stderr. Thread-safe. When it returns, no call of the old
+// sink is running on any thread or will start, so what the old sink uses may be freed: it waits
+// for the calls under way. Called from inside a call of the default sink (a sink replacing
+// itself), it cannot wait for that call and does not: it replaces the sink and returns at once.
 void set_default_message_sink(MessageSink sink);
 
 // Shows `box` on the process-wide sink.

@@ -34,6 +34,9 @@ struct CallArgument {
 
 struct HostInvocation {
   Command command = Command::help;
+  // help: the command whose help is asked for (Command::help for the whole tool's).
+  Command help_topic = Command::help;
+  bool system = false;       // register, unregister, list: the system-wide registry
   std::string_view library;  // register, unregister
   std::string_view object;   // call: a programmatic identifier or a braced class ID
   std::string_view method;   // call
@@ -48,14 +51,17 @@ struct HostParseResult {
 
 // Reads the arguments after the program name:
 //   --help | --version
-//   register LIBRARY | unregister LIBRARY | list
+//   register [--system] LIBRARY | unregister [--system] LIBRARY | list [--system]
 //   call CLASS METHOD [ARG...]
 // where each ARG is a text unless it starts with "--": --text=T (any text, "" included),
 // --flag=V (true or -1, false or 0, or any other integer from -32768 to 32767, passed as it is)
-// or --missing. Views point into `args`. Throws only std::bad_alloc.
+// or --missing. --help in any position asks for the help of the command it follows (or of the
+// whole tool). An argument holding a control character (C0, DEL or C1) is refused, so that
+// every output line stays one line. Views point into `args`. Throws only std::bad_alloc.
 HostParseResult ParseHostCommandLine(std::span<const char* const> args);
 
-// The text --help prints, ending in a newline.
-std::string_view HostHelpText() noexcept;
+// The text --help prints for `topic` (Command::help: the whole tool), ending in a newline;
+// no line is longer than 80 columns.
+std::string_view HostHelpText(Command topic = Command::help) noexcept;
 
 }  // namespace vorlune::host

@@ -104,14 +104,16 @@ UniqueBstr MakeBstr(std::string_view utf8) {
 int Register(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
   const bool registering = invocation.command == Command::register_library;
   const std::string library(invocation.library);
-  const HRESULT result =
-      registering ? VorRegisterLibrary(library.c_str()) : VorUnregisterLibrary(library.c_str());
+  const DWORD flags = invocation.system ? VOR_REGISTER_SYSTEM : 0;
+  const HRESULT result = registering ? VorRegisterLibraryEx(library.c_str(), flags)
+                                     : VorUnregisterLibraryEx(library.c_str(), flags);
   if (FAILED(result)) {
     Diagnose(errors, std::string(registering ? "cannot register " : "cannot unregister ") + library,
              result, VorGetLastErrorText());
     return kExitTrouble;
   }
-  std::fprintf(out, "%s %s\n", registering ? "registered" : "unregistered", library.c_str());
+  std::fprintf(out, "%s %s%s\n", registering ? "registered" : "unregistered", library.c_str(),
+               invocation.system ? " for all users" : "");
   return kExitSuccess;
 }
 
@@ -132,11 +134,12 @@ std::string TypeLibraryOf(const platform::RegistryDocument& registry, const std:
   return "?";
 }
 
-int List(std::FILE* out, std::FILE* errors) {
+int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
   std::filesystem::path path;
   platform::RegistryDocument registry;
   try {
-    path = platform::RegistryPath();
+    path = platform::RegistryPath(invocation.system ? platform::RegistryScope::system
+                                                    : platform::RegistryScope::user);
     registry = platform::ReadRegistry(path);
   } catch (const platform::PlatformError& error) {
     Diagnose(errors, "cannot read the registry", error.code(), error.what());
@@ -297,7 +300,8 @@ int RunHost(std::span<const char* const> args, std::FILE* out, std::FILE* errors
   const HostInvocation& invocation = parsed.invocation;
   switch (invocation.command) {
     case Command::help:
-      std::fwrite(HostHelpText().data(), 1, HostHelpText().size(), out);
+      std::fwrite(HostHelpText(invocation.help_topic).data(), 1,
+                  HostHelpText(invocation.help_topic).size(), out);
       return kExitSuccess;
     case Command::version:
       std::fprintf(out, "vorlune-host %s\n", VORLUNE_VERSION_STRING);
@@ -306,7 +310,7 @@ int RunHost(std::span<const char* const> args, std::FILE* out, std::FILE* errors
     case Command::unregister_library:
       return Register(invocation, out, errors);
     case Command::list:
-      return List(out, errors);
+      return List(invocation, out, errors);
     case Command::call:
       return Call(invocation, out, errors);
   }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -190,6 +192,31 @@ TEST_F(MessageSinkTest, IsSafeAcrossThreads) {
   for (int i = 0; i < 500; ++i) set_default_message_sink(i % 2 ? count_first : count_second);
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(first + second, kThreads * kShows);
+}
+
+TEST_F(MessageSinkTest, ReplacingWaitsForTheCallsOfTheOldSink) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> old_sink_done{false};
+  set_default_message_sink([&](const MessageBox&) {
+    entered.set_value();
+    released.wait();
+    old_sink_done = true;
+  });
+  std::thread shower([] { show_on_default_sink(MessageBox{u"m", u"t", kIconCritical}); });
+  entered.get_future().wait();
+  bool done_when_replaced = false;
+  std::thread replacer([&] {
+    set_default_message_sink({});
+    done_when_replaced = old_sink_done;
+  });
+  // Time for the replacer to reach its wait; a replacer that does not wait returns meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  release.set_value();
+  shower.join();
+  replacer.join();
+  EXPECT_TRUE(done_when_replaced);
 }
 
 }  // namespace

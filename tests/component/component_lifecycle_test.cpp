@@ -118,16 +118,25 @@ TEST(ComponentLibrary, ClassObjectServesOnlyItsOwnClass) {
   }
 }
 
-TEST(Activation, UnloadsOnlyLibrariesNothingUses) {
+TEST(Activation, UnloadsOnlyLibrariesNothingUsesAtTheSecondIdleLook) {
   RegistrySandbox sandbox;
   RegisteredServers servers;
   ComPtr<IDispatch> object;
   Activate(&CLSID_Tallyspeak2, object);
   ASSERT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));
-  CoFreeUnusedLibraries();
+  CoFreeUnusedLibrariesEx(0, 0);
+  CoFreeUnusedLibrariesEx(0, 0);
   EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // the object keeps it
   object.Reset();
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // idle once: only marked
+  Activate(&CLSID_Tallyspeak2, object);
+  object.Reset();
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // an activation in between: marked afresh
   CoFreeUnusedLibraries();
+  EXPECT_TRUE(IsLoaded(VORLUNE_TEST_SERVER_V2));  // the default delay has not passed
+  CoFreeUnusedLibrariesEx(0, 0);
   EXPECT_FALSE(IsLoaded(VORLUNE_TEST_SERVER_V2));
 
   // Loading it again later works as the first time did.
@@ -136,6 +145,130 @@ TEST(Activation, UnloadsOnlyLibrariesNothingUses) {
   OwnedVariant result;
   ASSERT_EQ(InvokeMethod(object.get(), {TextArgument(number.get())}, &result.value), S_OK);
   EXPECT_EQ(Describe(result.value), u"Seven ");
+}
+
+TEST(Activation, ALibraryMayActivateAnotherClassFromItsDllGetClassObject) {
+  RegistrySandbox sandbox;
+  RegisteredServers servers;
+  sandbox.Write(*sandbox.Read() +
+                "\n[CLSID\\{00000000-0000-0000-0000-0000000000BB}\\InprocServer32]\n@=" +
+                std::string(VORLUNE_TEST_NESTING_SERVER) + "\n");
+  constexpr CLSID kNestingClass = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0xBB}};
+  // A lock held across the library's code would hang here for good: end the test instead.
+  ::alarm(120);
+  ComPtr<IDispatch> object;
+  Activate(&kNestingClass, object);
+  ::alarm(0);
+  ASSERT_NE(object.get(), nullptr);
+  const Bstr number = MakeBstr(u"7");
+  OwnedVariant result;
+  ASSERT_EQ(InvokeMethod(object.get(), {TextArgument(number.get())}, &result.value), S_OK);
+  EXPECT_EQ(Describe(result.value), u"Seven ");
+}
+
+// A copy of version 2's library in a directory of the test's own, registered from there.
+class LibraryCopy {
+ public:
+  explicit LibraryCopy(const RegistrySandbox& sandbox)
+      : directory_(sandbox.directory() / "lib"), file_(directory_ / "libvorlune.so.2") {
+    std::filesystem::create_directory(directory_);
+    std::filesystem::copy_file(VORLUNE_TEST_SERVER_V2, file_);
+    ::chmod(directory_.c_str(), 0755);
+    ::chmod(file_.c_str(), 0755);
+  }
+  const std::filesystem::path& directory() const { return directory_; }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path directory_;
+  std::filesystem::path file_;
+};
+
+void ExpectRefusedLibrary(HRESULT result, std::string_view reason) {
+  EXPECT_EQ(result, E_ACCESSDENIED);
+  EXPECT_NE(std::string_view(VorGetLastErrorText()).find(reason), std::string_view::npos)
+      << VorGetLastErrorText();
+}
+
+TEST(LibraryTrust, RegistersAndLoadsOnlyALibraryThatOnlyRootOrTheUserCanChange) {
+  struct Case {
+    const char* name;
+    mode_t directory_mode;
+    mode_t file_mode;
+    const char* refusal;  // nullptr: trusted
+  };
+  const Case cases[] = {
+      {"private", 0755, 0755, nullptr},
+      {"read-only", 0500, 0555, nullptr},
+      {"sticky directory others write", 01777, 0755, nullptr},
+      {"directory others write", 0777, 0755, "is a directory that other users can write"},
+      {"directory the group writes", 0775, 0755, "is a directory that other users can write"},
+      {"file others write", 0755, 0757, "is writable by other users"},
+      {"file the group writes", 0755, 0775, "is writable by other users"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegistrySandbox sandbox;
+    const LibraryCopy copy(sandbox);
+    ::chmod(copy.file().c_str(), c.file_mode);
+    ::chmod(copy.directory().c_str(), c.directory_mode);
+    const HRESULT registered = VorRegisterLibrary(copy.file().c_str());
+    if (c.refusal != nullptr) {
+      ExpectRefusedLibrary(registered, c.refusal);
+      EXPECT_EQ(sandbox.Read(), std::nullopt);
+      EXPECT_FALSE(IsLoaded(copy.file().c_str()));  // nothing of it ran
+    } else {
+      EXPECT_EQ(registered, S_OK) << VorGetLastErrorText();
+    }
+    ::chmod(copy.directory().c_str(), 0755);
+  }
+}
+
+TEST(LibraryTrust, ActivationChecksTheLibraryAgainWhenItLoadsIt) {
+  RegistrySandbox sandbox;
+  const LibraryCopy copy(sandbox);
+  ASSERT_EQ(VorRegisterLibrary(copy.file().c_str()), S_OK) << VorGetLastErrorText();
+  ::chmod(copy.file().c_str(), 0777);  // someone opened it up after it was registered
+  void* object = nullptr;
+  ExpectRefusedLibrary(
+      CoCreateInstance(&CLSID_Tallyspeak2, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch, &object),
+      "is writable by other users");
+  EXPECT_EQ(object, nullptr);
+  EXPECT_FALSE(IsLoaded(copy.file().c_str()));
+}
+
+TEST(LibraryTrust, FollowsTrustedLinksAndRegistersWhereTheyLead) {
+  RegistrySandbox sandbox;
+  const LibraryCopy copy(sandbox);
+  const std::filesystem::path link = sandbox.directory() / "current";
+  std::filesystem::create_directory_symlink("lib", link);
+  ASSERT_EQ(VorRegisterLibrary((link / "libvorlune.so.2").c_str()), S_OK) << VorGetLastErrorText();
+  EXPECT_NE(sandbox.Read()->find("\n@=" + copy.file().string() + "\n"), std::string::npos)
+      << *sandbox.Read();
+  ComPtr<IDispatch> object;
+  Activate(&CLSID_Tallyspeak2, object);
+}
+
+TEST(LibraryTrust, RefusesWhatAnotherUserOwns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  const struct {
+    const char* name;
+    bool link;  // give away a link to the library rather than its directory
+  } cases[] = {{"directory", false}, {"link", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegistrySandbox sandbox;
+    const LibraryCopy copy(sandbox);
+    std::filesystem::path path = copy.file();
+    if (c.link) {
+      path = sandbox.directory() / "link.so";
+      std::filesystem::create_symlink(copy.file(), path);
+      ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+    } else {
+      ASSERT_EQ(::chown(copy.directory().c_str(), 65534, 65534), 0);
+    }
+    ExpectRefusedLibrary(VorRegisterLibrary(path.c_str()), "belongs to user id 65534");
+  }
 }
 
 TEST(Activation, RefusesAnInterfaceTheObjectLacks) {

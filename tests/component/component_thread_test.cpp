@@ -137,5 +137,36 @@ TEST_F(ComponentThreads, ObjectsOfDifferentThreadsRunInParallel) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
+// Every thread follows the unload advice: create, call, release, then free unused libraries.
+// The library must never go while another thread is still returning from its last Release.
+TEST_F(ComponentThreads, ThreadsFreeingUnusedLibrariesAfterEachObjectNeverLoseTheLibrary) {
+  constexpr int kThreads = 15;
+  constexpr int kRoundsEach = 200;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRoundsEach; ++i) {
+        ComPtr<IDispatch> object;
+        if (CoCreateInstance(&CLSID_Tallyspeak2, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch,
+                             object.out()) != S_OK) {
+          ++failures;
+          return;
+        }
+        const Bstr number = MakeBstr(u"7");
+        OwnedVariant result;
+        if (InvokeMethod(object.get(), {TextArgument(number.get())}, &result.value) != S_OK ||
+            Describe(result.value) != u"Seven ") {
+          ++failures;
+        }
+        object.Reset();
+        CoFreeUnusedLibraries();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
 }  // namespace
 }  // namespace vorlune::test_support

@@ -2,6 +2,7 @@
 // real libraries in a registry of the test's own.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -178,6 +179,93 @@ TEST(HostTool, RefusesARegistryOthersCanWrite) {
     EXPECT_NE(outcome.err.find("(E_ACCESSDENIED 0x80070005)"), std::string::npos) << outcome.err;
   }
   EXPECT_EQ(sandbox.Read(), "[Some\\Key]\n@=value\n");
+}
+
+TEST(HostTool, GivesEachCommandsHelpWhereverHelpIsAsked) {
+  RegistrySandbox sandbox;
+  const struct {
+    std::vector<std::string> args;
+    std::string_view starts;
+  } cases[] = {
+      {{"register", "--help"}, "Usage: vorlune-host register [--system] LIBRARY\n"},
+      {{"unregister", "--system", "--help"}, "Usage: vorlune-host register [--system] LIBRARY\n"},
+      {{"list", "--help"}, "Usage: vorlune-host list [--system]\n"},
+      {{"call", "Vorlune.Tallyspeak", "fchange", "--help"}, "Usage: vorlune-host call CLASS"},
+      {{"--help", "register"}, "Usage: vorlune-host COMMAND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Outcome outcome = RunHost(sandbox, c.args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(outcome.out.starts_with(c.starts)) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(sandbox.file()));  // nothing was loaded or registered
+}
+
+TEST(HostTool, RefusesArgumentsWithControlCharacters) {
+  RegistrySandbox sandbox;
+  ASSERT_EQ(VorRegisterLibrary(VORLUNE_TEST_SERVER_V2), S_OK) << VorGetLastErrorText();
+  for (const char* word : {"Dollar\nFORGED", "Dollar\rFORGED", "Dollar\x1b[2J", "Dollar\xc2\x9b"}) {
+    SCOPED_TRACE(word);
+    const Outcome outcome = RunHost(
+        sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "1", "--missing", "--flag=true", word});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("argument 7 holds a control character"), std::string::npos)
+        << outcome.err;
+  }
+  const Outcome path = RunHost(sandbox, {"register", "/tmp/x\nregistered /tmp/forged"});
+  EXPECT_EQ(path.status, 2);
+  EXPECT_EQ(path.out, "");
+}
+
+TEST(HostTool, RegistersForAllUsersAndTheUsersOwnRegistryWins) {
+  RegistrySandbox sandbox;  // its system registry stands in for /etc/vorlune/registry
+  const std::filesystem::path& system = sandbox.system_file();
+  const std::string v2 = VORLUNE_TEST_SERVER_V2;
+  const std::string v1 = VORLUNE_TEST_SERVER_V1;
+  // As a package's scripts run it: twice is the same as once, whatever root's umask.
+  const mode_t old_mask = ::umask(077);
+  for (int time = 0; time < 2; ++time) {
+    const Outcome registered = RunHost(sandbox, {"register", "--system", v2});
+    EXPECT_EQ(registered.status, 0) << registered.err;
+    EXPECT_EQ(registered.out, "registered " + v2 + " for all users\n");
+  }
+  ::umask(old_mask);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.file()));  // the user's registry is untouched
+  struct stat status {};
+  ASSERT_EQ(::stat(system.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);  // every user reads it
+  ASSERT_EQ(::stat(system.parent_path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+  EXPECT_NE(RunHost(sandbox, {"list", "--system"}).out.find("identifier Vorlune.Tallyspeak"),
+            std::string::npos);
+
+  // Every user finds the class there; the identifier leads to version 2.
+  Outcome called = RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "7"});
+  EXPECT_EQ(called.out, "Seven \n") << called.err;
+  // The user's own registration of the identifier wins over the system's.
+  ASSERT_EQ(RunHost(sandbox, {"register", v1}).status, 0);
+  called = RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fChange", "7", "--flag=-1"});
+  EXPECT_EQ(called.out, " Seven Dollars only.\n") << called.err;
+  ASSERT_EQ(RunHost(sandbox, {"unregister", v1}).status, 0);
+
+  for (int time = 0; time < 2; ++time) {
+    const Outcome removed = RunHost(sandbox, {"unregister", "--system", v2});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(system));
+  EXPECT_EQ(RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "7"}).status, 1);
+}
+
+TEST(HostTool, UnregisteringWhatIsNotThereCreatesNothing) {
+  RegistrySandbox sandbox;
+  const std::filesystem::path nested = sandbox.directory() / "a" / "b" / "registry";
+  ::setenv("VORLUNE_REGISTRY", nested.c_str(), 1);
+  const Outcome outcome = RunHost(sandbox, {"unregister", VORLUNE_TEST_SERVER_V2});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(sandbox.directory() / "a"));
 }
 
 }  // namespace

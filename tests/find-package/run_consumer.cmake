@@ -14,6 +14,9 @@ function(run)
 endfunction()
 
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+# The installed run paths: none for the component libraries, no empty entry anywhere.
+run("${CMAKE_COMMAND}" "-DBUILD_DIR=${prefix}"
+    -P "${CMAKE_CURRENT_LIST_DIR}/../component/check_run_paths.cmake")
 run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${consumer_build}" -G "${GENERATOR}"
     "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
     "-DCMAKE_PREFIX_PATH=${prefix}")

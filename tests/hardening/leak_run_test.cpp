@@ -159,7 +159,9 @@ void ActivationCycle(int n) {
     }
     object->lpVtbl->Release(object);
   }
-  CoFreeUnusedLibraries();
+  // No other thread uses the library: unloaded at the second look, with no delay.
+  CoFreeUnusedLibrariesEx(0, 0);
+  CoFreeUnusedLibrariesEx(0, 0);
 }
 
 bool IsLoaded(const char* path) {
@@ -179,6 +181,7 @@ TEST(LeakRun, ThousandsOfActivationCycles) {
   const std::ptrdiff_t growth = HeapGrowth(kActivationCycles, ActivationCycle);
   VorSetMessageSink(nullptr, nullptr);
   EXPECT_LE(growth, static_cast<std::ptrdiff_t>(kAllowedGrowth));
+
   // Every cycle showed its refusal's box and ended with the library unloaded.
   EXPECT_EQ(messages, std::size_t{kActivationCycles + 100});
   EXPECT_FALSE(IsLoaded(VORLUNE_TEST_SERVER_V2));

@@ -1,7 +1,10 @@
 // Registry files of megabytes: many keys, or one key with many values, read in time linear in
 // their length (a reader that compared every key with every other one would take hours on
-// these and meet the CTest timeout), and a duplicate at the very end is still refused.
+// these and meet the CTest timeout), and a duplicate at the very end is still refused. Files
+// beyond the size limit (4 MiB) are refused before they are read.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -46,7 +49,7 @@ TEST(LongRegistry, ManyKeysOrValuesAreReadAndADuplicateAtTheEndIsRefused) {
       {"many keys", ManyKeys, "[KEY1]\n"},
       {"many values", ManyValues, "NAME1=y\n"},
   };
-  for (const std::size_t size : {kMegabyte, 4 * kMegabyte}) {
+  for (const std::size_t size : {kMegabyte, 3 * kMegabyte}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.kind) + ", " + std::to_string(size) + " bytes");
       std::size_t count = 0;
@@ -70,6 +73,28 @@ TEST(LongRegistry, ManyKeysOrValuesAreReadAndADuplicateAtTheEndIsRefused) {
       }
     }
   }
+}
+
+TEST(LongRegistry, AFileBeyondTheLimitIsRefusedUnread) {
+  test_support::RegistrySandbox sandbox;
+  std::size_t count = 0;
+  sandbox.Write(ManyKeys(4 * kMegabyte + 1, count));
+  EXPECT_THROW(platform::ReadRegistry(sandbox.file()), platform::PlatformError);
+  // Sparse: three gigabytes that take no disk, and would take as much memory if read whole.
+  sandbox.Write("");
+  ASSERT_EQ(::truncate(sandbox.file().c_str(), off_t{3} << 30), 0);
+  try {
+    platform::ReadRegistry(sandbox.file());
+    ADD_FAILURE() << "a file of 3 GiB was read";
+  } catch (const platform::PlatformError& error) {
+    EXPECT_EQ(error.code(), REGDB_E_INVALIDVALUE);
+    EXPECT_NE(std::string(error.what()).find("larger than 4 MiB"), std::string::npos);
+  }
+  // Nor is it overwritten.
+  EXPECT_THROW(
+      platform::UpdateRegistry(
+          sandbox.file(), [](RegistryDocument& registry) { registry.SetValue("Key", "@", "x"); }),
+      platform::PlatformError);
 }
 
 }  // namespace

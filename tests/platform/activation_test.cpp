@@ -1,7 +1,11 @@
 // Activation's failures, each with its own HRESULT and a description of what went wrong.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "registry_sandbox.h"
 #include "vorlune/component.h"
@@ -117,6 +121,58 @@ TEST(Activation, RefusesNullArguments) {
 
 void CountMessage(void* context, const VorMessage*) {
   ++*static_cast<int*>(context);
+}
+
+// A sink that stays in its call until released, for the test below.
+struct HeldSink {
+  std::promise<void> entered;
+  std::shared_future<void> released;
+  std::atomic<bool> done{false};
+};
+
+void HoldMessage(void* context, const VorMessage*) {
+  auto* held = static_cast<HeldSink*>(context);
+  held->entered.set_value();
+  held->released.wait();
+  held->done = true;
+}
+
+TEST(MessageSink, ReplacingWaitsForTheCallsOfTheOldSink) {
+  std::promise<void> release;
+  HeldSink held;
+  held.released = release.get_future().share();
+  VorSetMessageSink(HoldMessage, &held);
+  const OLECHAR text[] = u"m";
+  const VorMessage message{text, 1, text, 1, 16};
+  std::thread shower([&] { EXPECT_EQ(VorShowMessage(&message), S_OK); });
+  held.entered.get_future().wait();
+  bool done_when_replaced = false;
+  std::thread replacer([&] {
+    VorSetMessageSink(nullptr, nullptr);
+    done_when_replaced = held.done;
+  });
+  // Time for the replacer to reach its wait; a replacer that does not wait returns meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  release.set_value();
+  shower.join();
+  replacer.join();
+  EXPECT_TRUE(done_when_replaced);
+  EXPECT_EQ(VorShowMessage(&message), S_FALSE);  // no sink: the caller shows it
+}
+
+void ReplaceFromInside(void* context, const VorMessage*) {
+  VorSetMessageSink(CountMessage, context);  // must not wait for this very call
+}
+
+TEST(MessageSink, MayBeReplacedFromInsideItself) {
+  int count = 0;
+  VorSetMessageSink(ReplaceFromInside, &count);
+  const OLECHAR text[] = u"m";
+  const VorMessage message{text, 1, text, 1, 16};
+  EXPECT_EQ(VorShowMessage(&message), S_OK);
+  EXPECT_EQ(VorShowMessage(&message), S_OK);
+  EXPECT_EQ(count, 1);
+  VorSetMessageSink(nullptr, nullptr);
 }
 
 TEST(MessageSink, IsSetAndRestored) {

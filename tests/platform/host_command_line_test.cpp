@@ -38,6 +38,46 @@ TEST(HostCommandLine, ReadsEachCommand) {
   }
 }
 
+TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
+  struct Case {
+    std::vector<const char*> args;
+    Command topic;
+  };
+  const Case cases[] = {
+      {{"--help"}, Command::help},
+      {{"--help", "register"}, Command::help},
+      {{"register", "--help"}, Command::register_library},
+      {{"register", "/lib/libvorlune.so.2", "--help"}, Command::register_library},
+      {{"unregister", "--system", "--help"}, Command::unregister_library},
+      {{"list", "--help"}, Command::list},
+      {{"call", "--help"}, Command::call},
+      {{"call", "C", "m", "1", "--help"}, Command::call},
+      {{"fly", "--help"}, Command::help},
+  };
+  for (const Case& c : cases) {
+    const HostParseResult result = Parse(c.args);
+    ASSERT_TRUE(result.ok) << result.problem;
+    EXPECT_EQ(result.invocation.command, Command::help);
+    EXPECT_EQ(result.invocation.help_topic, c.topic);
+  }
+  for (const Command topic :
+       {Command::help, Command::register_library, Command::list, Command::call}) {
+    std::string_view text = HostHelpText(topic);
+    EXPECT_TRUE(text.starts_with("Usage: vorlune-host"));
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      EXPECT_LE(end, 80u) << text.substr(0, end);
+      text.remove_prefix(end + 1);
+    }
+  }
+  const HostParseResult system = Parse({"register", "--system", "/lib/libvorlune.so.2"});
+  ASSERT_TRUE(system.ok) << system.problem;
+  EXPECT_TRUE(system.invocation.system);
+  EXPECT_EQ(system.invocation.library, "/lib/libvorlune.so.2");
+  EXPECT_TRUE(Parse({"list", "--system"}).invocation.system);
+  EXPECT_FALSE(Parse({"list"}).invocation.system);
+}
+
 TEST(HostCommandLine, ReadsCallArguments) {
   const HostParseResult result =
       Parse({"call", "{62DDE8F2-46EF-4C7E-94CF-910426C55410}", "fchange", "12.5", "-5", "",
@@ -59,7 +99,12 @@ TEST(HostCommandLine, RefusesWhatItCannotRead) {
     std::string_view problem;
   };
   const Case cases[] = {
-      {{"--help", "extra"}, "--help takes no arguments"},
+      {{"--version", "extra"}, "--version takes no arguments"},
+      {{"register", "--global", "x"}, "unknown option \"--global\" for register"},
+      {{"list", "--system", "x"}, "list takes no arguments"},
+      {{"call", "C", "m", "a\tb"}, "argument 4 holds a control character"},
+      {{"register", "\x7f"}, "argument 2 holds a control character"},
+      {{"register", "/lib/\xc2\x85x"}, "argument 2 holds a control character"},
       {{"register"}, "register takes one LIBRARY"},
       {{"unregister", "a", "b"}, "unregister takes one LIBRARY"},
       {{"list", "x"}, "list takes no arguments"},

@@ -2,6 +2,8 @@
 // an atomic replace, and never left torn or overwritten when it cannot be read.
 #include "platform/registry_file.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +16,24 @@
 
 #include "platform/platform_error.h"
 #include "registry_sandbox.h"
+
+// The killed-writer test stops a writer between its complete "<file>.new" and the rename by
+// standing in for rename(2) in this program: when `pause_before_rename` names a file, rename
+// creates it and waits for the end. Every other rename goes through.
+namespace {
+const char* pause_before_rename = nullptr;
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  if (pause_before_rename != nullptr) {
+    const int fd = ::open(pause_before_rename, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    for (;;) ::pause();
+  }
+  using Rename = int (*)(const char*, const char*);
+  static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+  return real(from, to);
+}
 
 namespace vorlune::platform {
 namespace {
@@ -190,20 +210,19 @@ TEST(RegistryFile, AWriterKilledBeforeItsRenameLeavesTheOldRegistry) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::setenv("VORLUNE_TEST_PAUSE_BEFORE_RENAME", marker.c_str(), 1);
+    pause_before_rename = marker.c_str();
     try {
       AddKey(sandbox.file(), "Lost");
     } catch (...) {
     }
     ::_exit(1);  // not reached: the writer waits for its end
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+  // The child stops for good at its rename; the wait ends when it has got there (or died).
+  while (!std::filesystem::exists(marker) && ::waitpid(child, nullptr, WNOHANG) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::waitpid(child, nullptr, 0);
   ASSERT_TRUE(std::filesystem::exists(marker)) << "the writer never reached its rename";
   EXPECT_TRUE(std::filesystem::exists(sandbox.file().string() + ".new"));  // complete, unused
   EXPECT_EQ(sandbox.Read(), std::string(kRegistry));
@@ -214,6 +233,75 @@ TEST(RegistryFile, AWriterKilledBeforeItsRenameLeavesTheOldRegistry) {
   EXPECT_NE(registry.FindValue("Next", "@"), nullptr);
   EXPECT_EQ(registry.FindValue("Lost", "@"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(sandbox.file().string() + ".new"));
+}
+
+TEST(RegistryFile, NothingInTheEnvironmentPausesAWriter) {
+  // Writers once paused when a test variable named a file; a user's environment must not.
+  RegistrySandbox sandbox;
+  const std::filesystem::path marker = sandbox.directory() / "paused";
+  ::setenv("VORLUNE_TEST_PAUSE_BEFORE_RENAME", marker.c_str(), 1);
+  AddKey(sandbox.file(), "Written");
+  ::unsetenv("VORLUNE_TEST_PAUSE_BEFORE_RENAME");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_NE(ReadRegistry(sandbox.file()).FindValue("Written", "@"), nullptr);
+}
+
+TEST(RegistryFile, TrustsOnlyDirectoriesThatOnlyTheirOwnerCanChange) {
+  struct Case {
+    mode_t mode;  // of the registry's directory
+    bool trusted;
+  };
+  const Case cases[] = {
+      {0700, true},  {0755, true},  {0775, false},
+      {0757, false}, {0777, false}, {01777, true},  // others may add entries, not replace ours
+      {01770, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    RegistrySandbox sandbox;
+    sandbox.Write(kRegistry);
+    ASSERT_EQ(::chmod(sandbox.directory().c_str(), c.mode), 0);
+    if (c.trusted) {
+      EXPECT_EQ(*ReadRegistry(sandbox.file()).FindValue("Kept\\Key", "@"), "kept");
+    } else {
+      ExpectRefused(sandbox, E_ACCESSDENIED, "is a directory that other users can write");
+    }
+  }
+}
+
+TEST(RegistryFile, RefusesADirectoryOrLinkOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  {
+    RegistrySandbox sandbox;
+    sandbox.Write(kRegistry);
+    ASSERT_EQ(::chown(sandbox.directory().c_str(), 65534, 65534), 0);
+    ExpectRefused(sandbox, E_ACCESSDENIED, "belongs to user id 65534");
+  }
+  {
+    RegistrySandbox sandbox;
+    const std::filesystem::path real = sandbox.directory() / "real";
+    AddKey(real, "First");
+    std::filesystem::create_symlink(real, sandbox.file());
+    ASSERT_EQ(::lchown(sandbox.file().c_str(), 65534, 65534), 0);
+    ExpectRefused(sandbox, E_ACCESSDENIED, "is a symbolic link that belongs to user id 65534");
+  }
+}
+
+TEST(RegistryFile, WritesThroughALinkWhoseTargetIsMissing) {
+  RegistrySandbox sandbox;
+  const std::filesystem::path real = sandbox.directory() / "real";
+  std::filesystem::create_symlink("real", sandbox.file());
+  AddKey(sandbox.file(), "First");
+  EXPECT_TRUE(std::filesystem::is_symlink(sandbox.file()));
+  EXPECT_NE(ReadRegistry(real).FindValue("First", "@"), nullptr);
+}
+
+TEST(RegistryFile, AnEditThatChangesNothingCreatesNothing) {
+  RegistrySandbox sandbox;
+  const std::filesystem::path nested = sandbox.directory() / "a" / "b" / "registry";
+  EXPECT_FALSE(UpdateRegistry(
+      nested, [](RegistryDocument& registry) { registry.RemoveValue("Absent", "@"); }));
+  EXPECT_FALSE(std::filesystem::exists(sandbox.directory() / "a"));
 }
 
 TEST(RegistryPath, FollowsTheEnvironment) {

@@ -1,5 +1,6 @@
-// A private registry for one test: a fresh directory, with VORLUNE_REGISTRY naming a file in it,
-// so that tests never touch the user's registry and may run in parallel.
+// A private registry for one test: a fresh directory, with VORLUNE_REGISTRY naming a file in it
+// and VORLUNE_SYSTEM_REGISTRY another (etc/vorlune/registry, absent until written), so that
+// tests never touch the user's or the machine's registry and may run in parallel.
 #pragma once
 
 #include <fcntl.h>
@@ -24,23 +25,24 @@ class RegistrySandbox {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     directory_ = pattern;
     file_ = directory_ / "registry";
+    system_file_ = directory_ / "etc" / "vorlune" / "registry";
     if (const char* previous = std::getenv("VORLUNE_REGISTRY")) previous_ = previous;
+    if (const char* previous = std::getenv("VORLUNE_SYSTEM_REGISTRY")) previous_system_ = previous;
     ::setenv("VORLUNE_REGISTRY", file_.c_str(), 1);
+    ::setenv("VORLUNE_SYSTEM_REGISTRY", system_file_.c_str(), 1);
   }
   RegistrySandbox(const RegistrySandbox&) = delete;
   RegistrySandbox& operator=(const RegistrySandbox&) = delete;
   ~RegistrySandbox() {
-    if (previous_) {
-      ::setenv("VORLUNE_REGISTRY", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("VORLUNE_REGISTRY");
-    }
+    Restore("VORLUNE_REGISTRY", previous_);
+    Restore("VORLUNE_SYSTEM_REGISTRY", previous_system_);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }
 
   const std::filesystem::path& directory() const { return directory_; }
   const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& system_file() const { return system_file_; }
 
   // The registry's bytes; nullopt when there is no regular file.
   std::optional<std::string> Read() const {
@@ -67,9 +69,15 @@ class RegistrySandbox {
   }
 
  private:
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  }
+
   std::filesystem::path directory_;
   std::filesystem::path file_;
+  std::filesystem::path system_file_;
   std::optional<std::string> previous_;
+  std::optional<std::string> previous_system_;
 };
 
 }  // namespace vorlune::test_support

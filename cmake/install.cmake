@@ -28,7 +28,8 @@ if("${CMAKE_INSTALL_FULL_LIBDIR}" IN_LIST vorlune_system_lib_dirs)
 else()
   set(vorlune_install_rpath "${CMAKE_INSTALL_FULL_LIBDIR}")
 endif()
-set_target_properties(vorlune-host PROPERTIES INSTALL_RPATH "${vorlune_install_rpath}")
+# For the install test to compare with.
+set_target_properties(vorlune-host PROPERTIES VORLUNE_INSTALLED_RPATH "${vorlune_install_rpath}")
 # The component libraries have none at all: activation runs inside a process that has loaded
 # the platform library already, and everything else comes from the system's paths.
 set_target_properties(vorlune_server_v2 vorlune_server_v1 PROPERTIES INSTALL_RPATH "")
@@ -47,6 +48,15 @@ install(TARGETS vorlune_server_v2 vorlune_server_v1
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP
 )
 install(TARGETS vorlune-host RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The host keeps its build-tree run path through install(TARGETS) (platform/host/), so it gets
+# the installed one here; the new path must not be longer than the build tree's lib directory.
+install(CODE "
+  set(host \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorlune-host\")
+  if(\"${vorlune_install_rpath}\" STREQUAL \"\")
+    file(RPATH_REMOVE FILE \"\${host}\")
+  else()
+    file(RPATH_SET FILE \"\${host}\" NEW_RPATH \"${vorlune_install_rpath}\")
+  endif()")
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/vorlune"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"

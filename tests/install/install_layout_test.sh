@@ -34,7 +34,7 @@ for elf in "$root"/bin/vorlune "$root"/bin/vorlune-host "$stage_libdir"/libvorlu
   runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
   case $name in
     */bin/vorlune) want="" ;;  # links none of the project's shared libraries
-    *libvorlune-platform.so*) want="" ;;
+    *libvorlune-platform.so* | *libvorlune.so.[12]) want="" ;;  # loaded by the host's process
     *) want=$expected_runpath ;;
   esac
   [[ $runpath == "$want" ]] || fail "$name has run path '$runpath', expected '$want'"

@@ -71,6 +71,13 @@ HRESULT RegisterTypeLibrary(std::wstring path) {
   return result;
 }
 
+// Points the identifier at `library`'s class.
+HRESULT PointIdentifier(const TypeLibraryDescription& library) {
+  const std::wstring prog_id = Widen(library.prog_id);
+  const HRESULT result = SetText(prog_id, nullptr, Widen(library.class_name));
+  return FAILED(result) ? result : SetText(prog_id + L"\\CLSID", nullptr, GuidText(library.clsid));
+}
+
 HRESULT Register(const TypeLibraryDescription& library) {
   const std::wstring path = ThisModulePath();
   if (path.empty()) return HRESULT_FROM_WIN32(GetLastError());
@@ -79,7 +86,6 @@ HRESULT Register(const TypeLibraryDescription& library) {
 
   const std::wstring clsid = GuidText(library.clsid);
   const std::wstring class_key = L"CLSID\\" + clsid;
-  const std::wstring prog_id = Widen(library.prog_id);
   struct Value {
     std::wstring key;
     const wchar_t* name;  // NULL: the key's default value
@@ -89,29 +95,42 @@ HRESULT Register(const TypeLibraryDescription& library) {
       {class_key, nullptr, Widen(library.class_name)},
       {class_key + L"\\InprocServer32", nullptr, path},
       {class_key + L"\\InprocServer32", L"ThreadingModel", Widen(library.threading_model)},
-      {class_key + L"\\ProgID", nullptr, prog_id},
+      {class_key + L"\\ProgID", nullptr, Widen(library.prog_id)},
       {class_key + L"\\TypeLib", nullptr, GuidText(library.libid)},
       {class_key + L"\\Version", nullptr, Widen(library.class_version)},
-      {prog_id, nullptr, Widen(library.class_name)},
-      {prog_id + L"\\CLSID", nullptr, clsid},
   };
   for (const Value& value : values) {
     result = SetText(value.key, value.name, value.text);
     if (FAILED(result)) return result;
+  }
+  return PointIdentifier(library);
+}
+
+// The identifier goes only while it leads to this class: after the other version registered
+// itself last, it is that version's. When it goes and the other version is still registered
+// under it, it leads there instead, as it would had that version been registered last.
+HRESULT ReleaseIdentifier(const TypeLibraryDescription& library) {
+  const std::wstring prog_id = Widen(library.prog_id);
+  if (_wcsicmp(DefaultText(prog_id + L"\\CLSID").c_str(), GuidText(library.clsid).c_str()) != 0) {
+    return S_OK;
+  }
+  const HRESULT result = DeleteTree(prog_id);
+  if (FAILED(result)) return result;
+  const TypeLibraryDescription& other =
+      IsEqualGUID(library.clsid, kVersion2Library.clsid) ? kVersion1Library : kVersion2Library;
+  const std::wstring other_key = L"CLSID\\" + GuidText(other.clsid);
+  if (_wcsicmp(DefaultText(other_key + L"\\ProgID").c_str(), prog_id.c_str()) == 0 &&
+      !DefaultText(other_key + L"\\InprocServer32").empty()) {
+    return PointIdentifier(other);
   }
   return S_OK;
 }
 
 HRESULT Unregister(const TypeLibraryDescription& library) {
   const std::wstring clsid = GuidText(library.clsid);
-  const std::wstring prog_id = Widen(library.prog_id);
-  // The identifier goes only while it leads to this class: after another version registered
-  // itself last, it is that version's.
-  if (_wcsicmp(DefaultText(prog_id + L"\\CLSID").c_str(), clsid.c_str()) == 0) {
-    const HRESULT result = DeleteTree(prog_id);
-    if (FAILED(result)) return result;
-  }
-  HRESULT result = DeleteTree(L"CLSID\\" + clsid);
+  HRESULT result = ReleaseIdentifier(library);
+  if (FAILED(result)) return result;
+  result = DeleteTree(L"CLSID\\" + clsid);
   if (FAILED(result)) return result;
   const std::wstring version =
       std::to_wstring(library.major) + L"." + std::to_wstring(library.minor);

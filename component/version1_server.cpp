@@ -1,4 +1,5 @@
-// libvorlune.so.1: the version-1 Tallyspeak (fChange) as an in-process component server.
+// libvorlune.so.1 (Vorlune.dll version 1 on Windows): the version-1 Tallyspeak (fChange) as an
+// in-process component server.
 #include <algorithm>
 #include <cstddef>
 

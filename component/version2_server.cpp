@@ -1,4 +1,5 @@
-// libvorlune.so.2: the version-2 Tallyspeak (fchange) as an in-process component server.
+// libvorlune.so.2 (Vorlune.dll version 2 on Windows): the version-2 Tallyspeak (fchange) as an
+// in-process component server.
 #include "component/module_state.h"
 #include "component/self_registration.h"
 #include "component/server_entry_points.h"

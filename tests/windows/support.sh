@@ -15,9 +15,12 @@ vor_arch=$3
 vor_cli=${VORLUNE_CLI:-$vor_root/build/cli/vorlune}
 vor_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# The loader decides which build of Wine's own programs (cscript, regsvr32, reg) a name
+# starts: Debian's wine wrapper always starts the 32-bit ones, which in a 64-bit prefix see
+# only the 32-bit half of the registry.
 case $vor_arch in
-  x86) export WINEARCH=win32 ;;
-  x64) export WINEARCH=win64 ;;
+  x86) export WINEARCH=win32; vor_loader=wine ;;
+  x64) export WINEARCH=win64; vor_loader=$(command -v wine64 || echo /usr/lib/wine/wine64) ;;
   *) echo "unknown architecture $vor_arch" >&2; exit 2 ;;
 esac
 
@@ -44,7 +47,7 @@ vor_library() { echo "$vor_root/build-windows/$vor_arch/version$1/Vorlune.dll"; 
 
 # Every Wine program gets no standard input and at most two minutes, so that a box nobody
 # closes or a hung server ends the step instead of the run.
-vor_wine() { timeout 120 wine "$@" </dev/null; }
+vor_wine() { timeout 120 "$vor_loader" "$@" </dev/null; }
 vor_win_path() { winepath -w "$1" 2>/dev/null; }
 
 # regsvr32 (/u to unregister) on version N's library; quiet, its exit status is the result.
@@ -68,5 +71,24 @@ vor_new_prefix() {
   if ! wineboot -i </dev/null >"$vor_work/wineboot.log" 2>&1 || ! wineserver -w; then
     vor_not_ok "wineboot makes a $WINEARCH prefix" "$(cat "$vor_work/wineboot.log")"
     exit 1
+  fi
+}
+
+# A GUID of include/vorlune/identities.h by name (LIBID_Vorlune2 ...), from the "{...}" comment
+# above its definition.
+vor_guid() {
+  grep -B1 " $1 = {" "$vor_root/include/vorlune/identities.h" | head -1 | grep -o '{[^}]*}'
+}
+
+# Runs one of the MinGW test programs (a Wine command line) and puts LABEL into its result
+# lines. Exit status 0 or 1 is its own verdict; any other means it did not finish.
+vor_run_program() {  # label, wine arguments...
+  local label=$1 status=0
+  shift
+  vor_wine "$@" >"$vor_work/program.out" 2>&1 || status=$?
+  sed -e "s/^ok - /ok - $vor_arch $label /" -e "s/^not ok - /not ok - $vor_arch $label /" \
+    "$vor_work/program.out"
+  if ((status > 1)); then
+    vor_not_ok "$label ran to its end" "exit status $status"
   fi
 }

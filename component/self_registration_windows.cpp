@@ -14,8 +14,10 @@ namespace {
 
 #ifdef _WIN64
 constexpr SYSKIND kSystem = SYS_WIN64;
+constexpr const wchar_t* kSystemKey = L"win64";
 #else
 constexpr SYSKIND kSystem = SYS_WIN32;
+constexpr const wchar_t* kSystemKey = L"win32";
 #endif
 
 std::wstring GuidText(const GUID& guid) {
@@ -61,6 +63,19 @@ bool KeyExists(const std::wstring& key) {
   return true;
 }
 
+// TypeLib\{libid}\<major>.<minor>
+std::wstring TypeLibraryKey(const TypeLibraryDescription& library) {
+  return L"TypeLib\\" + GuidText(library.libid) + L"\\" + std::to_wstring(library.major) + L"." +
+         std::to_wstring(library.minor);
+}
+
+// The type library is registered under its locale, 409. Wine's type library marshaller looks
+// for the path under the neutral locale 0 only, so the path is given there too: without it,
+// calls from another apartment could not be marshalled. Unregistering removes it again.
+std::wstring NeutralLocaleKey(const TypeLibraryDescription& library) {
+  return TypeLibraryKey(library) + L"\\0";
+}
+
 HRESULT RegisterTypeLibrary(std::wstring path) {
   ITypeLib* library = nullptr;
   HRESULT result = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
@@ -82,6 +97,8 @@ HRESULT Register(const TypeLibraryDescription& library) {
   const std::wstring path = ThisModulePath();
   if (path.empty()) return HRESULT_FROM_WIN32(GetLastError());
   HRESULT result = RegisterTypeLibrary(path);
+  if (FAILED(result)) return result;
+  result = SetText(NeutralLocaleKey(library) + L"\\" + kSystemKey, nullptr, path);
   if (FAILED(result)) return result;
 
   const std::wstring clsid = GuidText(library.clsid);
@@ -132,9 +149,9 @@ HRESULT Unregister(const TypeLibraryDescription& library) {
   if (FAILED(result)) return result;
   result = DeleteTree(L"CLSID\\" + clsid);
   if (FAILED(result)) return result;
-  const std::wstring version =
-      std::to_wstring(library.major) + L"." + std::to_wstring(library.minor);
-  if (KeyExists(L"TypeLib\\" + GuidText(library.libid) + L"\\" + version)) {
+  result = DeleteTree(NeutralLocaleKey(library));
+  if (FAILED(result)) return result;
+  if (KeyExists(TypeLibraryKey(library))) {
     // Also removes the interface keys that registering the type library wrote.
     result =
         UnRegisterTypeLib(library.libid, library.major, library.minor, library.locale, kSystem);

@@ -256,18 +256,19 @@ bool MemberNameMatches(const OLECHAR* name, std::u16string_view member) noexcept
 
 }  // namespace
 
-UINT TypeInfoCount() noexcept {
+TypeDescription::~TypeDescription() = default;
+
+UINT TypeDescription::Count() noexcept {
   return 0;
 }
 
-HRESULT GetTypeInformation(const TypeLibraryDescription&, UINT, ITypeInfo** info) noexcept {
+HRESULT TypeDescription::Get(UINT, ITypeInfo** info) noexcept {
   *info = nullptr;
   return DISP_E_BADINDEX;
 }
 
-HRESULT ResolveNames(const TypeLibraryDescription& library, LPOLESTR* names, UINT count, LCID,
-                     DISPID* ids) noexcept {
-  const MethodDescription& method = library.method;
+HRESULT TypeDescription::ResolveNames(LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept {
+  const MethodDescription& method = library_.method;
   const bool known = MemberNameMatches(names[0], method.name);
   ids[0] = known ? method.dispid : DISPID_UNKNOWN;
   // Parameter names would only serve named arguments, which Invoke refuses.

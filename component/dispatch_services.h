@@ -13,18 +13,31 @@
 
 namespace vorlune::component {
 
-// IDispatch::GetTypeInfoCount: how many type descriptions the object offers (0 or 1).
-UINT TypeInfoCount() noexcept;
+// The type description of one object, loaded when first asked for and released with the
+// object, so that resolving names does not load the type library on every call. Used on the
+// object's own thread only.
+class TypeDescription {
+ public:
+  explicit TypeDescription(const TypeLibraryDescription& library) noexcept : library_(library) {}
+  ~TypeDescription();
+  TypeDescription(const TypeDescription&) = delete;
+  TypeDescription& operator=(const TypeDescription&) = delete;
 
-// IDispatch::GetTypeInfo: the description of `library`'s interface with one reference in *info,
-// or NULL and the reason (DISP_E_BADINDEX for an index other than 0, or none offered).
-HRESULT GetTypeInformation(const TypeLibraryDescription& library, UINT index,
-                           ITypeInfo** info) noexcept;
+  // IDispatch::GetTypeInfoCount: how many type descriptions the object offers (0 or 1).
+  static UINT Count() noexcept;
 
-// IDispatch::GetIDsOfNames for `library`'s interface: names[0] is a member, the others its
-// parameters. Unknown names get DISPID_UNKNOWN and the answer DISP_E_UNKNOWNNAME.
-HRESULT ResolveNames(const TypeLibraryDescription& library, LPOLESTR* names, UINT count,
-                     LCID locale, DISPID* ids) noexcept;
+  // IDispatch::GetTypeInfo: the description of the library's interface with one reference in
+  // *info, or NULL and the reason (DISP_E_BADINDEX for an index other than 0, or none offered).
+  HRESULT Get(UINT index, ITypeInfo** info) noexcept;
+
+  // IDispatch::GetIDsOfNames: names[0] is a member, the others its parameters. Unknown names
+  // get DISPID_UNKNOWN and the answer DISP_E_UNKNOWNNAME.
+  HRESULT ResolveNames(LPOLESTR* names, UINT count, LCID locale, DISPID* ids) noexcept;
+
+ private:
+  const TypeLibraryDescription& library_;
+  ITypeInfo* loaded_ = nullptr;  // Windows only
+};
 
 // An argument that the caller did pass, converted for a text or a flag parameter. A text made
 // by the conversion lives in `storage`, which `text` then views. DISP_E_TYPEMISMATCH or

@@ -23,16 +23,8 @@ HRESULT Convert(const VARIANT& value, LCID locale, VARTYPE type, OwnedVariant& c
   return VariantChangeTypeEx(&converted.value, const_cast<VARIANT*>(&value), locale, 0, type);
 }
 
-}  // namespace
-
-UINT TypeInfoCount() noexcept {
-  return 1;
-}
-
-HRESULT GetTypeInformation(const TypeLibraryDescription& library, UINT index,
-                           ITypeInfo** info) noexcept {
-  *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
+// The interface's description from this library's own type library.
+HRESULT Load(const TypeLibraryDescription& library, ITypeInfo** info) noexcept {
   std::wstring path;
   try {
     path = ThisModulePath();
@@ -49,10 +41,31 @@ HRESULT GetTypeInformation(const TypeLibraryDescription& library, UINT index,
   return found;
 }
 
-HRESULT ResolveNames(const TypeLibraryDescription& library, LPOLESTR* names, UINT count, LCID,
-                     DISPID* ids) noexcept {
+}  // namespace
+
+TypeDescription::~TypeDescription() {
+  if (loaded_ != nullptr) loaded_->lpVtbl->Release(loaded_);
+}
+
+UINT TypeDescription::Count() noexcept {
+  return 1;
+}
+
+HRESULT TypeDescription::Get(UINT index, ITypeInfo** info) noexcept {
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  if (loaded_ == nullptr) {
+    const HRESULT result = Load(library_, &loaded_);
+    if (FAILED(result)) return result;
+  }
+  loaded_->lpVtbl->AddRef(loaded_);
+  *info = loaded_;
+  return S_OK;
+}
+
+HRESULT TypeDescription::ResolveNames(LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept {
   ITypeInfo* info = nullptr;
-  const HRESULT described = GetTypeInformation(library, 0, &info);
+  const HRESULT described = Get(0, &info);
   if (FAILED(described)) return described;
   const HRESULT resolved = DispGetIDsOfNames(info, names, count, ids);
   info->lpVtbl->Release(info);

@@ -93,7 +93,7 @@ class TallyspeakObject {
   static HRESULT VORLUNE_METHOD GetTypeInfoCount(Self* self, UINT* count) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (count == nullptr) return E_INVALIDARG;
-    *count = TypeInfoCount();
+    *count = TypeDescription::Count();
     return S_OK;
   }
 
@@ -101,7 +101,7 @@ class TallyspeakObject {
   static HRESULT VORLUNE_METHOD GetTypeInfo(Self* self, UINT index, LCID, ITypeInfo** info) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (info == nullptr) return E_INVALIDARG;
-    return GetTypeInformation(Version::kLibrary, index, info);
+    return Of(self).type_description_.Get(index, info);
   }
 
   template <class Self>
@@ -110,7 +110,7 @@ class TallyspeakObject {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (!IsSameGuid(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
-    return ResolveNames(Version::kLibrary, names, count, locale, ids);
+    return Of(self).type_description_.ResolveNames(names, count, locale, ids);
   }
 
   template <class Self>
@@ -171,6 +171,7 @@ class TallyspeakObject {
       : unknown_{&kUnknownTable, this},
         dispatch_{&kDispatchTable, this},
         method_{&Version::kTable, this},
+        type_description_(Version::kLibrary),
         converter_(HostMessageSink()) {
     CountObjectCreated();
   }
@@ -181,6 +182,7 @@ class TallyspeakObject {
   Facet<typename Version::Vtbl> method_;
   std::atomic<ULONG> references_{1};
   const std::thread::id owner_ = std::this_thread::get_id();
+  TypeDescription type_description_;
   typename Version::Converter converter_;
 };
 

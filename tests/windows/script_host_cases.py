@@ -12,6 +12,9 @@ the scripts wrote with that.
       prints an "ok - LABEL ..." or "not ok - LABEL ..." line per case; LANGUAGE is vbs or js,
       RESULTS the UTF-16 file the script wrote; DEBUG_STRINGS, the lines the script's process
       gave a debugger, must hold every call's messages in order
+  script_host_cases.py compare-boxes OUTDIR LANGUAGE SEEN LABEL
+      the same for the boxes a watcher saw (SEEN: one JSON line each, as the vorlune command
+      prints a message) against every call's messages in order
 
 A script writes one line per call: the result text, "<empty>" for the empty variant,
 "<error N>" when the call raised error N; and "<done>" after the last call.
@@ -109,18 +112,19 @@ def cli_command(cli: str, version: str, arguments: list[Argument]) -> list[str]:
     return command + ["--", number.as_text()]
 
 
-def expected_result(cli: str, version: str, arguments: list[Argument]) -> tuple[str, list]:
-    """What the vorlune command prints for the call: the result (EMPTY for null) and its
-    messages as one-line texts, the form in which the component hands a message to a debugger
-    where nobody could see a box."""
+def expected_result(cli: str, version: str, arguments: list[Argument]) -> tuple[str, list, list]:
+    """What the vorlune command prints for the call: the result (EMPTY for null), its messages
+    as one-line texts, the form in which the component hands a message to a debugger where
+    nobody could see a box, and as boxes (text, title and icon)."""
     command = cli_command(cli, version, arguments)
     line = subprocess.run(command, capture_output=True, text=True, encoding="utf-8").stdout
-    result = json.loads(line)["result"]
+    answer = json.loads(line)
     plain = command[:]
     plain.remove("--json")
     errors = subprocess.run(plain, capture_output=True, text=True, encoding="utf-8").stderr
-    messages = [m.removeprefix(MESSAGE_PREFIX) for m in errors.splitlines()]
-    return (EMPTY if result is None else result), messages
+    lines = [m.removeprefix(MESSAGE_PREFIX) for m in errors.splitlines()]
+    result = EMPTY if answer["result"] is None else answer["result"]
+    return result, lines, answer["messages"]
 
 
 def read_table(table: Path, version: str) -> list[dict]:
@@ -168,9 +172,9 @@ def generate(version: str, table: Path, outdir: Path, cli: str) -> None:
     for case in read_table(table, version):
         arguments = split_arguments(case["arguments"])
         if case["expected"]:
-            result, messages = case["expected"], None
+            result, messages, boxes = case["expected"], None, None
         else:
-            result, messages = expected_result(cli, version, arguments)
+            result, messages, boxes = expected_result(cli, version, arguments)
         trailing = arguments
         while trailing and trailing[-1].kind == "omitted":
             trailing = trailing[:-1]
@@ -178,6 +182,7 @@ def generate(version: str, table: Path, outdir: Path, cli: str) -> None:
             "call": f"{method}({case['arguments']})",
             "result": result,
             "messages": messages,
+            "boxes": boxes,
             "vbs": vbscript_fits(case["arguments"]),
             "js": all(a.kind != "omitted" for a in trailing),
         }
@@ -228,7 +233,7 @@ def client_cases(version: str, table: Path, outfile: Path, cli: str) -> None:
             continue  # a refused argument has no early-bound form
         arguments = split_arguments(case["arguments"])
         arguments += [Argument("omitted", "")] * (len(kinds) - len(arguments))
-        result, _ = expected_result(cli, version, arguments)
+        result, _, _ = expected_result(cli, version, arguments)
         line = "\t".join([flag_or_text(a, k) for a, k in zip(arguments, kinds)] + [result])
         if line not in lines:  # 1234.5 and "1234.5" reach the method as the same text
             lines.append(line)
@@ -274,8 +279,8 @@ def compare_messages(cases: list[dict], debug_strings: Path, label: str) -> bool
     except OSError:
         actual = []
     same = actual == expected
-    print(f"{'ok' if same else 'not ok'} - {label} no box; the {len(expected)} messages "
-          "went to the debugger, in order")
+    print(f"{'ok' if same else 'not ok'} - {label} no box; its messages ({len(expected)}) "
+          "went to the debug output, in order")
     if not same:
         for index in range(max(len(expected), len(actual))):
             want = expected[index] if index < len(expected) else "(none)"
@@ -284,6 +289,30 @@ def compare_messages(cases: list[dict], debug_strings: Path, label: str) -> bool
                 print(f"#   line {index + 1}: expected {want!r}")
                 print(f"#   line {index + 1}: actual   {got!r}")
     return same
+
+
+def compare_boxes(outdir: Path, language: str, seen: Path, label: str) -> int:
+    """The boxes a watcher saw (a JSON line each) against every call's messages, in order."""
+    cases = [c for c in json.loads((outdir / "expected.json").read_text(encoding="utf-8"))
+             if c[language]]
+    expected = [box for c in cases if c["boxes"] for box in c["boxes"]]
+    try:
+        boxes = [json.loads(line) for line in seen.read_text(encoding="utf-8").splitlines()]
+    except (OSError, ValueError) as error:
+        boxes = [f"(unreadable: {error})"]
+    failures = 0
+    for index in range(max(len(expected), len(boxes))):
+        want = expected[index] if index < len(expected) else None
+        got = boxes[index] if index < len(boxes) else None
+        what = f"box {index + 1}: " + (f"{want['title']!r}, icon {want['icon']}" if want else "none")
+        if want == got:
+            print(f"ok - {label} {what}, its text")
+        else:
+            failures += 1
+            print(f"not ok - {label} {what}, its text")
+            print(f"#   expected {json.dumps(want)}")
+            print(f"#   shown    {json.dumps(got)}")
+    return 0 if failures == 0 else 1
 
 
 def main(argv: list[str]) -> int:
@@ -296,6 +325,8 @@ def main(argv: list[str]) -> int:
     if len(argv) in (6, 7) and argv[1] == "compare":
         debug_strings = Path(argv[6]) if len(argv) == 7 else None
         return compare(Path(argv[2]), argv[3], Path(argv[4]), argv[5], debug_strings)
+    if len(argv) == 6 and argv[1] == "compare-boxes":
+        return compare_boxes(Path(argv[2]), argv[3], Path(argv[4]), argv[5])
     print(__doc__, file=sys.stderr)
     return 2
 

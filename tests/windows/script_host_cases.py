@@ -246,73 +246,65 @@ def matches(expected: str, actual: str) -> bool:
     return actual == expected
 
 
+def load_cases(outdir: Path, language: str) -> list[dict]:
+    """The cases that the language's script makes, in order."""
+    cases = json.loads((outdir / "expected.json").read_text(encoding="utf-8"))
+    return [c for c in cases if c[language]]
+
+
+def report(passed: bool, what: str, expected: str = "", actual: str = "") -> bool:
+    print(f"{'ok' if passed else 'not ok'} - {what}")
+    if not passed and (expected or actual):
+        print(f"#   expected {expected}")
+        print(f"#   actual   {actual}")
+    return passed
+
+
 def compare(outdir: Path, language: str, results: Path, label: str,
             debug_strings: Path | None) -> int:
-    cases = [c for c in json.loads((outdir / "expected.json").read_text(encoding="utf-8"))
-             if c[language]]
+    cases = load_cases(outdir, language)
     try:
         lines = results.read_bytes().decode("utf-16").split("\r\n")
     except OSError as error:
         lines = [f"(no results: {error})"]
-    failures = 0
+    passed = True
     for index, case in enumerate(cases):
         actual = lines[index] if index < len(lines) else "(missing)"
-        if matches(case["result"], actual):
-            print(f"ok - {label} {case['call']}")
-        else:
-            failures += 1
-            print(f"not ok - {label} {case['call']}")
-            print(f"#   expected {case['result']!r}")
-            print(f"#   actual   {actual!r}")
+        passed &= report(matches(case["result"], actual), f"{label} {case['call']}",
+                         repr(case["result"]), repr(actual))
     finished = len(lines) > len(cases) and lines[len(cases)] == DONE
-    print(f"{'ok' if finished else 'not ok'} - {label} script ran to its end")
+    passed &= report(finished, f"{label} script ran to its end")
     if debug_strings:
-        failures += not compare_messages(cases, debug_strings, label)
-    return 0 if failures == 0 and finished else 1
+        passed &= compare_messages(cases, debug_strings, label)
+    return 0 if passed else 1
 
 
 def compare_messages(cases: list[dict], debug_strings: Path, label: str) -> bool:
-    """Every call's messages, in call order, one debugger line each."""
+    """Every call's messages, in call order, one debug-output line each."""
     expected = [m for c in cases if c["messages"] for m in c["messages"]]
     try:
         actual = debug_strings.read_text(encoding="utf-8").splitlines()
     except OSError:
         actual = []
-    same = actual == expected
-    print(f"{'ok' if same else 'not ok'} - {label} no box; its messages ({len(expected)}) "
-          "went to the debug output, in order")
-    if not same:
-        for index in range(max(len(expected), len(actual))):
-            want = expected[index] if index < len(expected) else "(none)"
-            got = actual[index] if index < len(actual) else "(none)"
-            if want != got:
-                print(f"#   line {index + 1}: expected {want!r}")
-                print(f"#   line {index + 1}: actual   {got!r}")
-    return same
+    return report(actual == expected, f"{label} no box; its messages ({len(expected)}) went to "
+                  "the debug output, in order", repr(expected), repr(actual))
 
 
 def compare_boxes(outdir: Path, language: str, seen: Path, label: str) -> int:
     """The boxes a watcher saw (a JSON line each) against every call's messages, in order."""
-    cases = [c for c in json.loads((outdir / "expected.json").read_text(encoding="utf-8"))
-             if c[language]]
-    expected = [box for c in cases if c["boxes"] for box in c["boxes"]]
+    expected = [box for c in load_cases(outdir, language) if c["boxes"] for box in c["boxes"]]
     try:
         boxes = [json.loads(line) for line in seen.read_text(encoding="utf-8").splitlines()]
     except (OSError, ValueError) as error:
         boxes = [f"(unreadable: {error})"]
-    failures = 0
+    passed = True
     for index in range(max(len(expected), len(boxes))):
         want = expected[index] if index < len(expected) else None
         got = boxes[index] if index < len(boxes) else None
         what = f"box {index + 1}: " + (f"{want['title']!r}, icon {want['icon']}" if want else "none")
-        if want == got:
-            print(f"ok - {label} {what}, its text")
-        else:
-            failures += 1
-            print(f"not ok - {label} {what}, its text")
-            print(f"#   expected {json.dumps(want)}")
-            print(f"#   shown    {json.dumps(got)}")
-    return 0 if failures == 0 else 1
+        passed &= report(want == got, f"{label} {what}, its text", json.dumps(want),
+                         json.dumps(got))
+    return 0 if passed else 1
 
 
 def main(argv: list[str]) -> int:

@@ -122,7 +122,6 @@ int main(int argc, char** argv) {
       fprintf(stderr, "box-watcher: no message box %d\n", i + 1);
       return 1;
     }
-    Sleep(300);  /* let it paint before its pixels are read */
     wchar_t title[256], text[4096];
     GetWindowTextW(box, title, 256);
     GetDlgItemTextW(box, 0xFFFF, text, 4096);
@@ -130,7 +129,13 @@ int main(int argc, char** argv) {
     print_json_text(text);
     fputs(", \"title\": ", stdout);
     print_json_text(title);
-    printf(", \"icon\": %d}\n", shown_icon(box));
+    /* The pixels are there once the box has painted: a busy machine may take a while. */
+    int icon = 0;
+    for (int waited = 0; !icon && waited < kPatience / 10; waited += kStep) {
+      Sleep(kStep);
+      icon = shown_icon(box);
+    }
+    printf(", \"icon\": %d}\n", icon);
     fflush(stdout);
     if (leave_open) return 0;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(box, IDOK));

@@ -32,7 +32,7 @@ static int gives_its_words(IDispatch* object, const Version* version) {
   if (FAILED(IDispatch_GetIDsOfNames(object, &IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) {
     return 0;
   }
-  VARIANT arguments[2];  /* in reverse order: the flag, then the number text */
+  VARIANT arguments[2]; /* in reverse order: the flag, then the number text */
   V_VT(&arguments[0]) = VT_BOOL;
   V_BOOL(&arguments[0]) = VARIANT_TRUE;
   V_VT(&arguments[1]) = VT_BSTR;
@@ -56,9 +56,9 @@ static int gives_its_words(IDispatch* object, const Version* version) {
 typedef HRESULT(STDAPICALLTYPE* CanUnloadNow)(void);
 
 static HRESULT can_unload(const Version* version) {
-  HMODULE module = GetModuleHandleW(version->library);  /* the copy activation loaded */
-  CanUnloadNow entry = module ? (CanUnloadNow)(void*)GetProcAddress(module, "DllCanUnloadNow")
-                              : NULL;
+  HMODULE module = GetModuleHandleW(version->library); /* the copy activation loaded */
+  CanUnloadNow entry =
+      module ? (CanUnloadNow)(void*)GetProcAddress(module, "DllCanUnloadNow") : NULL;
   return entry ? entry() : E_FAIL;
 }
 
@@ -71,8 +71,8 @@ static void check_unloading(const Version* version, const Version* other) {
   check(object && can_unload(version) == S_FALSE, what, "");
   if (object) IDispatch_Release(object);
   snprintf(what, sizeof what,
-           "version %d: S_OK once it is released, while version %d's object lives",
-           version->number, other->number);
+           "version %d: S_OK once it is released, while version %d's object lives", version->number,
+           other->number);
   check(can_unload(version) == S_OK, what, "");
 
   IClassFactory* factory = NULL;

@@ -45,8 +45,11 @@ static BOOL CALLBACK remember_icon_control(HWND child, LPARAM found) {
 /* A top-down 32-bit DIB section of the given size selected into a new memory DC. */
 static HDC pixel_canvas(int width, int height, DWORD** pixels) {
   BITMAPINFO format = {0};
-  format.bmiHeader = (BITMAPINFOHEADER){.biSize = sizeof format.bmiHeader, .biWidth = width,
-                                        .biHeight = -height, .biPlanes = 1, .biBitCount = 32,
+  format.bmiHeader = (BITMAPINFOHEADER){.biSize = sizeof format.bmiHeader,
+                                        .biWidth = width,
+                                        .biHeight = -height,
+                                        .biPlanes = 1,
+                                        .biBitCount = 32,
                                         .biCompression = BI_RGB};
   HDC canvas = CreateCompatibleDC(NULL);
   SelectObject(canvas, CreateDIBSection(canvas, &format, DIB_RGB_COLORS, (void**)pixels, NULL, 0));
@@ -73,7 +76,7 @@ static int shown_icon(HWND box) {
   HDC canvas = pixel_canvas(width, height, &drawn);
   int value = 0;
   for (size_t i = 0; i < sizeof kIcons / sizeof kIcons[0] && !value; i++) {
-    for (int p = 0; p < count; p++) drawn[p] = shown[0];  /* a corner shows the background */
+    for (int p = 0; p < count; p++) drawn[p] = shown[0]; /* a corner shows the background */
     DrawIconEx(canvas, 0, 0, LoadIconW(NULL, kIcons[i].id), width, height, 0, NULL, DI_NORMAL);
     GdiFlush();
     int differing = 0;
@@ -89,11 +92,16 @@ static void print_json_text(const wchar_t* text) {
   putchar('"');
   for (const char* c = utf8(text); *c; c++) {
     unsigned char byte = (unsigned char)*c;
-    if (byte == '"' || byte == '\\') printf("\\%c", byte);
-    else if (byte == '\r') fputs("\\r", stdout);
-    else if (byte == '\n') fputs("\\n", stdout);
-    else if (byte < 0x20) printf("\\u%04x", byte);
-    else putchar(byte);
+    if (byte == '"' || byte == '\\')
+      printf("\\%c", byte);
+    else if (byte == '\r')
+      fputs("\\r", stdout);
+    else if (byte == '\n')
+      fputs("\\n", stdout);
+    else if (byte < 0x20)
+      printf("\\u%04x", byte);
+    else
+      putchar(byte);
   }
   putchar('"');
 }
@@ -107,7 +115,9 @@ static int wait_for(HWND (*probe)(void), HWND* found) {
 }
 
 static HWND watched;
-static HWND watched_gone(void) { return IsWindow(watched) ? NULL : (HWND)1; }
+static HWND watched_gone(void) {
+  return IsWindow(watched) ? NULL : (HWND)1;
+}
 
 int main(int argc, char** argv) {
   int count = argc > 1 ? atoi(argv[1]) : 0;

@@ -5,9 +5,9 @@
  * see a window must take its non-interactive path there: a message box would wait forever.
  * With --debug-strings it also appends every text the command hands a debugger
  * (OutputDebugString) to FILE, as it came, in the ANSI code page. */
-#include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <windows.h>
 
 /* The command line after its first word, as CreateProcessW wants it. */
 static wchar_t* after_first_word(wchar_t* p) {
@@ -31,7 +31,7 @@ typedef struct DebugOutput {
 typedef struct Monitor {
   HANDLE buffer_ready, data_ready, mapping;
   const DebugOutput* buffer;
-  char* kept;  /* "pid text" records, each ending in NUL */
+  char* kept; /* "pid text" records, each ending in NUL */
   size_t kept_size;
 } Monitor;
 

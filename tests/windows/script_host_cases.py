@@ -134,7 +134,8 @@ def read_table(table: Path, version: str) -> list[dict]:
             continue
         fields = [f.strip() for f in line.split("|")]
         if fields[0] == version:
-            cases.append({"arguments": fields[1], "expected": fields[2] if len(fields) > 2 else None})
+            expected = fields[2] if len(fields) > 2 else None
+            cases.append({"arguments": fields[1], "expected": expected})
     return cases
 
 
@@ -152,12 +153,14 @@ def generate(version: str, table: Path, outdir: Path, cli: str) -> None:
     vbs = [
         "Option Explicit",
         "Dim out, speller, result",
-        'Set out = CreateObject("Scripting.FileSystemObject").CreateTextFile(WScript.Arguments(0), True, True)',
+        'Set out = CreateObject("Scripting.FileSystemObject")'
+        ".CreateTextFile(WScript.Arguments(0), True, True)",
         "On Error Resume Next",
         'Set speller = CreateObject("Vorlune.Tallyspeak")',
     ]
     js = [
-        'var out = new ActiveXObject("Scripting.FileSystemObject").CreateTextFile(WScript.Arguments(0), true, true);',
+        'var out = new ActiveXObject("Scripting.FileSystemObject")'
+        ".CreateTextFile(WScript.Arguments(0), true, true);",
         "var speller;",
         'try { speller = new ActiveXObject("Vorlune.Tallyspeak"); } catch (e) {}',
         "function shown(call) {",
@@ -301,7 +304,8 @@ def compare_boxes(outdir: Path, language: str, seen: Path, label: str) -> int:
     for index in range(max(len(expected), len(boxes))):
         want = expected[index] if index < len(expected) else None
         got = boxes[index] if index < len(boxes) else None
-        what = f"box {index + 1}: " + (f"{want['title']!r}, icon {want['icon']}" if want else "none")
+        shown_as = f"{want['title']!r}, icon {want['icon']}" if want else "none"
+        what = f"box {index + 1}: {shown_as}"
         passed &= report(want == got, f"{label} {what}, its text", json.dumps(want),
                          json.dumps(got))
     return 0 if passed else 1

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Sourced by the Wine test scripts: result lines, a fresh Wine prefix per script, Windows paths
 # and registration of the component libraries.
 #
@@ -40,7 +41,11 @@ vor_not_ok() {  # description, detail lines...
 vor_check() {  # description, command...
   local description=$1 output
   shift
-  if output=$("$@" 2>&1); then vor_ok "$description"; else vor_not_ok "$description" "exit status $?" "$output"; fi
+  if output=$("$@" 2>&1); then
+    vor_ok "$description"
+  else
+    vor_not_ok "$description" "exit status $?" "$output"
+  fi
 }
 
 vor_library() { echo "$vor_root/build-windows/$vor_arch/version$1/Vorlune.dll"; }

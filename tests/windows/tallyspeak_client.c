@@ -22,8 +22,8 @@
 #define THIS_IID IID__Tallyspeak2
 #define METHOD_NAME L"fchange"
 enum { kParameters = 5 };
-static const wchar_t* const kParameterNames[kParameters] = {
-    L"sStrNum", L"sCase", L"bUseCurrency", L"strCurrencyType", L"strCurrencyUnit"};
+static const wchar_t* const kParameterNames[kParameters] = {L"sStrNum", L"sCase", L"bUseCurrency",
+                                                            L"strCurrencyType", L"strCurrencyUnit"};
 static const VARTYPE kParameterTypes[kParameters] = {VT_BSTR, VT_BSTR, VT_BOOL, VT_BSTR, VT_BSTR};
 #define RESULT_TYPE VT_VARIANT
 #elif VORLUNE_VERSION == 1
@@ -93,7 +93,10 @@ static int read_cases(const char* path) {
     for (int i = 0; i <= kParameters; i++) {
       size_t length = strcspn(field, "\t");
       wchar_t* text = wide_copy(field, length);
-      if (i < kParameters) c->arguments[i] = text; else c->expected = text;
+      if (i < kParameters)
+        c->arguments[i] = text;
+      else
+        c->expected = text;
       field += length + (field[length] == '\t');
     }
     case_count++;
@@ -102,8 +105,12 @@ static int read_cases(const char* path) {
   return case_count > 0;
 }
 
-static int is_flag(int parameter) { return kParameterTypes[parameter] == VT_BOOL; }
-static VARIANT_BOOL flag_of(const wchar_t* text) { return wcscmp(text, L"-1") ? 0 : VARIANT_TRUE; }
+static int is_flag(int parameter) {
+  return kParameterTypes[parameter] == VT_BOOL;
+}
+static VARIANT_BOOL flag_of(const wchar_t* text) {
+  return wcscmp(text, L"-1") ? 0 : VARIANT_TRUE;
+}
 
 /* The result as text: the words, EMPTY_MARK for the empty variant, "<type N>" otherwise.
  * Frees the result. */
@@ -134,8 +141,8 @@ static HRESULT call_early(Speller* speller, const Case* c, wchar_t** text) {
                                        texts[3], texts[4], &result);
 #else
   BSTR words = NULL;
-  HRESULT hr = speller->lpVtbl->method(speller, texts[0], flag_of(c->arguments[1]), texts[2],
-                                       &words);
+  HRESULT hr =
+      speller->lpVtbl->method(speller, texts[0], flag_of(c->arguments[1]), texts[2], &words);
   V_VT(&result) = VT_BSTR;
   V_BSTR(&result) = words;
 #endif
@@ -154,13 +161,13 @@ static HRESULT call_late(IDispatch* dispatch, const Case* c, wchar_t** text) {
   if (FAILED(hr)) return hr;
   if (id != VORLUNE_DISPID_METHOD) return E_UNEXPECTED;
   int count = kParameters;
-  while (count > 1 && (is_flag(count - 1) ? !flag_of(c->arguments[count - 1])
-                                          : !*c->arguments[count - 1])) {
+  while (count > 1 &&
+         (is_flag(count - 1) ? !flag_of(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
     count--;
   }
   VARIANT arguments[kParameters];
   for (int i = 0; i < count; i++) {
-    VARIANT* argument = &arguments[count - 1 - i];  /* rgvarg runs from the last argument */
+    VARIANT* argument = &arguments[count - 1 - i]; /* rgvarg runs from the last argument */
     if (is_flag(i)) {
       V_VT(argument) = VT_BOOL;
       V_BOOL(argument) = flag_of(c->arguments[i]);
@@ -177,8 +184,8 @@ static HRESULT call_late(IDispatch* dispatch, const Case* c, wchar_t** text) {
   VariantInit(&result);
   EXCEPINFO exception = {0};
   UINT argument_error = 0;
-  hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                        &parameters, &result, &exception, &argument_error);
+  hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
+                        &result, &exception, &argument_error);
   for (int i = 0; i < count; i++) VariantClear(&arguments[i]);
   *text = result_text(&result);
   return hr;
@@ -188,17 +195,15 @@ static HRESULT call_late(IDispatch* dispatch, const Case* c, wchar_t** text) {
 static void run_cases(const char* how, Speller* speller, IDispatch* dispatch) {
   char what[200];
   int wrong = 0;
-  snprintf(what, sizeof what, "%s: %d calls give what the vorlune command gives", how,
-           case_count);
+  snprintf(what, sizeof what, "%s: %d calls give what the vorlune command gives", how, case_count);
   for (int i = 0; i < case_count; i++) {
     wchar_t* text = NULL;
-    HRESULT hr = speller ? call_early(speller, &cases[i], &text)
-                         : call_late(dispatch, &cases[i], &text);
+    HRESULT hr =
+        speller ? call_early(speller, &cases[i], &text) : call_late(dispatch, &cases[i], &text);
     if (hr != S_OK || !text || wcscmp(text, cases[i].expected)) {
       if (!wrong++) check(0, what, "");
       printf("#   %s(\"%s\"...): hr 0x%08lx, [%s], expected [%s]\n", utf8(METHOD_NAME),
-             utf8(cases[i].arguments[0]), (unsigned long)hr, utf8(text),
-             utf8(cases[i].expected));
+             utf8(cases[i].arguments[0]), (unsigned long)hr, utf8(text), utf8(cases[i].expected));
     }
     free(text);
   }
@@ -241,8 +246,7 @@ static void check_activation(void) {
   LPOLESTR prog_id = NULL;
   hr = ProgIDFromCLSID(&clsid, &prog_id);
   check(SUCCEEDED(hr) && !wcscmp(prog_id, L"Vorlune.Tallyspeak"),
-        "the class names Vorlune.Tallyspeak", "hr 0x%08lx, %s", (unsigned long)hr,
-        utf8(prog_id));
+        "the class names Vorlune.Tallyspeak", "hr 0x%08lx, %s", (unsigned long)hr, utf8(prog_id));
   CoTaskMemFree(prog_id);
 
   IDispatch* by_prog_id = NULL;
@@ -259,8 +263,8 @@ static void check_activation(void) {
     IUnknown_QueryInterface(by_class_id, &IID_IUnknown, (void**)&identity_b);
     IUnknown_QueryInterface(identity_a, &iid, (void**)&speller);
     IUnknown* speller_identity = NULL;
-    if (speller) IUnknown_QueryInterface((IUnknown*)speller, &IID_IUnknown,
-                                         (void**)&speller_identity);
+    if (speller)
+      IUnknown_QueryInterface((IUnknown*)speller, &IID_IUnknown, (void**)&speller_identity);
     check(identity_a && identity_b && identity_a != identity_b && speller_identity == identity_a,
           "two objects, each with one identity", "");
     if (speller_identity) IUnknown_Release(speller_identity);
@@ -328,8 +332,8 @@ static void check_apartments(void) {
 
 static int has_name(ITypeInfo* info, MEMBERID member, const wchar_t* expected) {
   BSTR name = NULL;
-  int same = SUCCEEDED(ITypeInfo_GetDocumentation(info, member, &name, NULL, NULL, NULL)) &&
-             name && !wcscmp(name, expected);
+  int same = SUCCEEDED(ITypeInfo_GetDocumentation(info, member, &name, NULL, NULL, NULL)) && name &&
+             !wcscmp(name, expected);
   SysFreeString(name);
   return same;
 }
@@ -382,11 +386,13 @@ static void check_dispatch_half(ITypeInfo* info) {
     if (FAILED(ITypeInfo_GetFuncDesc(info, i, &function))) continue;
     if ((function->memid & 0xFFFE0000) != 0x60000000) {
       own++;
-      ours += function->memid == VORLUNE_DISPID_METHOD && has_name(info, function->memid, METHOD_NAME);
+      ours +=
+          function->memid == VORLUNE_DISPID_METHOD && has_name(info, function->memid, METHOD_NAME);
     }
     ITypeInfo_ReleaseFuncDesc(info, function);
   }
-  check(own == 1 && ours == 1, "exactly one method of its own, dispatch ID 0x60030000, named as the version's",
+  check(own == 1 && ours == 1,
+        "exactly one method of its own, dispatch ID 0x60030000, named as the version's",
         "%d own members, %d of them the method", own, ours);
   ITypeInfo_ReleaseTypeAttr(info, attributes);
   check_base_is_stdole_idispatch(info);
@@ -401,10 +407,11 @@ static void check_parameters(ITypeInfo* info, FUNCDESC* function) {
     ELEMDESC* parameter = &function->lprgelemdescParam[i];
     USHORT flags = parameter->paramdesc.wParamFlags;
     int optional = i > 0;
-    right = !wcscmp(names[i + 1], kParameterNames[i]) && parameter->tdesc.vt == kParameterTypes[i] &&
-            (flags & (PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FHASDEFAULT)) ==
-                PARAMFLAG_FIN &&
-            !!(flags & PARAMFLAG_FOPT) == optional;
+    right =
+        !wcscmp(names[i + 1], kParameterNames[i]) && parameter->tdesc.vt == kParameterTypes[i] &&
+        (flags & (PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FHASDEFAULT)) ==
+            PARAMFLAG_FIN &&
+        !!(flags & PARAMFLAG_FOPT) == optional;
     if (!right) {
       printf("#   parameter %d: %s, type %d, flags 0x%x\n", i, utf8(names[i + 1]),
              parameter->tdesc.vt, flags);
@@ -439,14 +446,12 @@ static void check_interface_half(ITypeInfo* dispatch_half) {
         "its table half: dual, hidden, non-extensible, automation-compatible, version 1.0",
         "kind %d, flags 0x%x, version %d.%d", attributes->typekind, attributes->wTypeFlags,
         attributes->wMajorVerNum, attributes->wMinorVerNum);
-  check(one && function->memid == VORLUNE_DISPID_METHOD &&
-            function->oVft == 7 * sizeof(void*) && function->callconv == CC_STDCALL &&
-            function->funckind == FUNC_PUREVIRTUAL && function->invkind == INVOKE_FUNC &&
-            function->elemdescFunc.tdesc.vt == VT_HRESULT,
+  check(one && function->memid == VORLUNE_DISPID_METHOD && function->oVft == 7 * sizeof(void*) &&
+            function->callconv == CC_STDCALL && function->funckind == FUNC_PUREVIRTUAL &&
+            function->invkind == INVOKE_FUNC && function->elemdescFunc.tdesc.vt == VT_HRESULT,
         "the table half: one stdcall method returning HRESULT in the slot after IDispatch's seven",
-        "kind %d, %d functions, memid 0x%lx, offset %d", attributes->typekind,
-        attributes->cFuncs, one ? (unsigned long)function->memid : 0ul,
-        one ? function->oVft : -1);
+        "kind %d, %d functions, memid 0x%lx, offset %d", attributes->typekind, attributes->cFuncs,
+        one ? (unsigned long)function->memid : 0ul, one ? function->oVft : -1);
   if (one) {
     check_parameters(info, function);
     ITypeInfo_ReleaseFuncDesc(info, function);
@@ -493,8 +498,7 @@ static void check_class(ITypeLib* library) {
 static void check_type_library(void) {
   ITypeLib* library = NULL;
   HRESULT hr = LoadRegTypeLib(&libid, VORLUNE_VERSION, 0, 0x0409, &library);
-  if (!check(SUCCEEDED(hr), "the registered type library loads", "hr 0x%08lx",
-             (unsigned long)hr)) {
+  if (!check(SUCCEEDED(hr), "the registered type library loads", "hr 0x%08lx", (unsigned long)hr)) {
     return;
   }
   BSTR path = NULL;
@@ -508,11 +512,11 @@ static void check_type_library(void) {
   ITypeLib_GetLibAttr(library, &attributes);
   ITypeLib_GetDocumentation(library, -1, &name, NULL, NULL, NULL);
   check(IsEqualGUID(&attributes->guid, &libid) && attributes->lcid == 0x0409 &&
-            attributes->wMajorVerNum == VORLUNE_VERSION && attributes->wMinorVerNum == 0 &&
-            name && !wcscmp(name, L"Vorlune"),
-        "library Vorlune, this version's number .0, locale 0x0409",
-        "%s %s %d.%d lcid 0x%lx", utf8(name), guid_text(&attributes->guid),
-        attributes->wMajorVerNum, attributes->wMinorVerNum, (unsigned long)attributes->lcid);
+            attributes->wMajorVerNum == VORLUNE_VERSION && attributes->wMinorVerNum == 0 && name &&
+            !wcscmp(name, L"Vorlune"),
+        "library Vorlune, this version's number .0, locale 0x0409", "%s %s %d.%d lcid 0x%lx",
+        utf8(name), guid_text(&attributes->guid), attributes->wMajorVerNum,
+        attributes->wMinorVerNum, (unsigned long)attributes->lcid);
   SysFreeString(name);
   ITypeLib_ReleaseTLibAttr(library, attributes);
   check(ITypeLib_GetTypeInfoCount(library) == 2, "it describes the interface and the class only",
@@ -572,10 +576,10 @@ static void check_version_block(void) {
             fixed->dwProductVersionLS == 0 && fixed->dwFileType == VFT_DLL &&
             fixed->dwFileOS == VOS__WINDOWS32,
         "fixed part: file and product version 1.0.0.0, a DLL for 32-bit Windows",
-        "file %lx.%lx product %lx.%lx type %lu os 0x%lx",
-        fixed ? fixed->dwFileVersionMS : 0ul, fixed ? fixed->dwFileVersionLS : 0ul,
-        fixed ? fixed->dwProductVersionMS : 0ul, fixed ? fixed->dwProductVersionLS : 0ul,
-        fixed ? fixed->dwFileType : 0ul, fixed ? fixed->dwFileOS : 0ul);
+        "file %lx.%lx product %lx.%lx type %lu os 0x%lx", fixed ? fixed->dwFileVersionMS : 0ul,
+        fixed ? fixed->dwFileVersionLS : 0ul, fixed ? fixed->dwProductVersionMS : 0ul,
+        fixed ? fixed->dwProductVersionLS : 0ul, fixed ? fixed->dwFileType : 0ul,
+        fixed ? fixed->dwFileOS : 0ul);
   free(block);
 }
 

@@ -5,11 +5,11 @@
 #define VORLUNE_WINDOWS_TEST_SUPPORT_H
 
 #define COBJMACROS
-#include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <windows.h>
 
 #define VORLUNE_HEADER_CONSTANT static const __attribute__((unused))
 

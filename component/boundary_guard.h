@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "vorlune/automation.h"
+#include "component/com_platform.h"
 
 namespace vorlune::component {
 

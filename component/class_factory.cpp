@@ -33,14 +33,13 @@ ClassFactory& FactoryOf(Self* self) {
 }
 
 template <class Self>
-HRESULT QueryInterface(Self* self, REFIID iid, void** object) {
+HRESULT VORLUNE_METHOD QueryInterface(Self* self, REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  if (iid == nullptr) return E_NOINTERFACE;
   ClassFactory& factory = FactoryOf(self);
-  if (IsEqualIID(iid, &IID_IUnknown)) {
+  if (IsSameGuid(iid, IID_IUnknown)) {
     *object = &factory.unknown;
-  } else if (IsEqualIID(iid, &IID_IClassFactory)) {
+  } else if (IsSameGuid(iid, IID_IClassFactory)) {
     *object = &factory.class_factory;
   } else {
     return E_NOINTERFACE;
@@ -50,12 +49,12 @@ HRESULT QueryInterface(Self* self, REFIID iid, void** object) {
 }
 
 template <class Self>
-ULONG AddRef(Self* self) {
+ULONG VORLUNE_METHOD AddRef(Self* self) {
   return FactoryOf(self).references.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 template <class Self>
-ULONG Release(Self* self) {
+ULONG VORLUNE_METHOD Release(Self* self) {
   ClassFactory& factory = FactoryOf(self);
   const ULONG left = factory.references.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (left == 0) {
@@ -65,14 +64,15 @@ ULONG Release(Self* self) {
   return left;
 }
 
-HRESULT CreateInstance(IClassFactory* self, IUnknown* outer, REFIID iid, void** object) {
+HRESULT VORLUNE_METHOD CreateInstance(IClassFactory* self, IUnknown* outer, REFIID iid,
+                                      void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   return FactoryOf(self).create(iid, object);
 }
 
-HRESULT LockServer(IClassFactory*, BOOL lock) {
+HRESULT VORLUNE_METHOD LockServer(IClassFactory*, BOOL lock) {
   return lock ? LockModule() : UnlockModule();
 }
 

@@ -2,7 +2,7 @@
 // the LockServer locks.
 #pragma once
 
-#include "vorlune/automation.h"
+#include "component/com_platform.h"
 
 namespace vorlune::component {
 

@@ -1,14 +1,14 @@
 // Late-bound arguments: the variants a caller passes to Invoke, checked against the method's
-// parameters and converted to text and flags the way the component model converts them. The
-// conversions are listed in vorlune/component.h.
+// parameters and converted to text and flags by the component model's conversions
+// (dispatch_services.h).
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "component/com_platform.h"
 #include "component/type_library.h"
-#include "vorlune/component.h"
 
 namespace vorlune::component {
 
@@ -20,21 +20,19 @@ class DispatchArguments {
   VARIANT_BOOL flag(std::size_t position) const noexcept { return flags_[position]; }
 
  private:
-  friend HRESULT ReadDispatchArguments(const DISPPARAMS&, const MethodDescription&,
+  friend HRESULT ReadDispatchArguments(const DISPPARAMS&, const MethodDescription&, LCID,
                                        DispatchArguments&, UINT*);
   std::array<std::u16string_view, kMaxParameters> texts_{};
   std::array<VARIANT_BOOL, kMaxParameters> flags_{};
   std::array<std::u16string, kMaxParameters> storage_{};  // texts made from numbers
 };
 
-// Fills `arguments` from `params` for `method`. S_OK, or the reason the call cannot be made:
+// Fills `arguments` from `params` for `method`, converting in the caller's `locale` where the
+// component model's conversions depend on it. S_OK, or the reason the call cannot be made:
 // DISP_E_NONAMEDARGS, DISP_E_BADPARAMCOUNT (none given, or too many), DISP_E_PARAMNOTOPTIONAL,
 // DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW; for the last three *argument_error (when not NULL)
 // receives the argument's index in rgvarg. Throws std::bad_alloc.
 HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription& method,
-                              DispatchArguments& arguments, UINT* argument_error);
-
-// True when `name` is `member` in any ASCII letter case.
-bool MemberNameMatches(const OLECHAR* name, std::u16string_view member) noexcept;
+                              LCID locale, DispatchArguments& arguments, UINT* argument_error);
 
 }  // namespace vorlune::component

@@ -1,5 +1,7 @@
-// Message boxes of a component library's objects go to the host's sink (VorSetMessageSink),
-// or to standard error as vorlune writes them when the host set none.
+// Where the message boxes of a component library's objects go. On Linux: the host's sink
+// (VorSetMessageSink), or standard error as vorlune writes them when the host set none
+// (message_forwarding.cpp). On Windows: a modal box, or a log line without an interactive
+// desktop (message_forwarding_windows.cpp).
 #pragma once
 
 #include "vorlune/message.h"

@@ -2,7 +2,7 @@
 // locks taken with IClassFactory::LockServer. Each component library has its own counts.
 #pragma once
 
-#include "vorlune/automation.h"
+#include "component/com_platform.h"
 
 namespace vorlune::component {
 

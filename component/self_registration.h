@@ -1,5 +1,6 @@
 // DllRegisterServer and DllUnregisterServer: this library's registry entries, at the path it was
-// loaded from.
+// loaded from (Vorlune's registry file on Linux, self_registration.cpp; HKEY_CLASSES_ROOT and
+// the registered type library on Windows, self_registration_windows.cpp).
 #pragma once
 
 #include "component/type_library.h"

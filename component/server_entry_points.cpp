@@ -6,12 +6,12 @@ namespace vorlune::component {
 
 HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObjectFunction create,
                              REFCLSID clsid, REFIID iid, void** object) noexcept {
-  if (object == nullptr || clsid == nullptr || iid == nullptr) {
+  if (object == nullptr || IsMissing(clsid) || IsMissing(iid)) {
     if (object != nullptr) *object = nullptr;
     return E_POINTER;
   }
   *object = nullptr;
-  if (!IsEqualCLSID(clsid, &library.clsid)) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!IsSameGuid(clsid, library.clsid)) return CLASS_E_CLASSNOTAVAILABLE;
   return GetClassFactory(create, iid, object);
 }
 
@@ -21,7 +21,7 @@ HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept {
     *result = nullptr;
     return E_OUTOFMEMORY;
   }
-  *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  *result = SysAllocStringLen(OleTextOf(text.data()), static_cast<UINT>(text.size()));
   return *result != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "component/class_factory.h"
+#include "component/com_platform.h"
 #include "component/type_library.h"
 
 namespace vorlune::component {
@@ -15,10 +16,5 @@ HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObject
 
 // A converter's text result as a new BSTR in *result (E_OUTOFMEMORY when it cannot be made).
 HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept;
-
-// A BSTR argument as a view; NULL is the empty text.
-inline std::u16string_view ViewOf(BSTR text) noexcept {
-  return {text, SysStringLen(text)};
-}
 
 }  // namespace vorlune::component

@@ -17,11 +17,12 @@
 #include <type_traits>
 
 #include "component/boundary_guard.h"
+#include "component/com_platform.h"
 #include "component/dispatch_arguments.h"
+#include "component/dispatch_services.h"
 #include "component/message_forwarding.h"
 #include "component/module_state.h"
 #include "component/type_library.h"
-#include "vorlune/component.h"
 
 namespace vorlune::component {
 
@@ -46,8 +47,11 @@ class TallyspeakObject {
     return *reinterpret_cast<Facet<TableOf<Self>>*>(self)->object;
   }
 
-  // Apartment threading: only the creating thread may call the object's methods.
-  bool OnOwnerThread() const noexcept { return std::this_thread::get_id() == owner_; }
+  // Apartment threading: only the creating thread may call the object's methods (where the
+  // component model does not see to that itself).
+  bool OnOwnerThread() const noexcept {
+    return !kObjectsCheckTheirThread || std::this_thread::get_id() == owner_;
+  }
 
   typename Version::Converter& converter() noexcept { return converter_; }
 
@@ -55,16 +59,15 @@ class TallyspeakObject {
   // that every function is called through a pointer of exactly its own type.
 
   template <class Self>
-  static HRESULT QueryInterface(Self* self, REFIID iid, void** object) {
+  static HRESULT VORLUNE_METHOD QueryInterface(Self* self, REFIID iid, void** object) {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    if (iid == nullptr) return E_NOINTERFACE;
     TallyspeakObject& target = Of(self);
-    if (IsEqualIID(iid, &IID_IUnknown)) {
+    if (IsSameGuid(iid, IID_IUnknown)) {
       *object = target.unknown_.template As<IUnknown>();
-    } else if (IsEqualIID(iid, &IID_IDispatch)) {
+    } else if (IsSameGuid(iid, IID_IDispatch)) {
       *object = target.dispatch_.template As<IDispatch>();
-    } else if (IsEqualIID(iid, &Version::kLibrary.iid)) {
+    } else if (IsSameGuid(iid, Version::kLibrary.iid)) {
       *object = target.method_.template As<Interface>();
     } else {
       return E_NOINTERFACE;
@@ -74,12 +77,12 @@ class TallyspeakObject {
   }
 
   template <class Self>
-  static ULONG AddRef(Self* self) {
+  static ULONG VORLUNE_METHOD AddRef(Self* self) {
     return Of(self).references_.fetch_add(1, std::memory_order_relaxed) + 1;
   }
 
   template <class Self>
-  static ULONG Release(Self* self) {
+  static ULONG VORLUNE_METHOD Release(Self* self) {
     TallyspeakObject& object = Of(self);
     const ULONG left = object.references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) {
@@ -92,42 +95,37 @@ class TallyspeakObject {
   }
 
   template <class Self>
-  static HRESULT GetTypeInfoCount(Self* self, UINT* count) {
+  static HRESULT VORLUNE_METHOD GetTypeInfoCount(Self* self, UINT* count) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (count == nullptr) return E_INVALIDARG;
-    *count = 0;
+    *count = TypeDescription::Count();
     return S_OK;
   }
 
   template <class Self>
-  static HRESULT GetTypeInfo(Self* self, UINT, LCID, ITypeInfo** info) {
+  static HRESULT VORLUNE_METHOD GetTypeInfo(Self* self, UINT index, LCID, ITypeInfo** info) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (info == nullptr) return E_INVALIDARG;
-    *info = nullptr;
-    return DISP_E_BADINDEX;
+    return Of(self).type_description_.Get(index, info);
   }
 
   template <class Self>
-  static HRESULT GetIDsOfNames(Self* self, REFIID reserved, LPOLESTR* names, UINT count, LCID,
-                               DISPID* ids) {
+  static HRESULT VORLUNE_METHOD GetIDsOfNames(Self* self, REFIID reserved, LPOLESTR* names,
+                                              UINT count, LCID locale, DISPID* ids) {
     if (!Of(self).OnOwnerThread()) return RPC_E_WRONG_THREAD;
-    if (reserved == nullptr || !IsEqualIID(reserved, &IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (!IsSameGuid(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
-    const MethodDescription& method = Version::kLibrary.method;
-    const bool known = MemberNameMatches(names[0], method.name);
-    ids[0] = known ? method.dispid : DISPID_UNKNOWN;
-    // Parameter names would only serve named arguments, which Invoke refuses.
-    for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return known && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    return Of(self).type_description_.ResolveNames(names, count, locale, ids);
   }
 
   template <class Self>
-  static HRESULT Invoke(Self* self, DISPID member, REFIID reserved, LCID, WORD flags,
-                        DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT* argument_error) {
+  static HRESULT VORLUNE_METHOD Invoke(Self* self, DISPID member, REFIID reserved, LCID locale,
+                                       WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                       UINT* argument_error) {
     TallyspeakObject& object = Of(self);
     if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (result != nullptr) VariantInit(result);
-    if (reserved == nullptr || !IsEqualIID(reserved, &IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (!IsSameGuid(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     const MethodDescription& method = Version::kLibrary.method;
     constexpr WORD kCalls = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
     if (member != method.dispid || (flags & kCalls) == 0 || (flags & ~kCalls) != 0) {
@@ -136,7 +134,8 @@ class TallyspeakObject {
     if (params == nullptr) return E_INVALIDARG;
     return Guarded([&] {
       DispatchArguments arguments;
-      const HRESULT read = ReadDispatchArguments(*params, method, arguments, argument_error);
+      const HRESULT read =
+          ReadDispatchArguments(*params, method, locale, arguments, argument_error);
       if (FAILED(read)) return read;
       if (result != nullptr) return Version::CallLateBound(object.converter_, arguments, result);
       VARIANT discarded;
@@ -177,6 +176,7 @@ class TallyspeakObject {
       : unknown_{&kUnknownTable, this},
         dispatch_{&kDispatchTable, this},
         method_{&Version::kTable, this},
+        type_description_(Version::kLibrary),
         converter_(HostMessageSink()) {
     CountObjectCreated();
   }
@@ -187,6 +187,7 @@ class TallyspeakObject {
   Facet<typename Version::Vtbl> method_;
   std::atomic<ULONG> references_{1};
   const std::thread::id owner_ = std::this_thread::get_id();
+  TypeDescription type_description_;
   typename Version::Converter converter_;
 };
 

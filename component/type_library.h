@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "vorlune/component.h"
+#include "component/com_platform.h"
 
 namespace vorlune::component {
 

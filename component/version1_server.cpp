@@ -1,4 +1,5 @@
-// libvorlune.so.1: the version-1 Tallyspeak (fChange) as an in-process component server.
+// libvorlune.so.1 (Vorlune.dll version 1 on Windows): the version-1 Tallyspeak (fChange) as an
+// in-process component server.
 #include <algorithm>
 #include <cstddef>
 
@@ -18,7 +19,7 @@ bool StorePieces(void* context, const TextView* pieces, std::size_t count) {
   SysFreeString(result);
   std::size_t size = 0;
   for (std::size_t i = 0; i < count; ++i) size += pieces[i].size();
-  result = count == 1 ? SysAllocStringLen(pieces[0].data(), static_cast<UINT>(size))
+  result = count == 1 ? SysAllocStringLen(OleTextOf(pieces[0].data()), static_cast<UINT>(size))
                       : SysAllocStringLen(nullptr, static_cast<UINT>(size));
   if (result == nullptr || size != SysStringLen(result)) return false;
   if (count != 1) {
@@ -60,8 +61,8 @@ struct Version1 {
 
 using Object = TallyspeakObject<Version1>;
 
-HRESULT fChange(_Tallyspeak1* self, BSTR sNumber, VARIANT_BOOL bUseForChecks, BSTR sCurrency,
-                BSTR* result) {
+HRESULT VORLUNE_METHOD fChange(_Tallyspeak1* self, BSTR sNumber, VARIANT_BOOL bUseForChecks,
+                               BSTR sCurrency, BSTR* result) {
   Object& object = Object::Of(self);
   if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
   if (result == nullptr) return E_POINTER;
@@ -80,18 +81,19 @@ const _Tallyspeak1Vtbl Version1::kTable = {
 
 using namespace vorlune::component;
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllGetClassObject(REFCLSID clsid, REFIID iid,
+                                                                  void** object) {
   return GetServerClassObject(kVersion1Library, Object::Create, clsid, iid, object);
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllCanUnloadNow(void) {
   return CanUnloadModule();
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllRegisterServer(void) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllRegisterServer(void) {
   return RegisterThisServer(kVersion1Library);
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllUnregisterServer(void) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllUnregisterServer(void) {
   return UnregisterThisServer(kVersion1Library);
 }

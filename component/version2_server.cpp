@@ -1,4 +1,5 @@
-// libvorlune.so.2: the version-2 Tallyspeak (fchange) as an in-process component server.
+// libvorlune.so.2 (Vorlune.dll version 2 on Windows): the version-2 Tallyspeak (fchange) as an
+// in-process component server.
 #include "component/module_state.h"
 #include "component/self_registration.h"
 #include "component/server_entry_points.h"
@@ -38,8 +39,9 @@ struct Version2 {
 
 using Object = TallyspeakObject<Version2>;
 
-HRESULT fchange(_Tallyspeak2* self, BSTR sStrNum, BSTR sCase, VARIANT_BOOL bUseCurrency,
-                BSTR strCurrencyType, BSTR strCurrencyUnit, VARIANT* result) {
+HRESULT VORLUNE_METHOD fchange(_Tallyspeak2* self, BSTR sStrNum, BSTR sCase,
+                               VARIANT_BOOL bUseCurrency, BSTR strCurrencyType,
+                               BSTR strCurrencyUnit, VARIANT* result) {
   Object& object = Object::Of(self);
   if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
   if (result == nullptr) return E_POINTER;
@@ -60,18 +62,19 @@ const _Tallyspeak2Vtbl Version2::kTable = {
 
 using namespace vorlune::component;
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllGetClassObject(REFCLSID clsid, REFIID iid,
+                                                                  void** object) {
   return GetServerClassObject(kVersion2Library, Object::Create, clsid, iid, object);
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllCanUnloadNow(void) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllCanUnloadNow(void) {
   return CanUnloadModule();
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllRegisterServer(void) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllRegisterServer(void) {
   return RegisterThisServer(kVersion2Library);
 }
 
-VORLUNE_COMPONENT_EXPORT HRESULT DllUnregisterServer(void) {
+VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllUnregisterServer(void) {
   return UnregisterThisServer(kVersion2Library);
 }

@@ -13,6 +13,7 @@
 #include "common/report.h"
 #include "common/result_pieces.h"
 #include "common/text_ops.h"
+#include "version2/by_procedures.h"
 #include "version2/group_list.h"
 #include "version2/number_reading.h"
 #include "version2/procedure_report.h"
@@ -32,8 +33,8 @@ using detail::ScaledWords;
 constexpr TextView kTooBig = u"Number to big to calculate";
 constexpr TextView kDefaultCurrencyType = u"Dollar";
 constexpr TextView kDefaultCurrencyUnit = u"Cent";
-constexpr TextView kUpper = u"upper";
-constexpr TextView kLower = u"lower";
+constexpr TextView kUpperName = u"upper";
+constexpr TextView kLowerName = u"lower";
 constexpr TextView kOne = u"One";
 
 // The words of this converter are copied into the result as blocks.
@@ -112,8 +113,8 @@ enum class LetterCase { kAsBuilt, kUpper, kLower };
 // "upper" or "lower" in any mix of capitals; every other name leaves the words as built.
 LetterCase CaseNamed(TextView sCase) noexcept {
   if (sCase.empty()) return LetterCase::kAsBuilt;
-  if (LowercaseEquals(sCase, kUpper)) return LetterCase::kUpper;
-  if (LowercaseEquals(sCase, kLower)) return LetterCase::kLower;
+  if (LowercaseEquals(sCase, kUpperName)) return LetterCase::kUpper;
+  if (LowercaseEquals(sCase, kLowerName)) return LetterCase::kLower;
   return LetterCase::kAsBuilt;
 }
 
@@ -197,12 +198,144 @@ const BlockWord& DeciName(std::int16_t places) {
   return DeciNames[places];
 }
 
+// The words of one conversion's groups, lowest group first, as the two paths obtain them.
+struct GroupWords {
+  Words<kMaxIntegerGroups> integer;
+  Words<kMaxFractionGroups> fraction;
+};
+
+// The procedures' path: the digit strings of DoNumber and DoDecimal, every group spelled by
+// NumberToWord, and the strip of a leading "and", each procedure reporting its own failures.
+GroupWords WordsByProcedures(const ReportSink& sink, const NumberReading& reading,
+                             Flag bUseCurrency) {
+  const DigitString integer_digits = detail::DoNumber(sink, reading);
+  const DigitString fraction_digits = detail::DoDecimal(sink, reading, bUseCurrency);
+  GroupWords words;
+  words.fraction = SpellGroups<kMaxFractionGroups>(sink, fraction_digits, false);
+  words.integer = SpellGroups<kMaxIntegerGroups>(sink, integer_digits, true);
+  // A whole part from 1 to 99 has its words in the lowest group alone, after the "and " that
+  // joins a lowest group to higher ones; with no higher group it goes. The whole part is the
+  // one the digits came from, so rounding to four places (0.99999 reads as 1, 99.99995 as
+  // 100) cannot strip a group that has no "and ".
+  if (reading.has_value()) {
+    const std::uint64_t whole = detail::WholeMagnitude(reading.Value());
+    if (whole >= 1 && whole <= 99) {
+      const TextView lowest = words.integer.Item(1);
+      words.integer.Replace(
+          1, Rightmost(lowest, static_cast<std::int64_t>(lowest.size() - detail::kLeadingAndUnits)));
+    }
+  }
+  return words;
+}
+
+// The groups of `value` from the lowest up, taken straight from the integer: the same words
+// as the groups of its digit string.
+template <std::size_t N>
+Words<N> GroupsOf(std::uint64_t value, bool use_and_in_lowest) {
+  Words<N> words;
+  bool use_and = use_and_in_lowest;
+  do {
+    const auto group = static_cast<std::size_t>(value % 1000);
+    words.Append(detail::EntryView(group / 100, group % 100, use_and));
+    use_and = false;
+    value /= 1000;
+  } while (value != 0);
+  return words;
+}
+
+// The value's path, for a reading that succeeded, where no procedure has anything to report:
+// the group values come from the value itself. A whole part from 1 to 99 never gets the
+// "and " that the procedures' path strips again.
+GroupWords WordsByValue(Currency value, bool currency_mode) {
+  const std::uint64_t whole = detail::WholeMagnitude(value);
+  GroupWords words;
+  words.fraction = GroupsOf<kMaxFractionGroups>(
+      detail::FractionNumber(detail::FractionMagnitude(value), currency_mode), false);
+  words.integer = GroupsOf<kMaxIntegerGroups>(whole, whole >= 100);
+  return words;
+}
+
+// What the assembly needs besides the group words.
+struct Spelling {
+  bool negative;
+  bool currency_mode;
+  TextView currency_type;
+  TextView currency_unit;
+};
+
+// The whole part: "Minus " for a negative value that reads as non-zero, "Zero" for a single
+// group of zeros, then the groups from the highest down with their scale words. With no group
+// at all (the whole part was not read) the word list's out-of-range error ends the
+// conversion.
+void AppendWholePart(Result& result, const ReportSink& sink, const GroupWords& words,
+                     bool negative) {
+  if (words.integer.Count() == 0) RaiseError(kSubscriptOutOfRange);
+  if (negative && (AnyWords(words.integer) || AnyWords(words.fraction))) result.Append(kMinus);
+  if (words.integer.Count() == 1 && words.integer.Item(1).empty()) result.Append(kZero);
+  for (std::int64_t i = words.integer.Count(); i >= 2; --i) {
+    result.Append(detail::AddTMBT(sink, words.integer.Item(i), static_cast<std::int16_t>(i)));
+  }
+  result.AppendWords(words.integer.Item(1));
+}
+
+// The fraction's groups after the joint; true when they read exactly one.
+bool AppendFraction(Result& result, const ReportSink& sink, const GroupWords& words) {
+  result.Append(words.fraction.Item(1).empty() ? kSeparator : kAnd);
+  for (std::int64_t i = words.fraction.Count(); i >= 2; --i) {
+    result.Append(detail::AddTMBT(sink, words.fraction.Item(i), static_cast<std::int16_t>(i)));
+  }
+  result.AppendWords(words.fraction.Item(1));
+  return ReadsExactlyOne(words.fraction);
+}
+
+// The words of both paths joined by one set of rules. `places` gives the count of decimal
+// places that picks the place name (not asked in currency mode).
+template <class PlaceCount>
+void Assemble(Result& result, const ReportSink& sink, const GroupWords& words,
+              const Spelling& spelling, PlaceCount places) {
+  AppendWholePart(result, sink, words, spelling.negative);
+  if (spelling.currency_mode) {
+    result.Append(kSeparator);
+    result.Append(spelling.currency_type);
+    if (words.integer.Item(1) != kOne) result.Append(kPlural);
+  }
+  const bool singular = AppendFraction(result, sink, words);
+  if (spelling.currency_mode) {
+    if (!words.fraction.Item(1).empty()) {
+      result.Append(kSeparator);
+      result.Append(spelling.currency_unit);
+      if (!singular) result.Append(kPlural);
+    }
+    return;
+  }
+  const TextView name = DeciName(places());
+  result.AppendWords(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1) : name);
+}
+
+// Spells a number below the limit into `result`, by the value's path when `by_value` and the
+// reading succeeded, by the procedures' path otherwise.
+void Spell(Result& result, const ReportSink& sink, const NumberReading& reading,
+           Flag bUseCurrency, const Spelling& spelling, bool by_value) {
+  if (by_value && reading.has_value()) {
+    const Currency value = reading.Value();
+    const GroupWords words = WordsByValue(value, spelling.currency_mode);
+    Assemble(result, sink, words, spelling,
+             [&] { return detail::DecimalPlaces(detail::FractionMagnitude(value)); });
+    return;
+  }
+  const GroupWords words = WordsByProcedures(sink, reading, bUseCurrency);
+  Assemble(result, sink, words, spelling, [&] {
+    const Currency value = reading.Value();
+    return detail::GetLenDeci(sink, NumberToSignedText(value - Truncate(value)));
+  });
+}
+
 // The conversion behind every form of fchange; `receive` takes the words.
 template <class Receive>
 Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase,
                 Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
-                Receive& receive) noexcept {
-  const ReportSink sink_(caller_sink);
+                bool by_value, Receive& receive) noexcept {
+  const ReportSink sink(caller_sink);
   Result result;
   try {
     const NumberReading reading(sStrNum);
@@ -210,91 +343,20 @@ Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase
       receive.Join(&kTooBig, 1);
       return {Status::kTooBig, false};
     }
-
-    const TextView currency_type = strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType;
-    const TextView currency_unit = strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit;
-    const bool currency_mode = bUseCurrency == kTrue;
-
-    const DigitString integer_digits = detail::DoNumber(sink_, reading);
-    const DigitString fraction_digits = detail::DoDecimal(sink_, reading, bUseCurrency);
-
-    const auto DeciWords = SpellGroups<kMaxFractionGroups>(sink_, fraction_digits, false);
-    auto IntWords = SpellGroups<kMaxIntegerGroups>(sink_, integer_digits, true);
-
-    // A whole part from 1 to 99 has its words in the lowest group alone, after the "and " that
-    // joins a lowest group to higher ones; with no higher group it goes. The whole part is the
-    // one the digits came from, so rounding to four places (0.99999 reads as 1, 99.99995 as
-    // 100) cannot strip a group that has no "and ".
-    if (reading.has_value()) {
-      const std::uint64_t whole = detail::WholeMagnitude(reading.Value());
-      if (whole >= 1 && whole <= 99) {
-        const TextView lowest = IntWords.Item(1);
-        IntWords.Replace(1, Rightmost(lowest, static_cast<std::int64_t>(lowest.size()) - 4));
-      }
-    }
-
-    // The words spell the magnitude; a negative value that they show as non-zero says so.
-    if (reading.has_value() && reading.Value().is_negative() &&
-        (AnyWords(IntWords) || AnyWords(DeciWords))) {
-      result.Append(kMinus);
-    }
-
-    // A single group of zeros is the whole part zero. An empty list (the whole part was not
-    // read) has no position 0, and that failure ends the conversion.
-    for (std::int64_t position = IntWords.Count(); position <= 1; ++position) {
-      if (IntWords.Item(position).empty()) result.Append(kZero);
-    }
-
-    for (std::int64_t i = IntWords.Count(); i >= 1; --i) {
-      if (i == 1) {
-        result.AppendWords(IntWords.Item(1));
-      } else {
-        result.Append(detail::AddTMBT(sink_, IntWords.Item(i), static_cast<std::int16_t>(i)));
-      }
-    }
-
-    if (currency_mode) {
-      const bool plural = IntWords.Item(1) != kOne;
-      result.Append(kSeparator);
-      result.Append(currency_type);
-      if (plural) result.Append(kPlural);
-    }
-
-    result.Append(DeciWords.Item(1).empty() ? kSeparator : kAnd);
-
-    bool singular = false;
-    for (std::int64_t i = DeciWords.Count(); i >= 1; --i) {
-      if (i == 1) {
-        result.AppendWords(DeciWords.Item(1));
-        singular = ReadsExactlyOne(DeciWords);
-      } else {
-        result.Append(detail::AddTMBT(sink_, DeciWords.Item(i), static_cast<std::int16_t>(i)));
-      }
-    }
-
-    if (currency_mode) {
-      if (!DeciWords.Item(1).empty()) {
-        result.Append(kSeparator);
-        result.Append(currency_unit);
-        if (!singular) result.Append(kPlural);
-      }
-    } else {
-      const Currency value = reading.Value();
-      const std::int16_t places =
-          detail::GetLenDeci(sink_, NumberToSignedText(value - Truncate(value)));
-      const TextView name = DeciName(places);
-      result.AppendWords(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1)
-                                  : name);
-    }
+    const Spelling spelling{
+        reading.has_value() && reading.Value().is_negative(), bUseCurrency == kTrue,
+        strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType,
+        strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit};
+    Spell(result, sink, reading, bUseCurrency, spelling, by_value);
 
     // The words of this system are ASCII; only the caller's currency words may not be.
     const LetterCase letter_case = CaseNamed(sCase);
-    const bool ascii = letter_case == LetterCase::kAsBuilt || !currency_mode ||
-                       (IsAscii(currency_type) && IsAscii(currency_unit));
+    const bool ascii = letter_case == LetterCase::kAsBuilt || !spelling.currency_mode ||
+                       (IsAscii(spelling.currency_type) && IsAscii(spelling.currency_unit));
     result.Finish(letter_case, ascii, receive);
-    return {Status::kText, sink_.shown()};
+    return {Status::kText, sink.shown()};
   } catch (...) {
-    detail::ReportFailure(sink_, detail::Procedure::fchange, CurrentErrorRecord());
+    detail::ReportFailure(sink, detail::Procedure::fchange, CurrentErrorRecord());
   }
   return {result.HandOverAsItStands(receive), true};
 }
@@ -305,12 +367,21 @@ void Tell(Outcome* outcome, const Outcome& what) noexcept {
 
 }  // namespace
 
+Variant detail::FchangeByProcedures(const MessageSink& sink, TextView sStrNum, TextView sCase,
+                                    Flag bUseCurrency, TextView strCurrencyType,
+                                    TextView strCurrencyUnit, Outcome* outcome) noexcept {
+  vorlune::detail::ReturnedText words;
+  Tell(outcome, Convert(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                        false, words));
+  return words.text ? Variant(std::move(*words.text)) : Variant();
+}
+
 Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             Outcome* outcome) const noexcept {
   vorlune::detail::ReturnedText words;
   Tell(outcome, Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
-                        words));
+                        true, words));
   return words.text ? Variant(std::move(*words.text)) : Variant();
 }
 
@@ -318,7 +389,8 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             ResultReceiver receive, void* context) const noexcept {
   vorlune::detail::ForwardedText words{receive, context};
-  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
+  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, true,
+                 words);
 }
 
 std::optional<std::string> Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase,

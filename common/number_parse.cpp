@@ -250,8 +250,8 @@ ScaledNumber ReadScaledNumber(TextView text, int places, MagnitudeLimits limits)
     const std::optional<DecimalNumber> number = ParseNumberText(text);
     if (!number) return result;
     result.negative = number->negative;
-    magnitude = ScaledMagnitude(*number, places, result.negative ? limits.negative
-                                                                  : limits.positive);
+    magnitude =
+        ScaledMagnitude(*number, places, result.negative ? limits.negative : limits.positive);
   }
   if (!magnitude || *magnitude >= (result.negative ? limits.negative : limits.positive)) {
     result.status = ScaledStatus::kOutOfRange;

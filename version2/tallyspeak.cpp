@@ -222,7 +222,8 @@ GroupWords WordsByProcedures(const ReportSink& sink, const NumberReading& readin
     if (whole >= 1 && whole <= 99) {
       const TextView lowest = words.integer.Item(1);
       words.integer.Replace(
-          1, Rightmost(lowest, static_cast<std::int64_t>(lowest.size() - detail::kLeadingAndUnits)));
+          1,
+          Rightmost(lowest, static_cast<std::int64_t>(lowest.size() - detail::kLeadingAndUnits)));
     }
   }
   return words;
@@ -314,8 +315,8 @@ void Assemble(Result& result, const ReportSink& sink, const GroupWords& words,
 
 // Spells a number below the limit into `result`, by the value's path when `by_value` and the
 // reading succeeded, by the procedures' path otherwise.
-void Spell(Result& result, const ReportSink& sink, const NumberReading& reading,
-           Flag bUseCurrency, const Spelling& spelling, bool by_value) {
+void Spell(Result& result, const ReportSink& sink, const NumberReading& reading, Flag bUseCurrency,
+           const Spelling& spelling, bool by_value) {
   if (by_value && reading.has_value()) {
     const Currency value = reading.Value();
     const GroupWords words = WordsByValue(value, spelling.currency_mode);
@@ -332,9 +333,9 @@ void Spell(Result& result, const ReportSink& sink, const NumberReading& reading,
 
 // The conversion behind every form of fchange; `receive` takes the words.
 template <class Receive>
-Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase,
-                Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
-                bool by_value, Receive& receive) noexcept {
+Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                TextView strCurrencyType, TextView strCurrencyUnit, bool by_value,
+                Receive& receive) noexcept {
   const ReportSink sink(caller_sink);
   Result result;
   try {
@@ -343,10 +344,10 @@ Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase
       receive.Join(&kTooBig, 1);
       return {Status::kTooBig, false};
     }
-    const Spelling spelling{
-        reading.has_value() && reading.Value().is_negative(), bUseCurrency == kTrue,
-        strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType,
-        strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit};
+    const Spelling spelling{reading.has_value() && reading.Value().is_negative(),
+                            bUseCurrency == kTrue,
+                            strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType,
+                            strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit};
     Spell(result, sink, reading, bUseCurrency, spelling, by_value);
 
     // The words of this system are ASCII; only the caller's currency words may not be.
@@ -371,8 +372,8 @@ Variant detail::FchangeByProcedures(const MessageSink& sink, TextView sStrNum, T
                                     Flag bUseCurrency, TextView strCurrencyType,
                                     TextView strCurrencyUnit, Outcome* outcome) noexcept {
   vorlune::detail::ReturnedText words;
-  Tell(outcome, Convert(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
-                        false, words));
+  Tell(outcome,
+       Convert(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, false, words));
   return words.text ? Variant(std::move(*words.text)) : Variant();
 }
 
@@ -380,8 +381,8 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             Outcome* outcome) const noexcept {
   vorlune::detail::ReturnedText words;
-  Tell(outcome, Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
-                        true, words));
+  Tell(outcome,
+       Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, true, words));
   return words.text ? Variant(std::move(*words.text)) : Variant();
 }
 

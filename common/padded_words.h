@@ -67,10 +67,13 @@ class WordWriter {
   void PutRoom(TextView text) {
     if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
     // Typed stores, not memcpy: a copy through memcpy may alias any object, so size_ would be
-    // reloaded from memory after each one, which chains every copy to the one before it.
+    // reloaded from memory after each one, which chains every copy to the one before it. The
+    // units go through a local array first: no store can alias it, so the loads and the stores
+    // become whole vectors instead of a unit at a time (the source might overlap the buffer).
+    char16_t units[Room];
+    std::memcpy(units, text.data(), sizeof units);
     char16_t* out = buffer_ + size_;
-    const char16_t* in = text.data();
-    for (std::size_t i = 0; i < Room; ++i) out[i] = in[i];
+    for (std::size_t i = 0; i < Room; ++i) out[i] = units[i];
     size_ += text.size();
   }
 

@@ -124,6 +124,9 @@ int main(int argc, char** argv) {
   }
   Catalog catalog;
   register_icu_contenders(catalog, settings, workloads);
+#if VORLUNE_HAVE_VERSION2
+  register_floor_contender(catalog, settings, workloads);
+#endif
   register_converter_contenders(catalog, settings, workloads);
   register_component_contenders(catalog, settings, workloads);
 #if VORLUNE_HAVE_NUMBERTEXT

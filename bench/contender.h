@@ -49,10 +49,19 @@ struct Catalog {
   std::vector<std::string> skipped;
 };
 
-// The ids of the two baselines: ICU spellout, which every row is compared with, and
-// libnumbertext's money text, which the targets name too.
+// The ids of the baselines: ICU spellout, which every row is compared with (for the amounts
+// ICU doing the currency job, the whole units and the cents as two integers), the floor of the
+// job (read the number, make, copy and free a result), and libnumbertext's money text.
 inline constexpr const char* kIcuSpelloutId = "icu_spellout";
+inline constexpr const char* kIcuCurrencyId = "icu_currency";
+inline constexpr const char* kFloorId = "floor";
 inline constexpr const char* kNumbertextId = "numbertext_money";
+
+// The baseline of a workload's ratios: ICU's currency job for the amounts, its spellout of the
+// number otherwise.
+inline const char* icu_baseline_id(const std::string& workload) {
+  return workload == "amounts" ? kIcuCurrencyId : kIcuSpelloutId;
+}
 
 // The statistic the table shows: the fastest repetition. Other processes on the machine only
 // ever slow a repetition down, so the minimum is the figure least disturbed by them, and with
@@ -114,6 +123,8 @@ inline void note_message_boxes(benchmark::State& state, std::uint64_t boxes) {
 // The registration functions of the contender files.
 void register_icu_contenders(Catalog& catalog, const Settings& settings,
                              const Workloads& workloads);
+void register_floor_contender(Catalog& catalog, const Settings& settings,
+                              const Workloads& workloads);
 void register_numbertext_contenders(Catalog& catalog, const Settings& settings,
                                     const Workloads& workloads);
 void register_converter_contenders(Catalog& catalog, const Settings& settings,

@@ -1,6 +1,7 @@
 // The converters through their C++ API, on the UTF-16 texts: version 2's fchange in plain and
 // currency mode, version 1's fChange in cheque and plain form.
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 #include "contender.h"
@@ -26,7 +27,44 @@ struct BoxCounter {
 };
 #endif
 
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+// Storage of the caller's own for the receiver forms: the words are copied into it, so the
+// call allocates nothing.
+struct CallerBuffer {
+  char16_t units[4096];
+  std::size_t size = 0;
+
+  static bool Receive(void* context, const TextView* pieces, std::size_t count) {
+    auto& buffer = *static_cast<CallerBuffer*>(context);
+    buffer.size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (pieces[i].size() > sizeof buffer.units / sizeof(char16_t) - buffer.size) return false;
+      pieces[i].copy(buffer.units + buffer.size, pieces[i].size());
+      buffer.size += pieces[i].size();
+    }
+    return true;
+  }
+};
+#endif
+
 #if VORLUNE_HAVE_VERSION2
+void add_version2_receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  add_contender(catalog, settings, workload, "v2_receiver_currency",
+                "v2 fchange, currency mode, receiver form (caller's buffer)",
+                [&workload](benchmark::State& state) {
+                  BoxCounter counter;
+                  const v2::Tallyspeak speller(counter.sink());
+                  CallerBuffer buffer;
+                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
+                    const Outcome outcome = speller.fchange(workload.utf16(i), {}, kTrue, {}, {},
+                                                            CallerBuffer::Receive, &buffer);
+                    benchmark::DoNotOptimize(outcome);
+                    benchmark::DoNotOptimize(buffer.units[0]);
+                  });
+                  note_message_boxes(state, counter.boxes->load());
+                });
+}
+
 void add_version2(Catalog& catalog, const Settings& settings, const Workload& workload,
                   Flag bUseCurrency, const char* id, const char* label) {
   add_contender(catalog, settings, workload, id, label,
@@ -43,6 +81,23 @@ void add_version2(Catalog& catalog, const Settings& settings, const Workload& wo
 #endif
 
 #if VORLUNE_HAVE_VERSION1
+void add_version1_receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  add_contender(catalog, settings, workload, "v1_receiver_cheque",
+                "v1 fChange, cheque form, receiver form (caller's buffer)",
+                [&workload](benchmark::State& state) {
+                  BoxCounter counter;
+                  v1::Tallyspeak speller(counter.sink());
+                  CallerBuffer buffer;
+                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
+                    const Outcome outcome = speller.fChange(workload.utf16(i), kTrue, {},
+                                                            CallerBuffer::Receive, &buffer);
+                    benchmark::DoNotOptimize(outcome);
+                    benchmark::DoNotOptimize(buffer.units[0]);
+                  });
+                  note_message_boxes(state, counter.boxes->load());
+                });
+}
+
 void add_version1(Catalog& catalog, const Settings& settings, const Workload& workload,
                   Flag bUseForChecks, const char* id, const char* label) {
   add_contender(catalog, settings, workload, id, label,
@@ -75,6 +130,12 @@ void register_converter_contenders(Catalog& catalog, [[maybe_unused]] const Sett
                "v1 fChange, cheque form");
   add_version1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
                "v1 fChange, plain form");
+#endif
+#if VORLUNE_HAVE_VERSION2
+  add_version2_receiver(catalog, settings, workloads.amounts);
+#endif
+#if VORLUNE_HAVE_VERSION1
+  add_version1_receiver(catalog, settings, workloads.amounts);
 #else
   catalog.skipped.push_back("v1 fChange: Vorlune::version1 is not built in this tree");
 #endif

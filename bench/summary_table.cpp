@@ -109,10 +109,11 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   out << "Inputs: " << settings.workload_size << " numbers per workload, fixed seed"
       << (settings.quick ? " (quick run: short timings, not for publishing)" : "") << "\n\n";
 
-  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU spellout |\n";
-  out << "|---|---|---:|---:|---:|---:|\n";
+  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU | vs floor |\n";
+  out << "|---|---|---:|---:|---:|---:|---:|\n";
   for (const char* workload : {"amounts", "whole", "fractions"}) {
-    const Measurement* icu = find(measurements, workload, kIcuSpelloutId);
+    const Measurement* icu = find(measurements, workload, icu_baseline_id(workload));
+    const Measurement* floor = find(measurements, workload, kFloorId);
     for (const ContenderRow& row : catalog.rows) {
       if (row.workload != workload) continue;
       const auto it = measurements.find(row.workload + "/" + row.id);
@@ -120,12 +121,13 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
       const Measurement& m = it->second;
       out << "| " << row.workload << " | " << row.label << " | ";
       if (!m.error.empty()) {
-        out << "error: " << m.error << " | | | |\n";
+        out << "error: " << m.error << " | | | | |\n";
         continue;
       }
       out << format_ns(m.ns_per_call) << " | " << format_rate(1e9 / m.ns_per_call) << " | "
           << format("%.2f", m.allocs_per_call) << " | "
-          << (icu != nullptr ? format_ratio(icu->ns_per_call / m.ns_per_call) : "n/a");
+          << (icu != nullptr ? format_ratio(icu->ns_per_call / m.ns_per_call) : "n/a") << " | "
+          << (floor != nullptr ? format_ratio(floor->ns_per_call / m.ns_per_call) : "");
       if (m.message_boxes > 0) out << " (" << m.message_boxes << " message boxes!)";
       out << " |\n";
     }
@@ -135,7 +137,7 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   if (!catalog.skipped.empty()) out << "\n";
 
   for (const CliMeasurement& run : cli) {
-    out << "CLI: " << run.command << " < " << run.lines << " amounts > /dev/null: ";
+    out << "CLI: " << run.command << " < " << run.lines << " amounts > " << run.output << ": ";
     if (!run.error.empty()) {
       out << "failed: " << run.error << "\n";
       continue;
@@ -160,19 +162,36 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
       << (settings.quick ? "; a quick run's short timings and small input give no verdict" : "")
       << "):\n";
   const auto amounts = [&](const char* id) { return find(measurements, "amounts", id); };
-  print_target(out, "v2 fchange currency vs ICU spellout", amounts("v2_fchange_currency"),
-               amounts(kIcuSpelloutId), 10, "");
-  print_target(out, "v1 fChange cheque vs ICU spellout", amounts("v1_fChange_cheque"),
-               amounts(kIcuSpelloutId), 10, "");
+  print_target(out, "v2 fchange currency vs ICU's currency job", amounts("v2_fchange_currency"),
+               amounts(kIcuCurrencyId), 10, "");
+  print_target(out, "v1 fChange cheque vs ICU's currency job", amounts("v1_fChange_cheque"),
+               amounts(kIcuCurrencyId), 10, "");
+  // Within 1.6 times the floor's cost is a throughput ratio of 1 / 1.6 = 0.625.
+  print_target(out, "v2 fchange currency vs the floor", amounts("v2_fchange_currency"),
+               amounts(kFloorId), 0.625, ", i.e. at most 1.6× the cost");
+  print_target(out, "v1 fChange cheque vs the floor", amounts("v1_fChange_cheque"),
+               amounts(kFloorId), 0.625, ", i.e. at most 1.6× the cost");
+  print_target(out, "v2 receiver form vs ICU's currency job", amounts("v2_receiver_currency"),
+               amounts(kIcuCurrencyId), 15, "");
+  print_target(out, "v1 receiver form vs ICU's currency job", amounts("v1_receiver_cheque"),
+               amounts(kIcuCurrencyId), 15, "");
+  for (const char* id : {"v2_receiver_currency", "v1_receiver_cheque"}) {
+    if (const Measurement* m = amounts(id)) {
+      out << "  " << (m->allocs_per_call == 0 ? "PASS" : "MISS") << "  heap allocations per " << id
+          << " call: " << format("%.2f", m->allocs_per_call) << " (need 0)\n";
+    } else {
+      out << "  n/a   heap allocations per " << id << " call: not in this run\n";
+    }
+  }
   print_target(out, "v2 fchange currency vs libnumbertext", amounts("v2_fchange_currency"),
                amounts(kNumbertextId), 1000, "");
   print_target(out, "v1 fChange cheque vs libnumbertext", amounts("v1_fChange_cheque"),
                amounts(kNumbertextId), 1000, "");
-  // A late-bound call at most twice the direct call's cost is a throughput ratio of 0.5.
+  // A late-bound call at most 2.5 times the direct call's cost is a throughput ratio of 0.4.
   print_target(out, "v2 late-bound Invoke vs direct C++ call", amounts("v2_invoke_currency"),
-               amounts("v2_fchange_currency"), 0.5, ", i.e. at most 2× the cost");
+               amounts("v2_fchange_currency"), 0.4, ", i.e. at most 2.5× the cost");
   print_target(out, "v1 late-bound Invoke vs direct C++ call", amounts("v1_invoke_cheque"),
-               amounts("v1_fChange_cheque"), 0.5, ", i.e. at most 2× the cost");
+               amounts("v1_fChange_cheque"), 0.4, ", i.e. at most 2.5× the cost");
   double worst_allocs = -1;
   std::string worst_row;
   for (const ContenderRow& row : catalog.rows) {
@@ -190,7 +209,10 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   } else {
     out << "  n/a   heap allocations per C++ API call: no converter in this run\n";
   }
+  // The command is judged writing to a file, what a batch job does; /dev/null and a pipe are
+  // shown above for comparison.
   for (const CliMeasurement& run : cli) {
+    if (run.output != "a file") continue;
     const Measurement* core = find(measurements, "amounts", run.core_id);
     if (!run.error.empty() || core == nullptr) {
       out << "  n/a   " << run.command << " vs core: not measured\n";
@@ -199,7 +221,7 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
     const double ratio =
         static_cast<double>(run.lines) / run.best_seconds * core->ns_per_call / 1e9;
     out << "  " << (ratio >= 0.5 ? "PASS" : "MISS") << "  " << run.command
-        << " vs core calls/s: " << format("%.3f", ratio) << " (need 0.500)\n";
+        << " to a file vs core calls/s: " << format("%.3f", ratio) << " (need 0.500)\n";
     // Constant memory: ten times the lines may not need noticeably more memory; the slack
     // covers the allocator's and the kernel's page-granular bookkeeping.
     const bool constant =

@@ -55,7 +55,9 @@ Workload make_amounts(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const auto cents = static_cast<std::uint64_t>(log_uniform_below(engine, kCentLimit) + 1);
     const std::string text = digits_of(cents / 100) + "." + padded(cents % 100, 2);
-    workload.add(text, {false, 0, static_cast<double>(cents) / 100.0});
+    workload.add(
+        text, {false, 0, static_cast<double>(cents) / 100.0, static_cast<std::int64_t>(cents / 100),
+               static_cast<std::int64_t>(cents % 100)});
   }
   return workload;
 }

@@ -15,11 +15,14 @@ namespace vorlune::bench {
 // each, as a batch job would hold its column.
 class Workload {
  public:
-  // A number's value: whole numbers as an integer, the others as the nearest double.
+  // A number's value: whole numbers as an integer, the others as the nearest double; an
+  // amount also as its whole units and cents, the two integers a currency speller takes.
   struct Value {
     bool is_whole;
     std::int64_t whole;
     double real;
+    std::int64_t units = 0;
+    std::int64_t cents = 0;
   };
 
   Workload(std::string name, std::string description) noexcept;

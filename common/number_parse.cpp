@@ -85,6 +85,11 @@ struct PlainNumber {
   int digit_count = 0;
 };
 
+// A unit's digit value; above 9 for every unit that is not an ASCII digit.
+constexpr unsigned DigitValue(char16_t c) noexcept {
+  return static_cast<unsigned>(c) - u'0';
+}
+
 std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
@@ -93,19 +98,21 @@ std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
   if (p != end && (*p == u'-' || *p == u'+')) number.negative = *p++ == u'-';
   const char16_t* const start = p;
   std::uint64_t digits = 0;
-  for (; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - u'0');
-  const char16_t* point = p;
+  for (unsigned digit; p != end && (digit = DigitValue(*p)) <= 9; ++p) digits = digits * 10 + digit;
+  const char16_t* const point = p;
   if (p != end && *p == u'.') {
-    for (++p; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - u'0');
-    std::ptrdiff_t fraction_count = p - point - 1;
+    for (unsigned digit; ++p != end && (digit = DigitValue(*p)) <= 9;) digits = digits * 10 + digit;
+    const std::ptrdiff_t fraction_count = p - point - 1;
     if (fraction_count > 19) return std::nullopt;
     number.fraction_count = static_cast<int>(fraction_count);
   }
-  std::ptrdiff_t count = (point - start) + number.fraction_count;
+  const std::ptrdiff_t count = (point - start) + number.fraction_count;
   // Unsigned wrap-around in the loops above is harmless: such texts are refused here.
   if (count == 0 || count > 19) return std::nullopt;
-  while (p != end && IsBlank(*p)) ++p;
-  if (p != end) return std::nullopt;
+  if (p != end) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p != end) return std::nullopt;
+  }
   number.digits = digits;
   number.digit_count = static_cast<int>(count);
   return number;

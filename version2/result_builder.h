@@ -65,6 +65,7 @@ class ResultBuilder {
   // The words held in the buffer, for a change in place; the kept pieces are the caller's.
   char16_t* BufferData() noexcept { return buffer_.data(); }
   std::size_t BufferSize() const noexcept { return buffer_.size(); }
+  TextView BufferView() const noexcept { return buffer_.view(); }
   bool HoldsAll() const noexcept { return kept_count_ == 0; }
 
  private:

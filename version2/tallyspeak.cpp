@@ -182,6 +182,13 @@ class Result {
  private:
   template <class Receive>
   void HandOver(Receive& receive) const {
+    // Nearly always the words are all in the buffer: one piece, without the array of views
+    // (value-initialising it costs more than the rest of the hand-over).
+    if (text_.HoldsAll()) {
+      const TextView words = text_.BufferView();
+      receive.Join(&words, 1);
+      return;
+    }
     TextView views[ResultBuilder::kMaxViews];
     const std::size_t count = text_.Pieces(views);
     receive.Join(views, count);

@@ -239,7 +239,7 @@ GroupWords WordsByProcedures(const ReportSink& sink, const NumberReading& readin
 // The groups of `value` from the lowest up, taken straight from the integer: the same words
 // as the groups of its digit string.
 template <std::size_t N>
-Words<N> GroupsOf(std::uint64_t value, bool use_and_in_lowest) {
+[[gnu::always_inline]] inline Words<N> GroupsOf(std::uint64_t value, bool use_and_in_lowest) {
   Words<N> words;
   bool use_and = use_and_in_lowest;
   do {
@@ -254,7 +254,7 @@ Words<N> GroupsOf(std::uint64_t value, bool use_and_in_lowest) {
 // The value's path, for a reading that succeeded, where no procedure has anything to report:
 // the group values come from the value itself. A whole part from 1 to 99 never gets the
 // "and " that the procedures' path strips again.
-GroupWords WordsByValue(Currency value, bool currency_mode) {
+[[gnu::always_inline]] inline GroupWords WordsByValue(Currency value, bool currency_mode) {
   const std::uint64_t whole = detail::WholeMagnitude(value);
   GroupWords words;
   words.fraction = GroupsOf<kMaxFractionGroups>(
@@ -275,7 +275,7 @@ struct Spelling {
 // group of zeros, then the groups from the highest down with their scale words. With no group
 // at all (the whole part was not read) the word list's out-of-range error ends the
 // conversion.
-void AppendWholePart(Result& result, const ReportSink& sink, const GroupWords& words,
+[[gnu::always_inline]] inline void AppendWholePart(Result& result, const ReportSink& sink, const GroupWords& words,
                      bool negative) {
   if (words.integer.Count() == 0) RaiseError(kSubscriptOutOfRange);
   if (negative && (AnyWords(words.integer) || AnyWords(words.fraction))) result.Append(kMinus);
@@ -287,7 +287,7 @@ void AppendWholePart(Result& result, const ReportSink& sink, const GroupWords& w
 }
 
 // The fraction's groups after the joint; true when they read exactly one.
-bool AppendFraction(Result& result, const ReportSink& sink, const GroupWords& words) {
+[[gnu::always_inline]] inline bool AppendFraction(Result& result, const ReportSink& sink, const GroupWords& words) {
   result.Append(words.fraction.Item(1).empty() ? kSeparator : kAnd);
   for (std::int64_t i = words.fraction.Count(); i >= 2; --i) {
     result.Append(detail::AddTMBT(sink, words.fraction.Item(i), static_cast<std::int16_t>(i)));
@@ -299,7 +299,7 @@ bool AppendFraction(Result& result, const ReportSink& sink, const GroupWords& wo
 // The words of both paths joined by one set of rules. `places` gives the count of decimal
 // places that picks the place name (not asked in currency mode).
 template <class PlaceCount>
-void Assemble(Result& result, const ReportSink& sink, const GroupWords& words,
+[[gnu::always_inline]] inline void Assemble(Result& result, const ReportSink& sink, const GroupWords& words,
               const Spelling& spelling, PlaceCount places) {
   AppendWholePart(result, sink, words, spelling.negative);
   if (spelling.currency_mode) {

@@ -47,69 +47,65 @@ struct CallerBuffer {
 };
 #endif
 
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+// Registers a row that makes one `Speller` with a box-counting sink and times
+// `call(speller, text)` over the workload's texts; `call` hands its result to DoNotOptimize.
+template <class Speller, class Call>
+void add_converter(Catalog& catalog, const Settings& settings, const Workload& workload,
+                   const char* id, const char* label, Call call) {
+  add_contender(catalog, settings, workload, id, label, [&workload, call](benchmark::State& state) {
+    BoxCounter counter;
+    Speller speller(counter.sink());
+    time_calls(state, workload.size(), 4096,
+               [&](std::size_t i) { call(speller, workload.utf16(i)); });
+    note_message_boxes(state, counter.boxes->load());
+  });
+}
+#endif
+
 #if VORLUNE_HAVE_VERSION2
 void add_version2_receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
-  add_contender(catalog, settings, workload, "v2_receiver_currency",
-                "v2 fchange, currency mode, receiver form (caller's buffer)",
-                [&workload](benchmark::State& state) {
-                  BoxCounter counter;
-                  const v2::Tallyspeak speller(counter.sink());
-                  CallerBuffer buffer;
-                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
-                    const Outcome outcome = speller.fchange(workload.utf16(i), {}, kTrue, {}, {},
-                                                            CallerBuffer::Receive, &buffer);
-                    benchmark::DoNotOptimize(outcome);
-                    benchmark::DoNotOptimize(buffer.units[0]);
-                  });
-                  note_message_boxes(state, counter.boxes->load());
-                });
+  add_converter<v2::Tallyspeak>(
+      catalog, settings, workload, "v2_receiver_currency",
+      "v2 fchange, currency mode, receiver form (caller's buffer)",
+      [buffer = std::make_shared<CallerBuffer>()](const v2::Tallyspeak& speller, TextView text) {
+        const Outcome outcome =
+            speller.fchange(text, {}, kTrue, {}, {}, CallerBuffer::Receive, buffer.get());
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(buffer->units[0]);
+      });
 }
 
 void add_version2(Catalog& catalog, const Settings& settings, const Workload& workload,
                   Flag bUseCurrency, const char* id, const char* label) {
-  add_contender(catalog, settings, workload, id, label,
-                [&workload, bUseCurrency](benchmark::State& state) {
-                  BoxCounter counter;
-                  const v2::Tallyspeak speller(counter.sink());
-                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
-                    Variant words = speller.fchange(workload.utf16(i), {}, bUseCurrency);
-                    benchmark::DoNotOptimize(words);
-                  });
-                  note_message_boxes(state, counter.boxes->load());
-                });
+  add_converter<v2::Tallyspeak>(catalog, settings, workload, id, label,
+                                [bUseCurrency](const v2::Tallyspeak& speller, TextView text) {
+                                  Variant words = speller.fchange(text, {}, bUseCurrency);
+                                  benchmark::DoNotOptimize(words);
+                                });
 }
 #endif
 
 #if VORLUNE_HAVE_VERSION1
 void add_version1_receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
-  add_contender(catalog, settings, workload, "v1_receiver_cheque",
-                "v1 fChange, cheque form, receiver form (caller's buffer)",
-                [&workload](benchmark::State& state) {
-                  BoxCounter counter;
-                  v1::Tallyspeak speller(counter.sink());
-                  CallerBuffer buffer;
-                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
-                    const Outcome outcome = speller.fChange(workload.utf16(i), kTrue, {},
-                                                            CallerBuffer::Receive, &buffer);
-                    benchmark::DoNotOptimize(outcome);
-                    benchmark::DoNotOptimize(buffer.units[0]);
-                  });
-                  note_message_boxes(state, counter.boxes->load());
-                });
+  add_converter<v1::Tallyspeak>(
+      catalog, settings, workload, "v1_receiver_cheque",
+      "v1 fChange, cheque form, receiver form (caller's buffer)",
+      [buffer = std::make_shared<CallerBuffer>()](v1::Tallyspeak& speller, TextView text) {
+        const Outcome outcome =
+            speller.fChange(text, kTrue, {}, CallerBuffer::Receive, buffer.get());
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(buffer->units[0]);
+      });
 }
 
 void add_version1(Catalog& catalog, const Settings& settings, const Workload& workload,
                   Flag bUseForChecks, const char* id, const char* label) {
-  add_contender(catalog, settings, workload, id, label,
-                [&workload, bUseForChecks](benchmark::State& state) {
-                  BoxCounter counter;
-                  v1::Tallyspeak speller(counter.sink());
-                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
-                    Text words = speller.fChange(workload.utf16(i), bUseForChecks);
-                    benchmark::DoNotOptimize(words);
-                  });
-                  note_message_boxes(state, counter.boxes->load());
-                });
+  add_converter<v1::Tallyspeak>(catalog, settings, workload, id, label,
+                                [bUseForChecks](v1::Tallyspeak& speller, TextView text) {
+                                  Text words = speller.fChange(text, bUseForChecks);
+                                  benchmark::DoNotOptimize(words);
+                                });
 }
 #endif
 

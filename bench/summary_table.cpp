@@ -162,19 +162,28 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
       << (settings.quick ? "; a quick run's short timings and small input give no verdict" : "")
       << "):\n";
   const auto amounts = [&](const char* id) { return find(measurements, "amounts", id); };
-  print_target(out, "v2 fchange currency vs ICU's currency job", amounts("v2_fchange_currency"),
-               amounts(kIcuCurrencyId), 10, "");
-  print_target(out, "v1 fChange cheque vs ICU's currency job", amounts("v1_fChange_cheque"),
-               amounts(kIcuCurrencyId), 10, "");
+  struct SpeedTarget {
+    const char* what;
+    const char* id;
+    const char* baseline;
+    double need;
+    const char* unit;
+  };
   // Within 1.6 times the floor's cost is a throughput ratio of 1 / 1.6 = 0.625.
-  print_target(out, "v2 fchange currency vs the floor", amounts("v2_fchange_currency"),
-               amounts(kFloorId), 0.625, ", i.e. at most 1.6× the cost");
-  print_target(out, "v1 fChange cheque vs the floor", amounts("v1_fChange_cheque"),
-               amounts(kFloorId), 0.625, ", i.e. at most 1.6× the cost");
-  print_target(out, "v2 receiver form vs ICU's currency job", amounts("v2_receiver_currency"),
-               amounts(kIcuCurrencyId), 15, "");
-  print_target(out, "v1 receiver form vs ICU's currency job", amounts("v1_receiver_cheque"),
-               amounts(kIcuCurrencyId), 15, "");
+  constexpr SpeedTarget kSpeedTargets[] = {
+      {"v2 fchange currency vs ICU's currency job", "v2_fchange_currency", kIcuCurrencyId, 10, ""},
+      {"v1 fChange cheque vs ICU's currency job", "v1_fChange_cheque", kIcuCurrencyId, 10, ""},
+      {"v2 fchange currency vs the floor", "v2_fchange_currency", kFloorId, 0.625,
+       ", i.e. at most 1.6× the cost"},
+      {"v1 fChange cheque vs the floor", "v1_fChange_cheque", kFloorId, 0.625,
+       ", i.e. at most 1.6× the cost"},
+      {"v2 receiver form vs ICU's currency job", "v2_receiver_currency", kIcuCurrencyId, 15, ""},
+      {"v1 receiver form vs ICU's currency job", "v1_receiver_cheque", kIcuCurrencyId, 15, ""},
+  };
+  for (const SpeedTarget& target : kSpeedTargets) {
+    print_target(out, target.what, amounts(target.id), amounts(target.baseline), target.need,
+                 target.unit);
+  }
   for (const char* id : {"v2_receiver_currency", "v1_receiver_cheque"}) {
     if (const Measurement* m = amounts(id)) {
       out << "  " << (m->allocs_per_call == 0 ? "PASS" : "MISS") << "  heap allocations per " << id

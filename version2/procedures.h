@@ -30,8 +30,11 @@ inline constexpr std::size_t kLeadingAndUnits = 4;
 // reading. A whole part has at most 15 digits and a fraction at most 4.
 using DigitString = vorlune::detail::GroupedDigits;
 
+// The room of a scale word between its spaces: " Thousand " has 10 units.
+inline constexpr std::size_t kScaleRoom = 16;
+
 // Words followed by a scale word, kept as two views: the words, then " ", the scale word and
-// " " as one constant, which has kBlockUnits units readable from its start. Valid while the
+// " " as one constant, which has kScaleRoom units readable from its start. Valid while the
 // words they view are.
 struct ScaledWords {
   TextView words;
@@ -128,9 +131,13 @@ inline TextView NumberToWord(const ReportSink& sink, TextView sDigits, bool bUse
 
 // The scale words (0 the empty word, 1 "Hundred" ... 5 "Trillion"), each already between the
 // space that follows the group's words and the one that follows the scale word.
-inline constexpr BlockWord kScaleSuffixes[] = {
-    MakeBlockWord(u"  "),        MakeBlockWord(u" Hundred "), MakeBlockWord(u" Thousand "),
-    MakeBlockWord(u" Million "), MakeBlockWord(u" Billion "), MakeBlockWord(u" Trillion ")};
+inline constexpr vorlune::detail::PaddedWord<kScaleRoom> kScaleSuffixes[] = {
+    vorlune::detail::Pad<kScaleRoom>(u"  "),
+    vorlune::detail::Pad<kScaleRoom>(u" Hundred "),
+    vorlune::detail::Pad<kScaleRoom>(u" Thousand "),
+    vorlune::detail::Pad<kScaleRoom>(u" Million "),
+    vorlune::detail::Pad<kScaleRoom>(u" Billion "),
+    vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
 
 inline std::optional<ScaledWords> AddTMBT(const ReportSink& sink, TextView sWords,
                                           std::int16_t iGroup) noexcept {

@@ -14,14 +14,6 @@ namespace vorlune::v2::detail {
 // length (common/padded_words.h says why).
 inline constexpr std::size_t kBlockUnits = vorlune::detail::kMaxRoom;
 
-// A constant word with room for a block read.
-using BlockWord = vorlune::detail::PaddedWord<kBlockUnits>;
-
-// A word that overruns the room does not compile.
-consteval BlockWord MakeBlockWord(TextView word) {
-  return vorlune::detail::Pad<kBlockUnits>(word);
-}
-
 // The words of a result, copied piece by piece into an inline buffer and handed over in one
 // go: the returned text is then the only allocation, whatever the length of the caller's
 // currency words. Pieces that would overrun the buffer (only long currency words
@@ -47,9 +39,12 @@ class ResultBuilder {
   // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
   // start, which is copied as one block; what it copies past the piece is overwritten by the
   // next piece or never read.
-  void AppendBlock(TextView piece) {
+  void AppendBlock(TextView piece) { AppendRoom<kBlockUnits>(piece); }
+  // The same for a piece of at most `Room` units with `Room` units readable.
+  template <std::size_t Room>
+  void AppendRoom(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    buffer_.PutRoom<kBlockUnits>(piece);
+    buffer_.template PutRoom<Room>(piece);
   }
 
   // The most pieces Pieces gives: the buffer and every kept piece.
@@ -58,7 +53,8 @@ class ResultBuilder {
   // The words as views in order, into `views`; returns their count. The first is the buffer.
   std::size_t Pieces(TextView (&views)[kMaxViews]) const noexcept {
     views[0] = buffer_.view();
-    for (std::size_t i = 0; i < kept_count_; ++i) views[i + 1] = TextView(kept_[i].data, kept_[i].size);
+    for (std::size_t i = 0; i < kept_count_; ++i)
+      views[i + 1] = TextView(kept_[i].data, kept_[i].size);
     return kept_count_ + 1;
   }
 

@@ -38,17 +38,23 @@ constexpr TextView kLowerName = u"lower";
 constexpr TextView kOne = u"One";
 
 // The words of this converter are copied into the result as blocks.
-using detail::BlockWord;
-using detail::MakeBlockWord;
-constexpr BlockWord kZero = MakeBlockWord(u"Zero");
-constexpr BlockWord kPlural = MakeBlockWord(u"s");
-constexpr BlockWord kSeparator = MakeBlockWord(u" ");
-constexpr BlockWord kAnd = MakeBlockWord(u" and ");
-constexpr BlockWord kMinus = MakeBlockWord(u"Minus ");
+using vorlune::detail::Pad;
+using vorlune::detail::PaddedWord;
+// Rooms as small as each table allows: every copy moves the whole room.
+constexpr std::size_t kShortRoom = 8;
+constexpr std::size_t kNameRoom = 16;
+constexpr PaddedWord<kShortRoom> kZero = Pad<kShortRoom>(u"Zero");
+constexpr PaddedWord<kShortRoom> kPlural = Pad<kShortRoom>(u"s");
+constexpr PaddedWord<kShortRoom> kSeparator = Pad<kShortRoom>(u" ");
+constexpr PaddedWord<kShortRoom> kAnd = Pad<kShortRoom>(u" and ");
+constexpr PaddedWord<kShortRoom> kMinus = Pad<kShortRoom>(u"Minus ");
+// The default currency words, copied as blocks like the converter's own words.
+constexpr PaddedWord<kShortRoom> kPaddedCurrencyType = Pad<kShortRoom>(kDefaultCurrencyType);
+constexpr PaddedWord<kShortRoom> kPaddedCurrencyUnit = Pad<kShortRoom>(kDefaultCurrencyUnit);
 
-constexpr BlockWord DeciNames[] = {MakeBlockWord(u""), MakeBlockWord(u" Tenths"),
-                                   MakeBlockWord(u" Hundredths"), MakeBlockWord(u" Thousandths"),
-                                   MakeBlockWord(u" Ten Thousandths")};
+constexpr PaddedWord<kNameRoom> DeciNames[] = {
+    Pad<kNameRoom>(u""), Pad<kNameRoom>(u" Tenths"), Pad<kNameRoom>(u" Hundredths"),
+    Pad<kNameRoom>(u" Thousandths"), Pad<kNameRoom>(u" Ten Thousandths")};
 
 // Below the limit a whole part has at most 15 digits, five groups, and a fraction at most four
 // digits, two groups.
@@ -128,16 +134,27 @@ class Result {
   }
   // The converter's own words: constants, and group words as NumberToWord gives them (with a
   // leading "and " or without it).
-  void Append(const BlockWord& word) { AppendWords(word); }
-  void AppendWords(TextView words) {
-    text_.AppendBlock(words);
+  template <std::size_t Room>
+  void Append(const PaddedWord<Room>& word) {
+    AppendRoom<Room>(word.view());
+  }
+  void AppendWords(TextView words) { AppendRoom<detail::kBlockUnits>(words); }
+  // A piece of at most `Room` units with `Room` units readable from its start.
+  template <std::size_t Room>
+  void AppendRoom(TextView piece) {
+    text_.AppendRoom<Room>(piece);
     holds_text_ = true;
+  }
+  // A currency word: the default one as a block, the caller's by its length.
+  void AppendCurrencyWord(TextView word, const PaddedWord<kShortRoom>& padded_default) {
+    if (word.data() == padded_default.units) return Append(padded_default);
+    Append(word);
   }
   // Appending the empty variant adds no characters but still makes the result text.
   void Append(const std::optional<ScaledWords>& piece) {
     if (piece) {
       text_.AppendBlock(piece->words);
-      text_.AppendBlock(piece->scale_suffix);
+      text_.AppendRoom<detail::kScaleRoom>(piece->scale_suffix);
     }
     holds_text_ = true;
   }
@@ -198,7 +215,7 @@ class Result {
   bool holds_text_ = false;
 };
 
-const BlockWord& DeciName(std::int16_t places) {
+const PaddedWord<kNameRoom>& DeciName(std::int16_t places) {
   if (places < 0 || places >= static_cast<std::int16_t>(std::size(DeciNames))) {
     RaiseError(kSubscriptOutOfRange);
   }
@@ -275,8 +292,8 @@ struct Spelling {
 // group of zeros, then the groups from the highest down with their scale words. With no group
 // at all (the whole part was not read) the word list's out-of-range error ends the
 // conversion.
-[[gnu::always_inline]] inline void AppendWholePart(Result& result, const ReportSink& sink, const GroupWords& words,
-                     bool negative) {
+[[gnu::always_inline]] inline void AppendWholePart(Result& result, const ReportSink& sink,
+                                                   const GroupWords& words, bool negative) {
   if (words.integer.Count() == 0) RaiseError(kSubscriptOutOfRange);
   if (negative && (AnyWords(words.integer) || AnyWords(words.fraction))) result.Append(kMinus);
   if (words.integer.Count() == 1 && words.integer.Item(1).empty()) result.Append(kZero);
@@ -287,7 +304,8 @@ struct Spelling {
 }
 
 // The fraction's groups after the joint; true when they read exactly one.
-[[gnu::always_inline]] inline bool AppendFraction(Result& result, const ReportSink& sink, const GroupWords& words) {
+[[gnu::always_inline]] inline bool AppendFraction(Result& result, const ReportSink& sink,
+                                                  const GroupWords& words) {
   result.Append(words.fraction.Item(1).empty() ? kSeparator : kAnd);
   for (std::int64_t i = words.fraction.Count(); i >= 2; --i) {
     result.Append(detail::AddTMBT(sink, words.fraction.Item(i), static_cast<std::int16_t>(i)));
@@ -299,25 +317,27 @@ struct Spelling {
 // The words of both paths joined by one set of rules. `places` gives the count of decimal
 // places that picks the place name (not asked in currency mode).
 template <class PlaceCount>
-[[gnu::always_inline]] inline void Assemble(Result& result, const ReportSink& sink, const GroupWords& words,
-              const Spelling& spelling, PlaceCount places) {
+[[gnu::always_inline]] inline void Assemble(Result& result, const ReportSink& sink,
+                                            const GroupWords& words, const Spelling& spelling,
+                                            PlaceCount places) {
   AppendWholePart(result, sink, words, spelling.negative);
   if (spelling.currency_mode) {
     result.Append(kSeparator);
-    result.Append(spelling.currency_type);
+    result.AppendCurrencyWord(spelling.currency_type, kPaddedCurrencyType);
     if (words.integer.Item(1) != kOne) result.Append(kPlural);
   }
   const bool singular = AppendFraction(result, sink, words);
   if (spelling.currency_mode) {
     if (!words.fraction.Item(1).empty()) {
       result.Append(kSeparator);
-      result.Append(spelling.currency_unit);
+      result.AppendCurrencyWord(spelling.currency_unit, kPaddedCurrencyUnit);
       if (!singular) result.Append(kPlural);
     }
     return;
   }
   const TextView name = DeciName(places());
-  result.AppendWords(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1) : name);
+  result.AppendRoom<kNameRoom>(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1)
+                                        : name);
 }
 
 // Spells a number below the limit into `result`, by the value's path when `by_value` and the
@@ -353,8 +373,8 @@ Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase
     }
     const Spelling spelling{reading.has_value() && reading.Value().is_negative(),
                             bUseCurrency == kTrue,
-                            strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType,
-                            strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit};
+                            strCurrencyType.empty() ? kPaddedCurrencyType.view() : strCurrencyType,
+                            strCurrencyUnit.empty() ? kPaddedCurrencyUnit.view() : strCurrencyUnit};
     Spell(result, sink, reading, bUseCurrency, spelling, by_value);
 
     // The words of this system are ASCII; only the caller's currency words may not be.
@@ -369,8 +389,15 @@ Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase
   return {result.HandOverAsItStands(receive), true};
 }
 
-void Tell(Outcome* outcome, const Outcome& what) noexcept {
+// The variant-returning form, by either path.
+Variant ConvertToVariant(const MessageSink& sink, TextView sStrNum, TextView sCase,
+                         Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
+                         bool by_value, Outcome* outcome) noexcept {
+  vorlune::detail::ReturnedText words;
+  const Outcome what = Convert(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                               by_value, words);
   if (outcome != nullptr) *outcome = what;
+  return words.text ? Variant(std::move(*words.text)) : Variant();
 }
 
 }  // namespace
@@ -378,19 +405,15 @@ void Tell(Outcome* outcome, const Outcome& what) noexcept {
 Variant detail::FchangeByProcedures(const MessageSink& sink, TextView sStrNum, TextView sCase,
                                     Flag bUseCurrency, TextView strCurrencyType,
                                     TextView strCurrencyUnit, Outcome* outcome) noexcept {
-  vorlune::detail::ReturnedText words;
-  Tell(outcome,
-       Convert(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, false, words));
-  return words.text ? Variant(std::move(*words.text)) : Variant();
+  return ConvertToVariant(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                          false, outcome);
 }
 
 Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             Outcome* outcome) const noexcept {
-  vorlune::detail::ReturnedText words;
-  Tell(outcome,
-       Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, true, words));
-  return words.text ? Variant(std::move(*words.text)) : Variant();
+  return ConvertToVariant(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                          true, outcome);
 }
 
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,

@@ -25,7 +25,7 @@ struct ChildRun {
   std::string error;
 };
 
-std::string first_line_of(const std::string& path) {
+std::string FirstLineOf(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   std::getline(in, line);
@@ -38,7 +38,7 @@ constexpr const char* kTimeTool = "/usr/bin/time";
 enum class Output { kNull, kFile, kPipe };
 
 // Reads the pipe until its writer closes it, as the reader of a pipeline would.
-void drain(int fd) {
+void Drain(int fd) {
   char buffer[1 << 16];
   while (true) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -56,9 +56,9 @@ void drain(int fd) {
 // ru_maxrss also counts the pages of the process it was spawned from (the kernel keeps the
 // high-water mark of the address space the child left at exec), which here is the benchmark
 // with its million-number workloads; /usr/bin/time forks from its own small image.
-ChildRun run_child(const std::vector<std::string>& argv, const std::string& input, Output output,
-                   const std::string& output_path, const std::string& error_path,
-                   const std::string& rss_path) {
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input, Output output,
+                  const std::string& output_path, const std::string& error_path,
+                  const std::string& rss_path) {
   ChildRun result;
   const bool use_time_tool = access(kTimeTool, X_OK) == 0;
   std::vector<std::string> command;
@@ -95,7 +95,7 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   posix_spawn_file_actions_destroy(&actions);
   if (output == Output::kPipe) {
     close(pipe_fds[1]);
-    if (spawned == 0) drain(pipe_fds[0]);
+    if (spawned == 0) Drain(pipe_fds[0]);
     close(pipe_fds[0]);
   }
   if (spawned != 0) {
@@ -112,7 +112,7 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (use_time_tool) {
-    result.peak_rss_kib = std::atol(first_line_of(rss_path).c_str());
+    result.peak_rss_kib = std::atol(FirstLineOf(rss_path).c_str());
   } else {
     result.peak_rss_kib = usage.ru_maxrss;
     result.rss_includes_parent = true;
@@ -120,14 +120,14 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     result.error = (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                       : "killed by signal " + std::to_string(WTERMSIG(status))) +
-                   ": " + first_line_of(error_path);
+                   ": " + FirstLineOf(error_path);
   }
   return result;
 }
 
 }  // namespace
 
-bool write_amounts(const std::string& path, const Workload& amounts, std::size_t lines) {
+bool WriteAmounts(const std::string& path, const Workload& amounts, std::size_t lines) {
   std::ofstream out(path, std::ios::binary);
   for (std::size_t i = 0; i < lines; ++i) {
     out << amounts.utf8(i % amounts.size()) << '\n';
@@ -136,7 +136,7 @@ bool write_amounts(const std::string& path, const Workload& amounts, std::size_t
   return static_cast<bool>(out);
 }
 
-std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload& amounts) {
+std::vector<CliMeasurement> MeasureCli(const Settings& settings, const Workload& amounts) {
   std::vector<CliMeasurement> measurements;
   if (settings.cli_path.empty()) return measurements;
 
@@ -155,8 +155,8 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
   const std::string errors = directory + "/stderr.txt";
   const std::string rss = directory + "/peak-rss.txt";
   const std::string written = directory + "/output.txt";
-  if (!write_amounts(big, amounts, settings.cli_lines) ||
-      !write_amounts(small, amounts, settings.cli_lines / 10)) {
+  if (!WriteAmounts(big, amounts, settings.cli_lines) ||
+      !WriteAmounts(small, amounts, settings.cli_lines / 10)) {
     CliMeasurement failed;
     failed.command = "vorlune";
     failed.error = "cannot write the input files in " + directory;
@@ -202,7 +202,7 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
     for (std::size_t c = 0; c < measurements.size(); ++c) {
       CliMeasurement& measurement = measurements[c];
       if (!measurement.error.empty()) continue;
-      const ChildRun child = run_child(argvs[c], big, outputs[c], written, errors, rss);
+      const ChildRun child = RunChild(argvs[c], big, outputs[c], written, errors, rss);
       if (!child.error.empty()) {
         measurement.error = child.error;
       } else if (run == 0 || child.seconds < measurement.best_seconds) {
@@ -215,7 +215,7 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
   for (std::size_t c = 0; c < measurements.size(); ++c) {
     CliMeasurement& measurement = measurements[c];
     if (!measurement.error.empty()) continue;
-    const ChildRun child = run_child(argvs[c], small, outputs[c], written, errors, rss);
+    const ChildRun child = RunChild(argvs[c], small, outputs[c], written, errors, rss);
     measurement.error = child.error;
     measurement.small_peak_rss_kib = child.peak_rss_kib;
   }

@@ -51,21 +51,21 @@ struct CallerBuffer {
 // Registers a row that makes one `Speller` with a box-counting sink and times
 // `call(speller, text)` over the workload's texts; `call` hands its result to DoNotOptimize.
 template <class Speller, class Call>
-void add_converter(Catalog& catalog, const Settings& settings, const Workload& workload,
-                   const char* id, const char* label, Call call) {
-  add_contender(catalog, settings, workload, id, label, [&workload, call](benchmark::State& state) {
+void AddConverter(Catalog& catalog, const Settings& settings, const Workload& workload,
+                  const char* id, const char* label, Call call) {
+  AddContender(catalog, settings, workload, id, label, [&workload, call](benchmark::State& state) {
     BoxCounter counter;
     Speller speller(counter.sink());
-    time_calls(state, workload.size(), 4096,
-               [&](std::size_t i) { call(speller, workload.utf16(i)); });
-    note_message_boxes(state, counter.boxes->load());
+    TimeCalls(state, workload.size(), 4096,
+              [&](std::size_t i) { call(speller, workload.utf16(i)); });
+    NoteMessageBoxes(state, counter.boxes->load());
   });
 }
 #endif
 
 #if VORLUNE_HAVE_VERSION2
-void add_version2_receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
-  add_converter<v2::Tallyspeak>(
+void AddVersion2Receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  AddConverter<v2::Tallyspeak>(
       catalog, settings, workload, "v2_receiver_currency",
       "v2 fchange, currency mode, receiver form (caller's buffer)",
       [buffer = std::make_shared<CallerBuffer>()](const v2::Tallyspeak& speller, TextView text) {
@@ -76,19 +76,19 @@ void add_version2_receiver(Catalog& catalog, const Settings& settings, const Wor
       });
 }
 
-void add_version2(Catalog& catalog, const Settings& settings, const Workload& workload,
-                  Flag bUseCurrency, const char* id, const char* label) {
-  add_converter<v2::Tallyspeak>(catalog, settings, workload, id, label,
-                                [bUseCurrency](const v2::Tallyspeak& speller, TextView text) {
-                                  Variant words = speller.fchange(text, {}, bUseCurrency);
-                                  benchmark::DoNotOptimize(words);
-                                });
+void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& workload,
+                 Flag bUseCurrency, const char* id, const char* label) {
+  AddConverter<v2::Tallyspeak>(catalog, settings, workload, id, label,
+                               [bUseCurrency](const v2::Tallyspeak& speller, TextView text) {
+                                 Variant words = speller.fchange(text, {}, bUseCurrency);
+                                 benchmark::DoNotOptimize(words);
+                               });
 }
 #endif
 
 #if VORLUNE_HAVE_VERSION1
-void add_version1_receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
-  add_converter<v1::Tallyspeak>(
+void AddVersion1Receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  AddConverter<v1::Tallyspeak>(
       catalog, settings, workload, "v1_receiver_cheque",
       "v1 fChange, cheque form, receiver form (caller's buffer)",
       [buffer = std::make_shared<CallerBuffer>()](v1::Tallyspeak& speller, TextView text) {
@@ -99,58 +99,58 @@ void add_version1_receiver(Catalog& catalog, const Settings& settings, const Wor
       });
 }
 
-void add_version1(Catalog& catalog, const Settings& settings, const Workload& workload,
-                  Flag bUseForChecks, const char* id, const char* label) {
-  add_converter<v1::Tallyspeak>(catalog, settings, workload, id, label,
-                                [bUseForChecks](v1::Tallyspeak& speller, TextView text) {
-                                  Text words = speller.fChange(text, bUseForChecks);
-                                  benchmark::DoNotOptimize(words);
-                                });
+void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& workload,
+                 Flag bUseForChecks, const char* id, const char* label) {
+  AddConverter<v1::Tallyspeak>(catalog, settings, workload, id, label,
+                               [bUseForChecks](v1::Tallyspeak& speller, TextView text) {
+                                 Text words = speller.fChange(text, bUseForChecks);
+                                 benchmark::DoNotOptimize(words);
+                               });
 }
 #endif
 
 }  // namespace
 
-void register_converter_contenders(Catalog& catalog, [[maybe_unused]] const Settings& settings,
-                                   [[maybe_unused]] const Workloads& workloads) {
+void RegisterConverterContenders(Catalog& catalog, [[maybe_unused]] const Settings& settings,
+                                 [[maybe_unused]] const Workloads& workloads) {
 #if VORLUNE_HAVE_VERSION2
-  add_version2(catalog, settings, workloads.amounts, kTrue, "v2_fchange_currency",
-               "v2 fchange, currency mode");
-  add_version2(catalog, settings, workloads.amounts, kFalse, "v2_fchange_plain",
-               "v2 fchange, plain");
+  AddVersion2(catalog, settings, workloads.amounts, kTrue, "v2_fchange_currency",
+              "v2 fchange, currency mode");
+  AddVersion2(catalog, settings, workloads.amounts, kFalse, "v2_fchange_plain",
+              "v2 fchange, plain");
 #else
   catalog.skipped.push_back("v2 fchange: Vorlune::version2 is not built in this tree");
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1(catalog, settings, workloads.amounts, kTrue, "v1_fChange_cheque",
-               "v1 fChange, cheque form");
-  add_version1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
-               "v1 fChange, plain form");
+  AddVersion1(catalog, settings, workloads.amounts, kTrue, "v1_fChange_cheque",
+              "v1 fChange, cheque form");
+  AddVersion1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
+              "v1 fChange, plain form");
 #endif
 #if VORLUNE_HAVE_VERSION2
-  add_version2_receiver(catalog, settings, workloads.amounts);
+  AddVersion2Receiver(catalog, settings, workloads.amounts);
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1_receiver(catalog, settings, workloads.amounts);
+  AddVersion1Receiver(catalog, settings, workloads.amounts);
 #else
   catalog.skipped.push_back("v1 fChange: Vorlune::version1 is not built in this tree");
 #endif
 #if VORLUNE_HAVE_VERSION2
-  add_version2(catalog, settings, workloads.whole, kFalse, "v2_fchange_plain", "v2 fchange, plain");
-  add_version2(catalog, settings, workloads.whole, kTrue, "v2_fchange_currency",
-               "v2 fchange, currency mode");
+  AddVersion2(catalog, settings, workloads.whole, kFalse, "v2_fchange_plain", "v2 fchange, plain");
+  AddVersion2(catalog, settings, workloads.whole, kTrue, "v2_fchange_currency",
+              "v2 fchange, currency mode");
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1(catalog, settings, workloads.whole, kFalse, "v1_fChange_plain",
-               "v1 fChange, plain form");
+  AddVersion1(catalog, settings, workloads.whole, kFalse, "v1_fChange_plain",
+              "v1 fChange, plain form");
 #endif
 #if VORLUNE_HAVE_VERSION2
-  add_version2(catalog, settings, workloads.fractions, kFalse, "v2_fchange_plain",
-               "v2 fchange, plain");
+  AddVersion2(catalog, settings, workloads.fractions, kFalse, "v2_fchange_plain",
+              "v2 fchange, plain");
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1(catalog, settings, workloads.fractions, kFalse, "v1_fChange_plain",
-               "v1 fChange, plain form");
+  AddVersion1(catalog, settings, workloads.fractions, kFalse, "v1_fChange_plain",
+              "v1 fChange, plain form");
 #endif
 }
 

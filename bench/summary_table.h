@@ -50,8 +50,8 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
 // allocations per call, throughput against ICU on the same workload: its currency job for the
 // amounts, its spellout otherwise), the skipped
 // contenders, the command-line lines and the targets with their verdicts.
-void print_summary(std::ostream& out, const Settings& settings, const Catalog& catalog,
-                   const std::map<std::string, Measurement>& measurements,
-                   const std::vector<CliMeasurement>& cli);
+void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& catalog,
+                  const std::map<std::string, Measurement>& measurements,
+                  const std::vector<CliMeasurement>& cli);
 
 }  // namespace vorlune::bench

@@ -63,8 +63,8 @@ class Workload {
 //   whole      whole numbers from 0 to 922337203685476, log-uniform (of the value plus one);
 //   fractions  numbers with one to four decimals, equally often, the last decimal never 0
 //              (so the text has exactly that many places), whole part log-uniform below 10^6.
-Workload make_amounts(std::size_t count);
-Workload make_whole_numbers(std::size_t count);
-Workload make_fractions(std::size_t count);
+Workload MakeAmounts(std::size_t count);
+Workload MakeWholeNumbers(std::size_t count);
+Workload MakeFractions(std::size_t count);
 
 }  // namespace vorlune::bench

@@ -9,6 +9,7 @@ namespace vorlune {
 class Currency {
  public:
   static constexpr std::int64_t kScale = 10000;  // counts per unit
+  static constexpr int kPlaces = 4;              // decimal places of a count
 
   constexpr Currency() noexcept = default;
   static constexpr Currency FromCount(std::int64_t count) noexcept { return Currency(count); }

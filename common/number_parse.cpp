@@ -345,7 +345,7 @@ double TextToDouble(TextView text) {
 }
 
 Currency TextToCurrency(TextView text) {
-  const ScaledNumber number = ReadScaledNumber(text, 4, kCurrencyLimits);
+  const ScaledNumber number = ReadScaledNumber(text, Currency::kPlaces, kCurrencyLimits);
   if (number.status == ScaledStatus::kNotANumber) RaiseError(kTypeMismatch);
   if (number.status == ScaledStatus::kOutOfRange) RaiseError(kOverflow);
   return CurrencyFromMagnitude(number.negative, number.magnitude);

@@ -9,6 +9,12 @@
 #include "version2/procedures.h"
 
 namespace vorlune::v2::detail {
+namespace {
+
+// The place names reach Ten Thousandths.
+constexpr std::int16_t kMostPlaces = 4;
+
+}  // namespace
 
 DigitString DoNumber(const ReportSink& sink, const NumberReading& reading) noexcept {
   try {
@@ -35,7 +41,7 @@ std::int16_t GetLenDeci(const ReportSink& sink, TextView sFraction) noexcept {
     const auto places = static_cast<std::int64_t>(sFraction.size()) - 2;
     if (places > std::numeric_limits<std::int16_t>::max()) RaiseError(kOverflow);
     if (places > 0) count = static_cast<std::int16_t>(places);
-    if (count > 4) count = 4;
+    if (count > kMostPlaces) count = kMostPlaces;
   } catch (...) {
     ReportFailure(sink, Procedure::GetLenDeci, CurrentErrorRecord());
   }

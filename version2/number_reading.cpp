@@ -14,12 +14,10 @@ namespace {
 // it leaves the question to the double itself.
 constexpr std::uint64_t kMidpointCount = 9223372036854760625;
 
-constexpr int kPlaces = 4;
-
 }  // namespace
 
 NumberReading::NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
-  const ScaledNumber number = ReadScaledNumber(sStrNum, kPlaces, kCurrencyLimits);
+  const ScaledNumber number = ReadScaledNumber(sStrNum, Currency::kPlaces, kCurrencyLimits);
   if (number.status == ScaledStatus::kNotANumber) {
     failure_ = kTypeMismatch;
     return;

@@ -79,7 +79,7 @@ constexpr std::uint32_t FractionNumber(std::uint32_t fraction, bool currency_mod
 // four places less the trailing zeros, 0 for no fraction (what GetLenDeci counts in it).
 constexpr std::int16_t DecimalPlaces(std::uint32_t fraction) noexcept {
   if (fraction == 0) return 0;
-  std::int16_t places = 4;
+  std::int16_t places = Currency::kPlaces;
   for (; fraction % 10 == 0; fraction /= 10) --places;
   return places;
 }

@@ -90,7 +90,8 @@ constexpr unsigned DigitValue(char16_t c) noexcept {
   return static_cast<unsigned>(c) - u'0';
 }
 
-std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
+// Inline: it is the first step of every conversion.
+[[gnu::always_inline]] inline std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
   PlainNumber number;
@@ -228,7 +229,8 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 // remainder against half the divisor decides the rounding (the divisor is even, so the half is
 // exact), a tie going to the even quotient. f and places are at most 19, so every power is in
 // the table.
-std::optional<std::uint64_t> ScalePlainNumber(const PlainNumber& plain, int places) noexcept {
+[[gnu::always_inline]] inline std::optional<std::uint64_t> ScalePlainNumber(
+    const PlainNumber& plain, int places) noexcept {
   if (plain.fraction_count <= places) {
     std::uint64_t scaled = 0;
     if (__builtin_mul_overflow(plain.digits, kPowersOfTen[places - plain.fraction_count],

@@ -245,9 +245,9 @@ GroupWords WordsByProcedures(const ReportSink& sink, const NumberReading& readin
     const std::uint64_t whole = detail::WholeMagnitude(reading.Value());
     if (whole >= 1 && whole <= 99) {
       const TextView lowest = words.integer.Item(1);
-      words.integer.Replace(
-          1,
-          Rightmost(lowest, static_cast<std::int64_t>(lowest.size() - detail::kLeadingAndUnits)));
+      const auto kept = static_cast<std::int64_t>(lowest.size()) -
+                        static_cast<std::int64_t>(detail::kLeadingAndUnits);
+      words.integer.Replace(1, Rightmost(lowest, kept));
     }
   }
   return words;
@@ -271,6 +271,9 @@ template <std::size_t N>
 // The value's path, for a reading that succeeded, where no procedure has anything to report:
 // the group values come from the value itself. A whole part from 1 to 99 never gets the
 // "and " that the procedures' path strips again.
+//
+// This and the assembly steps below are forced inline, so that the value's path runs as one
+// function with the result's size in a register, which the profile shows pays.
 [[gnu::always_inline]] inline GroupWords WordsByValue(Currency value, bool currency_mode) {
   const std::uint64_t whole = detail::WholeMagnitude(value);
   GroupWords words;

@@ -22,7 +22,7 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<std::uint64_t> allocations{0};
 
-inline void note_allocation() noexcept {
+inline void NoteAllocation() noexcept {
   if (counting.load(std::memory_order_relaxed)) {
     allocations.fetch_add(1, std::memory_order_relaxed);
   }
@@ -35,36 +35,36 @@ inline void note_allocation() noexcept {
 extern "C" {
 
 VORLUNE_EXPORT_ALLOCATOR void* malloc(std::size_t size) {
-  note_allocation();
+  NoteAllocation();
   return __libc_malloc(size);
 }
 
 VORLUNE_EXPORT_ALLOCATOR void* calloc(std::size_t count, std::size_t size) {
-  note_allocation();
+  NoteAllocation();
   return __libc_calloc(count, size);
 }
 
 // A realloc is counted as an allocation even when it shrinks or grows in place: a caller that
 // reallocates on its hot path pays for the call either way. realloc(p, 0) frees and is not.
 VORLUNE_EXPORT_ALLOCATOR void* realloc(void* pointer, std::size_t size) {
-  if (pointer == nullptr || size != 0) note_allocation();
+  if (pointer == nullptr || size != 0) NoteAllocation();
   return __libc_realloc(pointer, size);
 }
 
 VORLUNE_EXPORT_ALLOCATOR void* memalign(std::size_t alignment, std::size_t size) {
-  note_allocation();
+  NoteAllocation();
   return __libc_memalign(alignment, size);
 }
 
 VORLUNE_EXPORT_ALLOCATOR void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  note_allocation();
+  NoteAllocation();
   return __libc_memalign(alignment, size);
 }
 
 VORLUNE_EXPORT_ALLOCATOR int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
   // The alignment must be a power of two multiple of sizeof(void*), as POSIX requires.
   if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-  note_allocation();
+  NoteAllocation();
   void* pointer = __libc_memalign(alignment, size);
   if (pointer == nullptr) return ENOMEM;
   *out = pointer;
@@ -72,12 +72,12 @@ VORLUNE_EXPORT_ALLOCATOR int posix_memalign(void** out, std::size_t alignment, s
 }
 
 VORLUNE_EXPORT_ALLOCATOR void* valloc(std::size_t size) {
-  note_allocation();
+  NoteAllocation();
   return __libc_valloc(size);
 }
 
 VORLUNE_EXPORT_ALLOCATOR void* pvalloc(std::size_t size) {
-  note_allocation();
+  NoteAllocation();
   return __libc_pvalloc(size);
 }
 

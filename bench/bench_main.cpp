@@ -8,7 +8,7 @@
 //
 // --quick is a smoke run: a tenth of the numbers, one short repetition. --min-time sets the
 // time of one repetition of a contender (0.2 s), --repetitions their number (5); the table
-// shows the fastest. --write-amounts writes the command line's input file (one amount a line)
+// shows the Fastest. --write-amounts writes the command line's input file (one amount a line)
 // and exits, for timing or profiling the command by hand.
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ using vorlune::bench::Settings;
 constexpr std::string_view kInterleaveFlag = "--benchmark_enable_random_interleaving";
 
 // A positive number, or 0 for text that is not one.
-double positive_number(const std::string& text) {
+double PositiveNumber(const std::string& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   return end != text.c_str() && *end == '\0' && value > 0 ? value : 0;
@@ -37,7 +37,7 @@ double positive_number(const std::string& text) {
 
 // Takes this program's own flags out of the arguments and leaves Google Benchmark's. False
 // after a bad value, which it names on standard error.
-bool read_settings(std::vector<char*>& arguments, Settings& settings) {
+bool ReadSettings(std::vector<char*>& arguments, Settings& settings) {
   settings.cli_path = VORLUNE_CLI_PATH;
   settings.version2_library = VORLUNE_VERSION2_LIBRARY;
   settings.version1_library = VORLUNE_VERSION1_LIBRARY;
@@ -54,13 +54,13 @@ bool read_settings(std::vector<char*>& arguments, Settings& settings) {
     } else if (arg == "--no-cli") {
       settings.cli_path.clear();
     } else if (arg.rfind("--min-time=", 0) == 0) {
-      min_time = positive_number(value_of("--min-time="));
+      min_time = PositiveNumber(value_of("--min-time="));
       if (min_time == 0) {
         std::cerr << "vorlune_bench: --min-time needs a positive number of seconds\n";
         return false;
       }
     } else if (arg.rfind("--repetitions=", 0) == 0) {
-      repetitions = positive_number(value_of("--repetitions="));
+      repetitions = PositiveNumber(value_of("--repetitions="));
       if (repetitions < 1 || repetitions > 1000 || repetitions != static_cast<int>(repetitions)) {
         std::cerr << "vorlune_bench: --repetitions needs a whole number from 1 to 1000\n";
         return false;
@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
   using namespace vorlune::bench;
   std::vector<char*> arguments(argv, argv + argc);
   Settings settings;
-  if (!read_settings(arguments, settings)) return 2;
+  if (!ReadSettings(arguments, settings)) return 2;
   // Repetitions run interleaved in random order unless the caller says otherwise; see
-  // fastest() for why.
+  // Fastest() for why.
   std::string interleave = std::string(kInterleaveFlag) + "=true";
   bool interleave_given = false;
   for (const char* argument : arguments) {
@@ -112,22 +112,25 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argument_count, arguments.data())) return 2;
 
   std::cerr << "Making the workloads (" << settings.workload_size << " numbers each) ...\n";
-  const Workloads workloads{make_amounts(settings.workload_size),
-                            make_whole_numbers(settings.workload_size),
-                            make_fractions(settings.workload_size)};
+  const Workloads workloads{MakeAmounts(settings.workload_size),
+                            MakeWholeNumbers(settings.workload_size),
+                            MakeFractions(settings.workload_size)};
   if (!settings.amounts_file.empty()) {
-    if (!write_amounts(settings.amounts_file, workloads.amounts, settings.cli_lines)) {
+    if (!WriteAmounts(settings.amounts_file, workloads.amounts, settings.cli_lines)) {
       std::cerr << "vorlune_bench: cannot write " << settings.amounts_file << "\n";
       return 1;
     }
     return 0;
   }
   Catalog catalog;
-  register_icu_contenders(catalog, settings, workloads);
-  register_converter_contenders(catalog, settings, workloads);
-  register_component_contenders(catalog, settings, workloads);
+  RegisterIcuContenders(catalog, settings, workloads);
+#if VORLUNE_HAVE_VERSION2
+  RegisterFloorContender(catalog, settings, workloads);
+#endif
+  RegisterConverterContenders(catalog, settings, workloads);
+  RegisterComponentContenders(catalog, settings, workloads);
 #if VORLUNE_HAVE_NUMBERTEXT
-  register_numbertext_contenders(catalog, settings, workloads);
+  RegisterNumbertextContenders(catalog, settings, workloads);
 #else
   catalog.skipped.push_back(
       "libnumbertext money text: libnumbertext was not found when this program was "
@@ -136,16 +139,16 @@ int main(int argc, char** argv) {
 
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  release_component_contenders();
+  ReleaseComponentContenders();
 
   std::vector<CliMeasurement> cli;
   if (settings.cli_path.empty()) {
     catalog.skipped.push_back("command line: --no-cli given, or vorlune is not built");
   } else {
     std::cerr << "Timing the command line over " << settings.cli_lines << " amounts ...\n";
-    cli = measure_cli(settings, workloads.amounts);
+    cli = MeasureCli(settings, workloads.amounts);
   }
-  print_summary(std::cout, settings, catalog, reporter.measurements(), cli);
+  PrintSummary(std::cout, settings, catalog, reporter.measurements(), cli);
   benchmark::Shutdown();
   return 0;
 }

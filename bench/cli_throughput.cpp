@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +25,7 @@ struct ChildRun {
   std::string error;
 };
 
-std::string first_line_of(const std::string& path) {
+std::string FirstLineOf(const std::string& path) {
   std::ifstream in(path);
   std::string line;
   std::getline(in, line);
@@ -33,15 +34,31 @@ std::string first_line_of(const std::string& path) {
 
 constexpr const char* kTimeTool = "/usr/bin/time";
 
-// Runs `argv` with standard input from `input`, standard output to /dev/null and standard
-// error to `error_path`; the wall time covers spawning and reaping, as a shell's would.
+// Where a child's standard output goes.
+enum class Output { kNull, kFile, kPipe };
+
+// Reads the pipe until its writer closes it, as the reader of a pipeline would.
+void Drain(int fd) {
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) continue;
+    if (got < 0 && errno == EINTR) continue;
+    return;
+  }
+}
+
+// Runs `argv` with standard input from `input`, standard output to /dev/null, to the file
+// `output_path` or through a pipe, and standard error to `error_path`; the wall time covers
+// spawning and reaping, as a shell's would.
 //
 // The peak resident set comes from /usr/bin/time when it is there: a spawned child's own
 // ru_maxrss also counts the pages of the process it was spawned from (the kernel keeps the
 // high-water mark of the address space the child left at exec), which here is the benchmark
 // with its million-number workloads; /usr/bin/time forks from its own small image.
-ChildRun run_child(const std::vector<std::string>& argv, const std::string& input,
-                   const std::string& error_path, const std::string& rss_path) {
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& input, Output output,
+                  const std::string& output_path, const std::string& error_path,
+                  const std::string& rss_path) {
   ChildRun result;
   const bool use_time_tool = access(kTimeTool, X_OK) == 0;
   std::vector<std::string> command;
@@ -51,7 +68,21 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  int pipe_fds[2] = {-1, -1};
+  if (output == Output::kPipe) {
+    if (pipe(pipe_fds) != 0) {
+      result.error = "cannot make a pipe";
+      posix_spawn_file_actions_destroy(&actions);
+      return result;
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     output == Output::kFile ? output_path.c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   std::vector<char*> args;
@@ -62,6 +93,11 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (output == Output::kPipe) {
+    close(pipe_fds[1]);
+    if (spawned == 0) Drain(pipe_fds[0]);
+    close(pipe_fds[0]);
+  }
   if (spawned != 0) {
     result.error = "cannot start " + command[0];
     return result;
@@ -76,7 +112,7 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (use_time_tool) {
-    result.peak_rss_kib = std::atol(first_line_of(rss_path).c_str());
+    result.peak_rss_kib = std::atol(FirstLineOf(rss_path).c_str());
   } else {
     result.peak_rss_kib = usage.ru_maxrss;
     result.rss_includes_parent = true;
@@ -84,14 +120,14 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::string& inpu
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     result.error = (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                       : "killed by signal " + std::to_string(WTERMSIG(status))) +
-                   ": " + first_line_of(error_path);
+                   ": " + FirstLineOf(error_path);
   }
   return result;
 }
 
 }  // namespace
 
-bool write_amounts(const std::string& path, const Workload& amounts, std::size_t lines) {
+bool WriteAmounts(const std::string& path, const Workload& amounts, std::size_t lines) {
   std::ofstream out(path, std::ios::binary);
   for (std::size_t i = 0; i < lines; ++i) {
     out << amounts.utf8(i % amounts.size()) << '\n';
@@ -100,7 +136,7 @@ bool write_amounts(const std::string& path, const Workload& amounts, std::size_t
   return static_cast<bool>(out);
 }
 
-std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload& amounts) {
+std::vector<CliMeasurement> MeasureCli(const Settings& settings, const Workload& amounts) {
   std::vector<CliMeasurement> measurements;
   if (settings.cli_path.empty()) return measurements;
 
@@ -118,8 +154,9 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
   const std::string small = directory + "/amounts-tenth.txt";
   const std::string errors = directory + "/stderr.txt";
   const std::string rss = directory + "/peak-rss.txt";
-  if (!write_amounts(big, amounts, settings.cli_lines) ||
-      !write_amounts(small, amounts, settings.cli_lines / 10)) {
+  const std::string written = directory + "/output.txt";
+  if (!WriteAmounts(big, amounts, settings.cli_lines) ||
+      !WriteAmounts(small, amounts, settings.cli_lines / 10)) {
     CliMeasurement failed;
     failed.command = "vorlune";
     failed.error = "cannot write the input files in " + directory;
@@ -138,23 +175,34 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
       {{"spell", "--currency"}, "v2_fchange_currency"},
       {{"cheque"}, "v1_fChange_cheque"},
   };
+  struct Sink {
+    Output output;
+    const char* name;
+  };
+  constexpr Sink kSinks[] = {
+      {Output::kNull, "/dev/null"}, {Output::kFile, "a file"}, {Output::kPipe, "a pipe"}};
   std::vector<std::vector<std::string>> argvs;
+  std::vector<Output> outputs;
   for (const Command& command : commands) {
-    CliMeasurement measurement;
-    measurement.command = "vorlune";
-    for (const std::string& arg : command.arguments) measurement.command += " " + arg;
-    measurement.core_id = command.core_id;
-    measurement.lines = settings.cli_lines;
-    measurements.push_back(measurement);
-    argvs.push_back({settings.cli_path});
-    argvs.back().insert(argvs.back().end(), command.arguments.begin(), command.arguments.end());
+    for (const Sink& sink : kSinks) {
+      CliMeasurement measurement;
+      measurement.command = "vorlune";
+      for (const std::string& arg : command.arguments) measurement.command += " " + arg;
+      measurement.core_id = command.core_id;
+      measurement.output = sink.name;
+      measurement.lines = settings.cli_lines;
+      measurements.push_back(measurement);
+      outputs.push_back(sink.output);
+      argvs.push_back({settings.cli_path});
+      argvs.back().insert(argvs.back().end(), command.arguments.begin(), command.arguments.end());
+    }
   }
-  // The commands take turns, so that a burst of other load on the machine hits both alike.
+  // The runs take turns, so that a burst of other load on the machine hits all alike.
   for (int run = 0; run < settings.cli_runs; ++run) {
     for (std::size_t c = 0; c < measurements.size(); ++c) {
       CliMeasurement& measurement = measurements[c];
       if (!measurement.error.empty()) continue;
-      const ChildRun child = run_child(argvs[c], big, errors, rss);
+      const ChildRun child = RunChild(argvs[c], big, outputs[c], written, errors, rss);
       if (!child.error.empty()) {
         measurement.error = child.error;
       } else if (run == 0 || child.seconds < measurement.best_seconds) {
@@ -167,7 +215,7 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
   for (std::size_t c = 0; c < measurements.size(); ++c) {
     CliMeasurement& measurement = measurements[c];
     if (!measurement.error.empty()) continue;
-    const ChildRun child = run_child(argvs[c], small, errors, rss);
+    const ChildRun child = RunChild(argvs[c], small, outputs[c], written, errors, rss);
     measurement.error = child.error;
     measurement.small_peak_rss_kib = child.peak_rss_kib;
   }
@@ -175,6 +223,7 @@ std::vector<CliMeasurement> measure_cli(const Settings& settings, const Workload
   std::remove(small.c_str());
   std::remove(errors.c_str());
   std::remove(rss.c_str());
+  std::remove(written.c_str());
   rmdir(directory.c_str());
   return measurements;
 }

@@ -217,13 +217,13 @@ void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& amo
   }
 
   // fchange(number, , True): sCase left out, currency mode on.
-  add_contender(
+  AddContender(
       catalog, settings, amounts, "v2_invoke_currency",
       "v2 fchange, currency mode, late-bound Invoke",
       [&amounts, object, id](benchmark::State& state) {
         const std::uint64_t boxes_before = session->boxes();
         HRESULT status = S_OK;
-        time_calls(state, amounts.size(), 4096, [&](std::size_t i) {
+        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
           VARIANT arguments[3] = {FlagArgument(VARIANT_TRUE), LeftOut(),
                                   TextArgument(MakeText(amounts.utf16(i)))};
           DISPPARAMS params = {arguments, nullptr, 3, 0};
@@ -236,26 +236,26 @@ void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& amo
           SysFreeString(arguments[2].bstrVal);
         });
         if (Failed(state, status, "Invoke")) return;
-        note_message_boxes(state, session->boxes() - boxes_before);
+        NoteMessageBoxes(state, session->boxes() - boxes_before);
       });
-  add_contender(catalog, settings, amounts, "v2_vtable_currency",
-                "v2 fchange, currency mode, early-bound _Tallyspeak",
-                [&amounts, method](benchmark::State& state) {
-                  const std::uint64_t boxes_before = session->boxes();
-                  HRESULT status = S_OK;
-                  time_calls(state, amounts.size(), 4096, [&](std::size_t i) {
-                    BSTR number = MakeText(amounts.utf16(i));
-                    VARIANT result;
-                    VariantInit(&result);
-                    Keep(status, method->lpVtbl->fchange(method, number, nullptr, VARIANT_TRUE,
-                                                         nullptr, nullptr, &result));
-                    benchmark::DoNotOptimize(result.bstrVal);
-                    VariantClear(&result);
-                    SysFreeString(number);
-                  });
-                  if (Failed(state, status, "fchange")) return;
-                  note_message_boxes(state, session->boxes() - boxes_before);
-                });
+  AddContender(catalog, settings, amounts, "v2_vtable_currency",
+               "v2 fchange, currency mode, early-bound _Tallyspeak",
+               [&amounts, method](benchmark::State& state) {
+                 const std::uint64_t boxes_before = session->boxes();
+                 HRESULT status = S_OK;
+                 TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
+                   BSTR number = MakeText(amounts.utf16(i));
+                   VARIANT result;
+                   VariantInit(&result);
+                   Keep(status, method->lpVtbl->fchange(method, number, nullptr, VARIANT_TRUE,
+                                                        nullptr, nullptr, &result));
+                   benchmark::DoNotOptimize(result.bstrVal);
+                   VariantClear(&result);
+                   SysFreeString(number);
+                 });
+                 if (Failed(state, status, "fchange")) return;
+                 NoteMessageBoxes(state, session->boxes() - boxes_before);
+               });
 }
 
 void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amounts) {
@@ -268,12 +268,12 @@ void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amo
   }
 
   // fChange(number, True): the cheque form with the default currency word.
-  add_contender(
+  AddContender(
       catalog, settings, amounts, "v1_invoke_cheque", "v1 fChange, cheque form, late-bound Invoke",
       [&amounts, object, id](benchmark::State& state) {
         const std::uint64_t boxes_before = session->boxes();
         HRESULT status = S_OK;
-        time_calls(state, amounts.size(), 4096, [&](std::size_t i) {
+        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
           VARIANT arguments[2] = {FlagArgument(VARIANT_TRUE),
                                   TextArgument(MakeText(amounts.utf16(i)))};
           DISPPARAMS params = {arguments, nullptr, 2, 0};
@@ -286,31 +286,31 @@ void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amo
           SysFreeString(arguments[1].bstrVal);
         });
         if (Failed(state, status, "Invoke")) return;
-        note_message_boxes(state, session->boxes() - boxes_before);
+        NoteMessageBoxes(state, session->boxes() - boxes_before);
       });
-  add_contender(catalog, settings, amounts, "v1_vtable_cheque",
-                "v1 fChange, cheque form, early-bound _Tallyspeak",
-                [&amounts, method](benchmark::State& state) {
-                  const std::uint64_t boxes_before = session->boxes();
-                  HRESULT status = S_OK;
-                  time_calls(state, amounts.size(), 4096, [&](std::size_t i) {
-                    BSTR number = MakeText(amounts.utf16(i));
-                    BSTR result = nullptr;
-                    Keep(status,
-                         method->lpVtbl->fChange(method, number, VARIANT_TRUE, nullptr, &result));
-                    benchmark::DoNotOptimize(result);
-                    SysFreeString(result);
-                    SysFreeString(number);
-                  });
-                  if (Failed(state, status, "fChange")) return;
-                  note_message_boxes(state, session->boxes() - boxes_before);
-                });
+  AddContender(catalog, settings, amounts, "v1_vtable_cheque",
+               "v1 fChange, cheque form, early-bound _Tallyspeak",
+               [&amounts, method](benchmark::State& state) {
+                 const std::uint64_t boxes_before = session->boxes();
+                 HRESULT status = S_OK;
+                 TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
+                   BSTR number = MakeText(amounts.utf16(i));
+                   BSTR result = nullptr;
+                   Keep(status,
+                        method->lpVtbl->fChange(method, number, VARIANT_TRUE, nullptr, &result));
+                   benchmark::DoNotOptimize(result);
+                   SysFreeString(result);
+                   SysFreeString(number);
+                 });
+                 if (Failed(state, status, "fChange")) return;
+                 NoteMessageBoxes(state, session->boxes() - boxes_before);
+               });
 }
 
 }  // namespace
 
-void register_component_contenders(Catalog& catalog, const Settings& settings,
-                                   const Workloads& workloads) {
+void RegisterComponentContenders(Catalog& catalog, const Settings& settings,
+                                 const Workloads& workloads) {
   if (settings.version2_library.empty() && settings.version1_library.empty()) {
     catalog.skipped.push_back("component calls: no component library given");
     return;
@@ -338,7 +338,7 @@ void register_component_contenders(Catalog& catalog, const Settings& settings,
   }
 }
 
-void release_component_contenders() {
+void ReleaseComponentContenders() {
   session.reset();
 }
 
@@ -348,11 +348,11 @@ void release_component_contenders() {
 
 namespace vorlune::bench {
 
-void register_component_contenders(Catalog& catalog, const Settings&, const Workloads&) {
+void RegisterComponentContenders(Catalog& catalog, const Settings&, const Workloads&) {
   catalog.skipped.push_back("component calls: the component libraries are not built in this tree");
 }
 
-void release_component_contenders() {}
+void ReleaseComponentContenders() {}
 
 }  // namespace vorlune::bench
 

@@ -49,15 +49,24 @@ struct Catalog {
   std::vector<std::string> skipped;
 };
 
-// The ids of the two baselines: ICU spellout, which every row is compared with, and
-// libnumbertext's money text, which the targets name too.
+// The ids of the baselines: ICU spellout, which every row is compared with (for the amounts
+// ICU doing the currency job, the whole units and the cents as two integers), the floor of the
+// job (read the number, make, copy and free a result), and libnumbertext's money text.
 inline constexpr const char* kIcuSpelloutId = "icu_spellout";
+inline constexpr const char* kIcuCurrencyId = "icu_currency";
+inline constexpr const char* kFloorId = "floor";
 inline constexpr const char* kNumbertextId = "numbertext_money";
 
-// The statistic the table shows: the fastest repetition. Other processes on the machine only
+// The baseline of a workload's ratios: ICU's currency job for the amounts, its spellout of the
+// number otherwise.
+inline const char* IcuBaselineId(const std::string& workload) {
+  return workload == "amounts" ? kIcuCurrencyId : kIcuSpelloutId;
+}
+
+// The statistic the table shows: the Fastest repetition. Other processes on the machine only
 // ever slow a repetition down, so the minimum is the figure least disturbed by them, and with
 // the repetitions of all contenders interleaved each contender gets the same chances.
-inline double fastest(const std::vector<double>& values) {
+inline double Fastest(const std::vector<double>& values) {
   double best = values.empty() ? 0 : values.front();
   for (const double value : values) best = value < best ? value : best;
   return best;
@@ -66,13 +75,13 @@ inline constexpr const char* kFastestStatistic = "min";
 
 // Registers a benchmark "<workload>/<id>" whose body is `body(benchmark::State&)`, and its row.
 template <typename Body>
-void add_contender(Catalog& catalog, const Settings& settings, const Workload& workload,
-                   std::string id, std::string label, Body body) {
+void AddContender(Catalog& catalog, const Settings& settings, const Workload& workload,
+                  std::string id, std::string label, Body body) {
   const std::string name = workload.name() + "/" + id;
   benchmark::RegisterBenchmark(name.c_str(), std::move(body))
       ->MinTime(settings.min_time)
       ->Repetitions(settings.repetitions)
-      ->ComputeStatistics(kFastestStatistic, fastest)
+      ->ComputeStatistics(kFastestStatistic, Fastest)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kNanosecond);
   catalog.rows.push_back({workload.name(), std::move(id), std::move(label)});
@@ -83,8 +92,8 @@ void add_contender(Catalog& catalog, const Settings& settings, const Workload& w
 // into the counter "allocs_per_call". `call` must hand its result to benchmark::DoNotOptimize.
 // One call before the loop warms caches and any lazy set-up of the contender.
 template <typename Call>
-void time_calls(benchmark::State& state, std::size_t inputs, std::size_t allocation_sample,
-                Call&& call) {
+void TimeCalls(benchmark::State& state, std::size_t inputs, std::size_t allocation_sample,
+               Call&& call) {
   std::size_t index = 0;
   call(index);
   for (auto _ : state) {
@@ -107,20 +116,20 @@ void time_calls(benchmark::State& state, std::size_t inputs, std::size_t allocat
 
 // Adds a counter "message_boxes" when the contender showed any: the numbers are meant to be
 // all valid, so a box means the run measured a failure path.
-inline void note_message_boxes(benchmark::State& state, std::uint64_t boxes) {
+inline void NoteMessageBoxes(benchmark::State& state, std::uint64_t boxes) {
   if (boxes != 0) state.counters["message_boxes"] = static_cast<double>(boxes);
 }
 
 // The registration functions of the contender files.
-void register_icu_contenders(Catalog& catalog, const Settings& settings,
-                             const Workloads& workloads);
-void register_numbertext_contenders(Catalog& catalog, const Settings& settings,
-                                    const Workloads& workloads);
-void register_converter_contenders(Catalog& catalog, const Settings& settings,
-                                   const Workloads& workloads);
-void register_component_contenders(Catalog& catalog, const Settings& settings,
-                                   const Workloads& workloads);
+void RegisterIcuContenders(Catalog& catalog, const Settings& settings, const Workloads& workloads);
+void RegisterFloorContender(Catalog& catalog, const Settings& settings, const Workloads& workloads);
+void RegisterNumbertextContenders(Catalog& catalog, const Settings& settings,
+                                  const Workloads& workloads);
+void RegisterConverterContenders(Catalog& catalog, const Settings& settings,
+                                 const Workloads& workloads);
+void RegisterComponentContenders(Catalog& catalog, const Settings& settings,
+                                 const Workloads& workloads);
 // Releases the component objects, unloads the libraries and removes the run's registry.
-void release_component_contenders();
+void ReleaseComponentContenders();
 
 }  // namespace vorlune::bench

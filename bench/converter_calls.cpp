@@ -1,6 +1,7 @@
 // The converters through their C++ API, on the UTF-16 texts: version 2's fchange in plain and
 // currency mode, version 1's fChange in cheque and plain form.
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 #include "contender.h"
@@ -26,74 +27,130 @@ struct BoxCounter {
 };
 #endif
 
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+// Storage of the caller's own for the receiver forms: the words are copied into it, so the
+// call allocates nothing.
+struct CallerBuffer {
+  char16_t units[4096];
+  std::size_t size = 0;
+
+  static bool Receive(void* context, const TextView* pieces, std::size_t count) {
+    auto& buffer = *static_cast<CallerBuffer*>(context);
+    buffer.size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (pieces[i].size() > sizeof buffer.units / sizeof(char16_t) - buffer.size) return false;
+      pieces[i].copy(buffer.units + buffer.size, pieces[i].size());
+      buffer.size += pieces[i].size();
+    }
+    return true;
+  }
+};
+#endif
+
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+// Registers a row that makes one `Speller` with a box-counting sink and times
+// `call(speller, text)` over the workload's texts; `call` hands its result to DoNotOptimize.
+template <class Speller, class Call>
+void AddConverter(Catalog& catalog, const Settings& settings, const Workload& workload,
+                  const char* id, const char* label, Call call) {
+  AddContender(catalog, settings, workload, id, label, [&workload, call](benchmark::State& state) {
+    BoxCounter counter;
+    Speller speller(counter.sink());
+    TimeCalls(state, workload.size(), 4096,
+              [&](std::size_t i) { call(speller, workload.utf16(i)); });
+    NoteMessageBoxes(state, counter.boxes->load());
+  });
+}
+#endif
+
 #if VORLUNE_HAVE_VERSION2
-void add_version2(Catalog& catalog, const Settings& settings, const Workload& workload,
-                  Flag bUseCurrency, const char* id, const char* label) {
-  add_contender(catalog, settings, workload, id, label,
-                [&workload, bUseCurrency](benchmark::State& state) {
-                  BoxCounter counter;
-                  const v2::Tallyspeak speller(counter.sink());
-                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
-                    Variant words = speller.fchange(workload.utf16(i), {}, bUseCurrency);
-                    benchmark::DoNotOptimize(words);
-                  });
-                  note_message_boxes(state, counter.boxes->load());
-                });
+void AddVersion2Receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  AddConverter<v2::Tallyspeak>(
+      catalog, settings, workload, "v2_receiver_currency",
+      "v2 fchange, currency mode, receiver form (caller's buffer)",
+      [buffer = std::make_shared<CallerBuffer>()](const v2::Tallyspeak& speller, TextView text) {
+        const Outcome outcome =
+            speller.fchange(text, {}, kTrue, {}, {}, CallerBuffer::Receive, buffer.get());
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(buffer->units[0]);
+      });
+}
+
+void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& workload,
+                 Flag bUseCurrency, const char* id, const char* label) {
+  AddConverter<v2::Tallyspeak>(catalog, settings, workload, id, label,
+                               [bUseCurrency](const v2::Tallyspeak& speller, TextView text) {
+                                 Variant words = speller.fchange(text, {}, bUseCurrency);
+                                 benchmark::DoNotOptimize(words);
+                               });
 }
 #endif
 
 #if VORLUNE_HAVE_VERSION1
-void add_version1(Catalog& catalog, const Settings& settings, const Workload& workload,
-                  Flag bUseForChecks, const char* id, const char* label) {
-  add_contender(catalog, settings, workload, id, label,
-                [&workload, bUseForChecks](benchmark::State& state) {
-                  BoxCounter counter;
-                  v1::Tallyspeak speller(counter.sink());
-                  time_calls(state, workload.size(), 4096, [&](std::size_t i) {
-                    Text words = speller.fChange(workload.utf16(i), bUseForChecks);
-                    benchmark::DoNotOptimize(words);
-                  });
-                  note_message_boxes(state, counter.boxes->load());
-                });
+void AddVersion1Receiver(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  AddConverter<v1::Tallyspeak>(
+      catalog, settings, workload, "v1_receiver_cheque",
+      "v1 fChange, cheque form, receiver form (caller's buffer)",
+      [buffer = std::make_shared<CallerBuffer>()](v1::Tallyspeak& speller, TextView text) {
+        const Outcome outcome =
+            speller.fChange(text, kTrue, {}, CallerBuffer::Receive, buffer.get());
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(buffer->units[0]);
+      });
+}
+
+void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& workload,
+                 Flag bUseForChecks, const char* id, const char* label) {
+  AddConverter<v1::Tallyspeak>(catalog, settings, workload, id, label,
+                               [bUseForChecks](v1::Tallyspeak& speller, TextView text) {
+                                 Text words = speller.fChange(text, bUseForChecks);
+                                 benchmark::DoNotOptimize(words);
+                               });
 }
 #endif
 
 }  // namespace
 
-void register_converter_contenders(Catalog& catalog, [[maybe_unused]] const Settings& settings,
-                                   [[maybe_unused]] const Workloads& workloads) {
+void RegisterConverterContenders(Catalog& catalog, [[maybe_unused]] const Settings& settings,
+                                 [[maybe_unused]] const Workloads& workloads) {
 #if VORLUNE_HAVE_VERSION2
-  add_version2(catalog, settings, workloads.amounts, kTrue, "v2_fchange_currency",
-               "v2 fchange, currency mode");
-  add_version2(catalog, settings, workloads.amounts, kFalse, "v2_fchange_plain",
-               "v2 fchange, plain");
+  AddVersion2(catalog, settings, workloads.amounts, kTrue, "v2_fchange_currency",
+              "v2 fchange, currency mode");
+  AddVersion2(catalog, settings, workloads.amounts, kFalse, "v2_fchange_plain",
+              "v2 fchange, plain");
 #else
   catalog.skipped.push_back("v2 fchange: Vorlune::version2 is not built in this tree");
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1(catalog, settings, workloads.amounts, kTrue, "v1_fChange_cheque",
-               "v1 fChange, cheque form");
-  add_version1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
-               "v1 fChange, plain form");
+  AddVersion1(catalog, settings, workloads.amounts, kTrue, "v1_fChange_cheque",
+              "v1 fChange, cheque form");
+  AddVersion1(catalog, settings, workloads.amounts, kFalse, "v1_fChange_plain",
+              "v1 fChange, plain form");
+#endif
+#if VORLUNE_HAVE_VERSION2
+  AddVersion2Receiver(catalog, settings, workloads.amounts);
+#endif
+#if VORLUNE_HAVE_VERSION1
+  AddVersion1Receiver(catalog, settings, workloads.amounts);
 #else
   catalog.skipped.push_back("v1 fChange: Vorlune::version1 is not built in this tree");
 #endif
 #if VORLUNE_HAVE_VERSION2
-  add_version2(catalog, settings, workloads.whole, kFalse, "v2_fchange_plain", "v2 fchange, plain");
-  add_version2(catalog, settings, workloads.whole, kTrue, "v2_fchange_currency",
-               "v2 fchange, currency mode");
+  AddVersion2(catalog, settings, workloads.whole, kFalse, "v2_fchange_plain", "v2 fchange, plain");
+  AddVersion2(catalog, settings, workloads.whole, kTrue, "v2_fchange_currency",
+              "v2 fchange, currency mode");
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1(catalog, settings, workloads.whole, kFalse, "v1_fChange_plain",
-               "v1 fChange, plain form");
+  AddVersion1(catalog, settings, workloads.whole, kFalse, "v1_fChange_plain",
+              "v1 fChange, plain form");
 #endif
 #if VORLUNE_HAVE_VERSION2
-  add_version2(catalog, settings, workloads.fractions, kFalse, "v2_fchange_plain",
-               "v2 fchange, plain");
+  AddVersion2(catalog, settings, workloads.fractions, kFalse, "v2_fchange_plain",
+              "v2 fchange, plain");
 #endif
 #if VORLUNE_HAVE_VERSION1
-  add_version1(catalog, settings, workloads.fractions, kFalse, "v1_fChange_plain",
-               "v1 fChange, plain form");
+  AddVersion1(catalog, settings, workloads.fractions, kFalse, "v1_fChange_plain",
+              "v1 fChange, plain form");
 #endif
 }
 

@@ -11,8 +11,8 @@
 
 namespace vorlune::bench {
 
-void register_numbertext_contenders(Catalog& catalog, const Settings& settings,
-                                    const Workloads& workloads) {
+void RegisterNumbertextContenders(Catalog& catalog, const Settings& settings,
+                                  const Workloads& workloads) {
   auto speller = std::make_shared<Numbertext>();
   speller->set_prefix(VORLUNE_NUMBERTEXT_DATA_DIR "/");
   std::string probe = "money USD 1.00";
@@ -28,16 +28,16 @@ void register_numbertext_contenders(Catalog& catalog, const Settings& settings,
   for (std::size_t i = 0; i < sample; ++i) {
     requests->push_back("money USD " + std::string(amounts.utf8(i)));
   }
-  add_contender(catalog, settings, amounts, kNumbertextId,
-                "libnumbertext money text (USD), " + std::to_string(sample) + " amounts",
-                [speller, requests](benchmark::State& state) {
-                  // The call rewrites its argument into the words, so each call gets a copy.
-                  time_calls(state, requests->size(), 32, [&](std::size_t i) {
-                    std::string text = (*requests)[i];
-                    benchmark::DoNotOptimize(speller->numbertext(text, "en"));
-                    benchmark::DoNotOptimize(text);
-                  });
-                });
+  AddContender(catalog, settings, amounts, kNumbertextId,
+               "libnumbertext money text (USD), " + std::to_string(sample) + " amounts",
+               [speller, requests](benchmark::State& state) {
+                 // The call rewrites its argument into the words, so each call gets a copy.
+                 TimeCalls(state, requests->size(), 32, [&](std::size_t i) {
+                   std::string text = (*requests)[i];
+                   benchmark::DoNotOptimize(speller->numbertext(text, "en"));
+                   benchmark::DoNotOptimize(text);
+                 });
+               });
 }
 
 }  // namespace vorlune::bench

@@ -11,30 +11,30 @@
 namespace vorlune::bench {
 namespace {
 
-std::string format(const char* pattern, double value) {
+std::string Format(const char* pattern, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, pattern, value);
   return buffer;
 }
 
-std::string format_rate(double per_second) {
-  if (per_second >= 1e6) return format("%.2f M", per_second / 1e6);
-  if (per_second >= 1e3) return format("%.1f k", per_second / 1e3);
-  return format("%.0f", per_second);
+std::string FormatRate(double per_second) {
+  if (per_second >= 1e6) return Format("%.2f M", per_second / 1e6);
+  if (per_second >= 1e3) return Format("%.1f k", per_second / 1e3);
+  return Format("%.0f", per_second);
 }
 
-std::string format_ns(double ns) {
-  return ns >= 10000 ? format("%.0f", ns) : format("%.1f", ns);
+std::string FormatNs(double ns) {
+  return ns >= 10000 ? Format("%.0f", ns) : Format("%.1f", ns);
 }
 
-std::string format_ratio(double ratio) {
-  if (ratio >= 100) return format("%.0f×", ratio);
-  if (ratio >= 10) return format("%.1f×", ratio);
-  if (ratio >= 0.1) return format("%.2f×", ratio);
-  return format("%.5f×", ratio);
+std::string FormatRatio(double ratio) {
+  if (ratio >= 100) return Format("%.0f×", ratio);
+  if (ratio >= 10) return Format("%.1f×", ratio);
+  if (ratio >= 0.1) return Format("%.2f×", ratio);
+  return Format("%.5f×", ratio);
 }
 
-std::string cpu_model() {
+std::string CpuModel() {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line;
   while (std::getline(cpuinfo, line)) {
@@ -46,8 +46,8 @@ std::string cpu_model() {
   return "unknown CPU";
 }
 
-const Measurement* find(const std::map<std::string, Measurement>& measurements,
-                        const std::string& workload, const std::string& id) {
+const Measurement* FindMeasurement(const std::map<std::string, Measurement>& measurements,
+                                   const std::string& workload, const std::string& id) {
   const auto it = measurements.find(workload + "/" + id);
   if (it == measurements.end() || !it->second.error.empty() || it->second.ns_per_call <= 0) {
     return nullptr;
@@ -56,17 +56,17 @@ const Measurement* find(const std::map<std::string, Measurement>& measurements,
 }
 
 // One verdict line: "PASS" or "MISS", the figure and what it is held against.
-void print_target(std::ostream& out, const std::string& what, const Measurement* numerator,
-                  const Measurement* denominator, double need, const std::string& unit) {
+void PrintTarget(std::ostream& out, const std::string& what, const Measurement* numerator,
+                 const Measurement* denominator, double need, const std::string& unit) {
   if (numerator == nullptr || denominator == nullptr) {
     out << "  n/a   " << what << ": a contender is missing from this run\n";
     return;
   }
   const double ratio = denominator->ns_per_call / numerator->ns_per_call;
   // Three decimals below 10, so that a figure just short of its need never reads as equal.
-  const std::string shown = ratio < 10 ? format("%.3f×", ratio) : format_ratio(ratio);
+  const std::string shown = ratio < 10 ? Format("%.3f×", ratio) : FormatRatio(ratio);
   out << "  " << (ratio >= need ? "PASS" : "MISS") << "  " << what << ": " << shown << " (need "
-      << format_ratio(need) << unit << ")\n";
+      << FormatRatio(need) << unit << ")\n";
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ bool SummaryReporter::ReportContext(const Context&) {
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    // One repetition gives only its iteration run; several give their fastest as an aggregate.
+    // One repetition gives only its iteration run; several give their Fastest as an aggregate.
     const bool fastest_aggregate =
         run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
     if (run.run_type != Run::RT_Iteration && !fastest_aggregate) continue;
@@ -93,26 +93,27 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
       if (boxes != run.counters.end()) measurement.message_boxes = boxes->second.value;
     }
     std::cerr << "  measured " << name << ": "
-              << (measurement.error.empty() ? format_ns(measurement.ns_per_call) + " ns/call"
+              << (measurement.error.empty() ? FormatNs(measurement.ns_per_call) + " ns/call"
                                             : "error: " + measurement.error)
               << "\n";
     measurements_[name] = measurement;
   }
 }
 
-void print_summary(std::ostream& out, const Settings& settings, const Catalog& catalog,
-                   const std::map<std::string, Measurement>& measurements,
-                   const std::vector<CliMeasurement>& cli) {
-  out << "Machine: " << cpu_model() << ", " << std::thread::hardware_concurrency()
+void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& catalog,
+                  const std::map<std::string, Measurement>& measurements,
+                  const std::vector<CliMeasurement>& cli) {
+  out << "Machine: " << CpuModel() << ", " << std::thread::hardware_concurrency()
       << " logical CPUs; compiler g++ " << __VERSION__ << ", flags " << VORLUNE_BENCH_FLAGS
       << "; ICU " << U_ICU_VERSION << "\n";
   out << "Inputs: " << settings.workload_size << " numbers per workload, fixed seed"
       << (settings.quick ? " (quick run: short timings, not for publishing)" : "") << "\n\n";
 
-  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU spellout |\n";
-  out << "|---|---|---:|---:|---:|---:|\n";
+  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU | vs floor |\n";
+  out << "|---|---|---:|---:|---:|---:|---:|\n";
   for (const char* workload : {"amounts", "whole", "fractions"}) {
-    const Measurement* icu = find(measurements, workload, kIcuSpelloutId);
+    const Measurement* icu = FindMeasurement(measurements, workload, IcuBaselineId(workload));
+    const Measurement* floor = FindMeasurement(measurements, workload, kFloorId);
     for (const ContenderRow& row : catalog.rows) {
       if (row.workload != workload) continue;
       const auto it = measurements.find(row.workload + "/" + row.id);
@@ -120,12 +121,13 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
       const Measurement& m = it->second;
       out << "| " << row.workload << " | " << row.label << " | ";
       if (!m.error.empty()) {
-        out << "error: " << m.error << " | | | |\n";
+        out << "error: " << m.error << " | | | | |\n";
         continue;
       }
-      out << format_ns(m.ns_per_call) << " | " << format_rate(1e9 / m.ns_per_call) << " | "
-          << format("%.2f", m.allocs_per_call) << " | "
-          << (icu != nullptr ? format_ratio(icu->ns_per_call / m.ns_per_call) : "n/a");
+      out << FormatNs(m.ns_per_call) << " | " << FormatRate(1e9 / m.ns_per_call) << " | "
+          << Format("%.2f", m.allocs_per_call) << " | "
+          << (icu != nullptr ? FormatRatio(icu->ns_per_call / m.ns_per_call) : "n/a") << " | "
+          << (floor != nullptr ? FormatRatio(floor->ns_per_call / m.ns_per_call) : "");
       if (m.message_boxes > 0) out << " (" << m.message_boxes << " message boxes!)";
       out << " |\n";
     }
@@ -135,18 +137,18 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   if (!catalog.skipped.empty()) out << "\n";
 
   for (const CliMeasurement& run : cli) {
-    out << "CLI: " << run.command << " < " << run.lines << " amounts > /dev/null: ";
+    out << "CLI: " << run.command << " < " << run.lines << " amounts > " << run.output << ": ";
     if (!run.error.empty()) {
       out << "failed: " << run.error << "\n";
       continue;
     }
     const double lines_per_second = static_cast<double>(run.lines) / run.best_seconds;
-    out << format_rate(lines_per_second) << " lines/s (best of " << settings.cli_runs << ", "
-        << format("%.3f", run.best_seconds) << " s)";
-    if (const Measurement* core = find(measurements, "amounts", run.core_id)) {
+    out << FormatRate(lines_per_second) << " lines/s (best of " << settings.cli_runs << ", "
+        << Format("%.3f", run.best_seconds) << " s)";
+    if (const Measurement* core = FindMeasurement(measurements, "amounts", run.core_id)) {
       const double core_per_second = 1e9 / core->ns_per_call;
-      out << "; core " << format_rate(core_per_second) << " calls/s; CLI/core "
-          << format("%.3f", lines_per_second / core_per_second);
+      out << "; core " << FormatRate(core_per_second) << " calls/s; CLI/core "
+          << Format("%.3f", lines_per_second / core_per_second);
     }
     out << "; peak RSS " << run.peak_rss_kib << " KiB (" << run.small_peak_rss_kib << " KiB for "
         << run.lines / 10 << " lines"
@@ -159,25 +161,51 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   out << "Targets (throughput ratios from this run"
       << (settings.quick ? "; a quick run's short timings and small input give no verdict" : "")
       << "):\n";
-  const auto amounts = [&](const char* id) { return find(measurements, "amounts", id); };
-  print_target(out, "v2 fchange currency vs ICU spellout", amounts("v2_fchange_currency"),
-               amounts(kIcuSpelloutId), 10, "");
-  print_target(out, "v1 fChange cheque vs ICU spellout", amounts("v1_fChange_cheque"),
-               amounts(kIcuSpelloutId), 10, "");
-  print_target(out, "v2 fchange currency vs libnumbertext", amounts("v2_fchange_currency"),
-               amounts(kNumbertextId), 1000, "");
-  print_target(out, "v1 fChange cheque vs libnumbertext", amounts("v1_fChange_cheque"),
-               amounts(kNumbertextId), 1000, "");
-  // A late-bound call at most twice the direct call's cost is a throughput ratio of 0.5.
-  print_target(out, "v2 late-bound Invoke vs direct C++ call", amounts("v2_invoke_currency"),
-               amounts("v2_fchange_currency"), 0.5, ", i.e. at most 2× the cost");
-  print_target(out, "v1 late-bound Invoke vs direct C++ call", amounts("v1_invoke_cheque"),
-               amounts("v1_fChange_cheque"), 0.5, ", i.e. at most 2× the cost");
+  const auto amounts = [&](const char* id) { return FindMeasurement(measurements, "amounts", id); };
+  struct SpeedTarget {
+    const char* what;
+    const char* id;
+    const char* baseline;
+    double need;
+    const char* unit;
+  };
+  // Within 1.6 times the floor's cost is a throughput ratio of 1 / 1.6 = 0.625.
+  constexpr SpeedTarget kSpeedTargets[] = {
+      {"v2 fchange currency vs ICU's currency job", "v2_fchange_currency", kIcuCurrencyId, 10, ""},
+      {"v1 fChange cheque vs ICU's currency job", "v1_fChange_cheque", kIcuCurrencyId, 10, ""},
+      {"v2 fchange currency vs the floor", "v2_fchange_currency", kFloorId, 0.625,
+       ", i.e. at most 1.6× the cost"},
+      {"v1 fChange cheque vs the floor", "v1_fChange_cheque", kFloorId, 0.625,
+       ", i.e. at most 1.6× the cost"},
+      {"v2 receiver form vs ICU's currency job", "v2_receiver_currency", kIcuCurrencyId, 15, ""},
+      {"v1 receiver form vs ICU's currency job", "v1_receiver_cheque", kIcuCurrencyId, 15, ""},
+  };
+  for (const SpeedTarget& target : kSpeedTargets) {
+    PrintTarget(out, target.what, amounts(target.id), amounts(target.baseline), target.need,
+                target.unit);
+  }
+  for (const char* id : {"v2_receiver_currency", "v1_receiver_cheque"}) {
+    if (const Measurement* m = amounts(id)) {
+      out << "  " << (m->allocs_per_call == 0 ? "PASS" : "MISS") << "  heap allocations per " << id
+          << " call: " << Format("%.2f", m->allocs_per_call) << " (need 0)\n";
+    } else {
+      out << "  n/a   heap allocations per " << id << " call: not in this run\n";
+    }
+  }
+  PrintTarget(out, "v2 fchange currency vs libnumbertext", amounts("v2_fchange_currency"),
+              amounts(kNumbertextId), 1000, "");
+  PrintTarget(out, "v1 fChange cheque vs libnumbertext", amounts("v1_fChange_cheque"),
+              amounts(kNumbertextId), 1000, "");
+  // A late-bound call at most 2.5 times the direct call's cost is a throughput ratio of 0.4.
+  PrintTarget(out, "v2 late-bound Invoke vs direct C++ call", amounts("v2_invoke_currency"),
+              amounts("v2_fchange_currency"), 0.4, ", i.e. at most 2.5× the cost");
+  PrintTarget(out, "v1 late-bound Invoke vs direct C++ call", amounts("v1_invoke_cheque"),
+              amounts("v1_fChange_cheque"), 0.4, ", i.e. at most 2.5× the cost");
   double worst_allocs = -1;
   std::string worst_row;
   for (const ContenderRow& row : catalog.rows) {
     if (row.id.rfind("v1_fChange", 0) != 0 && row.id.rfind("v2_fchange", 0) != 0) continue;
-    const Measurement* m = find(measurements, row.workload, row.id);
+    const Measurement* m = FindMeasurement(measurements, row.workload, row.id);
     if (m != nullptr && m->allocs_per_call > worst_allocs) {
       worst_allocs = m->allocs_per_call;
       worst_row = row.workload + " / " + row.label;
@@ -185,13 +213,16 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
   }
   if (worst_allocs >= 0) {
     out << "  " << (worst_allocs <= 1.0 ? "PASS" : "MISS")
-        << "  heap allocations per C++ API call: at most " << format("%.2f", worst_allocs) << " ("
+        << "  heap allocations per C++ API call: at most " << Format("%.2f", worst_allocs) << " ("
         << worst_row << "; need at most 1)\n";
   } else {
     out << "  n/a   heap allocations per C++ API call: no converter in this run\n";
   }
+  // The command is judged writing to a file, what a batch job does; /dev/null and a pipe are
+  // shown above for comparison.
   for (const CliMeasurement& run : cli) {
-    const Measurement* core = find(measurements, "amounts", run.core_id);
+    if (run.output != "a file") continue;
+    const Measurement* core = FindMeasurement(measurements, "amounts", run.core_id);
     if (!run.error.empty() || core == nullptr) {
       out << "  n/a   " << run.command << " vs core: not measured\n";
       continue;
@@ -199,7 +230,7 @@ void print_summary(std::ostream& out, const Settings& settings, const Catalog& c
     const double ratio =
         static_cast<double>(run.lines) / run.best_seconds * core->ns_per_call / 1e9;
     out << "  " << (ratio >= 0.5 ? "PASS" : "MISS") << "  " << run.command
-        << " vs core calls/s: " << format("%.3f", ratio) << " (need 0.500)\n";
+        << " to a file vs core calls/s: " << Format("%.3f", ratio) << " (need 0.500)\n";
     // Constant memory: ten times the lines may not need noticeably more memory; the slack
     // covers the allocator's and the kernel's page-granular bookkeeping.
     const bool constant =

@@ -24,6 +24,7 @@ struct Measurement {
 struct CliMeasurement {
   std::string command;  // as typed, e.g. "vorlune spell --currency"
   std::string core_id;  // the amounts row whose conversion the command runs
+  std::string output;   // where standard output goes: "/dev/null", "a file" or "a pipe"
   std::size_t lines = 0;
   double best_seconds = 0;
   long peak_rss_kib = 0;             // of the best run
@@ -46,10 +47,11 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
 };
 
 // Prints the machine line, the table of every catalogued row (ns per call, calls per second,
-// allocations per call, throughput against ICU spellout on the same workload), the skipped
+// allocations per call, throughput against ICU on the same workload: its currency job for the
+// amounts, its spellout otherwise), the skipped
 // contenders, the command-line lines and the targets with their verdicts.
-void print_summary(std::ostream& out, const Settings& settings, const Catalog& catalog,
-                   const std::map<std::string, Measurement>& measurements,
-                   const std::vector<CliMeasurement>& cli);
+void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& catalog,
+                  const std::map<std::string, Measurement>& measurements,
+                  const std::vector<CliMeasurement>& cli);
 
 }  // namespace vorlune::bench

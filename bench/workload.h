@@ -15,11 +15,14 @@ namespace vorlune::bench {
 // each, as a batch job would hold its column.
 class Workload {
  public:
-  // A number's value: whole numbers as an integer, the others as the nearest double.
+  // A number's value: whole numbers as an integer, the others as the nearest double; an
+  // amount also as its whole units and cents, the two integers a currency speller takes.
   struct Value {
     bool is_whole;
     std::int64_t whole;
     double real;
+    std::int64_t units = 0;
+    std::int64_t cents = 0;
   };
 
   Workload(std::string name, std::string description) noexcept;
@@ -60,8 +63,8 @@ class Workload {
 //   whole      whole numbers from 0 to 922337203685476, log-uniform (of the value plus one);
 //   fractions  numbers with one to four decimals, equally often, the last decimal never 0
 //              (so the text has exactly that many places), whole part log-uniform below 10^6.
-Workload make_amounts(std::size_t count);
-Workload make_whole_numbers(std::size_t count);
-Workload make_fractions(std::size_t count);
+Workload MakeAmounts(std::size_t count);
+Workload MakeWholeNumbers(std::size_t count);
+Workload MakeFractions(std::size_t count);
 
 }  // namespace vorlune::bench

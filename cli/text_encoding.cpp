@@ -10,38 +10,6 @@ namespace vorlune::cli {
 namespace detail {
 namespace {
 
-bool is_high_surrogate(char32_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool is_low_surrogate(char32_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Appends the code point at `text[i]` (a pair when it starts one) and returns the index of the
-// next one. Code points below 0x80 are the caller's business.
-std::size_t append_non_ascii(std::string& out, TextView text, std::size_t i) {
-  char32_t c = text[i];
-  std::size_t next = i + 1;
-  if (is_high_surrogate(c) && next < text.size() && is_low_surrogate(text[next])) {
-    c = 0x10000 + ((c - 0xD800) << 10) + (text[next] - 0xDC00);
-    ++next;
-  } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
-    c = 0xFFFD;
-  }
-  if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-  }
-  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  return next;
-}
-
 // Appends text[i, stop) narrowed to bytes: every unit in it is below 0x80. Runs of plain
 // characters are the bulk of every result, so they go in one resize and a tight loop.
 void append_ascii_run(std::string& out, TextView text, std::size_t i, std::size_t stop) {
@@ -130,14 +98,7 @@ void append_as_utf8(std::string& out, TextView text) {
   out.resize(old_size + text.size());
   if (detail::narrow_if_ascii(text.data(), out.data() + old_size, text.size())) return;
   out.resize(old_size);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t stop = i;
-    while (stop < text.size() && text[stop] < 0x80) ++stop;
-    detail::append_ascii_run(out, text, i, stop);
-    if (stop < text.size()) stop = detail::append_non_ascii(out, text, stop);
-    i = stop;
-  }
+  append_utf8(out, text);
 }
 
 void append_json_string(std::string& out, TextView text) {
@@ -153,8 +114,16 @@ void append_json_string(std::string& out, TextView text) {
     i = stop;
     if (i == text.size()) break;
     const char16_t c = text[i];
-    if (c >= 0x7F && !detail::is_delete_or_c1_control(c)) {
-      i = detail::append_non_ascii(out, text, i);
+    if (c >= 0x80 && !detail::is_delete_or_c1_control(c)) {
+      // A run of non-ASCII units needs no escape (a C1 control ends it); the shared codec
+      // encodes it.
+      std::size_t run_end = i;
+      while (run_end < text.size() && text[run_end] >= 0x80 &&
+             !detail::is_delete_or_c1_control(text[run_end])) {
+        ++run_end;
+      }
+      append_utf8(out, text.substr(i, run_end - i));
+      i = run_end;
       continue;
     }
     ++i;

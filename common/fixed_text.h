@@ -38,13 +38,6 @@ class FixedText {
     if (size_ == Capacity) RaiseError(kOutOfMemory);
     data_[size_++] = c;
   }
-  // Puts `count` copies of `c` in front.
-  void prepend_fill(char16_t c, std::size_t count) {
-    if (count > Capacity - size_) RaiseError(kOutOfMemory);
-    std::copy_backward(data_, data_ + size_, data_ + size_ + count);
-    std::fill(data_, data_ + count, c);
-    size_ += static_cast<std::uint16_t>(count);
-  }
   constexpr void clear() noexcept { size_ = 0; }
 
   friend constexpr bool operator==(const FixedText& a, TextView b) noexcept {

@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,7 +85,13 @@ struct PlainNumber {
   int digit_count = 0;
 };
 
-std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
+// A unit's digit value; above 9 for every unit that is not an ASCII digit.
+constexpr unsigned DigitValue(char16_t c) noexcept {
+  return static_cast<unsigned>(c) - u'0';
+}
+
+// Inline: it is the first step of every conversion.
+[[gnu::always_inline]] inline std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
   PlainNumber number;
@@ -92,19 +99,21 @@ std::optional<PlainNumber> ScanPlainNumber(TextView text) noexcept {
   if (p != end && (*p == u'-' || *p == u'+')) number.negative = *p++ == u'-';
   const char16_t* const start = p;
   std::uint64_t digits = 0;
-  for (; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - u'0');
-  const char16_t* point = p;
+  for (unsigned digit; p != end && (digit = DigitValue(*p)) <= 9; ++p) digits = digits * 10 + digit;
+  const char16_t* const point = p;
   if (p != end && *p == u'.') {
-    for (++p; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - u'0');
-    std::ptrdiff_t fraction_count = p - point - 1;
+    for (unsigned digit; ++p != end && (digit = DigitValue(*p)) <= 9;) digits = digits * 10 + digit;
+    const std::ptrdiff_t fraction_count = p - point - 1;
     if (fraction_count > 19) return std::nullopt;
     number.fraction_count = static_cast<int>(fraction_count);
   }
-  std::ptrdiff_t count = (point - start) + number.fraction_count;
+  const std::ptrdiff_t count = (point - start) + number.fraction_count;
   // Unsigned wrap-around in the loops above is harmless: such texts are refused here.
   if (count == 0 || count > 19) return std::nullopt;
-  while (p != end && IsBlank(*p)) ++p;
-  if (p != end) return std::nullopt;
+  if (p != end) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p != end) return std::nullopt;
+  }
   number.digits = digits;
   number.digit_count = static_cast<int>(count);
   return number;
@@ -204,6 +213,66 @@ std::optional<std::uint64_t> ScaledMagnitude(const DecimalNumber& number, int pl
 
 namespace {
 
+// 10^0 to 10^19, all that a uint64 holds (the step past the last one wraps, unused).
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The plain number's digits D with f fraction digits are the value times 10^f. For f <= places
+// the scaled value is D * 10^(places - f), exact; otherwise it is D / 10^(f - places), whose
+// remainder against half the divisor decides the rounding (the divisor is even, so the half is
+// exact), a tie going to the even quotient. f and places are at most 19, so every power is in
+// the table.
+[[gnu::always_inline]] inline std::optional<std::uint64_t> ScalePlainNumber(
+    const PlainNumber& plain, int places) noexcept {
+  if (plain.fraction_count <= places) {
+    std::uint64_t scaled = 0;
+    if (__builtin_mul_overflow(plain.digits, kPowersOfTen[places - plain.fraction_count],
+                               &scaled)) {
+      return std::nullopt;
+    }
+    return scaled;
+  }
+  const std::uint64_t divisor = kPowersOfTen[plain.fraction_count - places];
+  const std::uint64_t quotient = plain.digits / divisor;
+  const std::uint64_t remainder = plain.digits % divisor;
+  const std::uint64_t half = divisor / 2;
+  const bool up = remainder > half || (remainder == half && (quotient & 1) != 0);
+  return quotient + (up ? 1 : 0);
+}
+
+}  // namespace
+
+ScaledNumber ReadScaledNumber(TextView text, int places, MagnitudeLimits limits) noexcept {
+  ScaledNumber result;
+  std::optional<std::uint64_t> magnitude;
+  if (const std::optional<PlainNumber> plain = ScanPlainNumber(text)) {
+    result.negative = plain->negative;
+    magnitude = ScalePlainNumber(*plain, places);
+  } else {
+    const std::optional<DecimalNumber> number = ParseNumberText(text);
+    if (!number) return result;
+    result.negative = number->negative;
+    magnitude =
+        ScaledMagnitude(*number, places, result.negative ? limits.negative : limits.positive);
+  }
+  if (!magnitude || *magnitude >= (result.negative ? limits.negative : limits.positive)) {
+    result.status = ScaledStatus::kOutOfRange;
+    return result;
+  }
+  result.status = ScaledStatus::kValue;
+  result.magnitude = *magnitude;
+  return result;
+}
+
+namespace {
+
 // More significant digits than a double ever needs to round correctly (at most 767 decide a
 // halfway case), so a sticky '1' after them stands for every dropped non-zero digit.
 constexpr std::int64_t kKeptDigits = 780;
@@ -277,39 +346,11 @@ double TextToDouble(TextView text) {
   return value;
 }
 
-namespace {
-
-// Counts run from -2^63 to 2^63 - 1: the magnitude bound is one larger for a negative value.
-constexpr std::uint64_t CountLimit(bool negative) noexcept {
-  return (std::uint64_t{1} << 63) + (negative ? 1 : 0);
-}
-
-// Modular conversion (defined since C++20) gives -2^63 for the magnitude 2^63.
-Currency SignedCount(bool negative, std::uint64_t magnitude) noexcept {
-  return Currency::FromCount(static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude));
-}
-
-constexpr std::uint64_t kExactCountPowers[] = {1, 10, 100, 1000, 10000};
-
-}  // namespace
-
 Currency TextToCurrency(TextView text) {
-  // Up to four places need no rounding: the count is the digits times 10^(4 - places).
-  if (std::optional<PlainNumber> plain = ScanPlainNumber(text);
-      plain && plain->fraction_count <= 4) {
-    std::uint64_t count = 0;
-    if (__builtin_mul_overflow(plain->digits, kExactCountPowers[4 - plain->fraction_count],
-                               &count) ||
-        count >= CountLimit(plain->negative)) {
-      RaiseError(kOverflow);
-    }
-    return SignedCount(plain->negative, count);
-  }
-  std::optional<DecimalNumber> number = ParseNumberText(text);
-  if (!number) RaiseError(kTypeMismatch);
-  std::optional<std::uint64_t> count = ScaledMagnitude(*number, 4, CountLimit(number->negative));
-  if (!count) RaiseError(kOverflow);
-  return SignedCount(number->negative, *count);
+  const ScaledNumber number = ReadScaledNumber(text, Currency::kPlaces, kCurrencyLimits);
+  if (number.status == ScaledStatus::kNotANumber) RaiseError(kTypeMismatch);
+  if (number.status == ScaledStatus::kOutOfRange) RaiseError(kOverflow);
+  return CurrencyFromMagnitude(number.negative, number.magnitude);
 }
 
 std::int16_t TextToInteger(TextView text) {
@@ -319,11 +360,13 @@ std::int16_t TextToInteger(TextView text) {
     return static_cast<std::int16_t>((text[0] - u'0') * 10 + (text[1] - u'0'));
   }
 
-  if (std::optional<PlainNumber> plain = ScanPlainNumber(text);
-      plain && plain->fraction_count == 0) {
-    if (plain->digits >= (plain->negative ? 32769u : 32768u)) RaiseError(kOverflow);
-    auto value = static_cast<std::int32_t>(plain->digits);
-    return static_cast<std::int16_t>(plain->negative ? -value : value);
+  // -32768..32767: the first magnitude outside is 32768, or 32769 for a negative value.
+  constexpr MagnitudeLimits kLimits = {32768, 32769};
+  const ScaledNumber read = ReadScaledNumber(text, 0, kLimits);
+  if (read.status == ScaledStatus::kOutOfRange) RaiseError(kOverflow);
+  if (read.status == ScaledStatus::kValue) {
+    const auto value = static_cast<std::int32_t>(read.magnitude);
+    return static_cast<std::int16_t>(read.negative ? -value : value);
   }
 
   // A trailing sign stands directly after the number; blanks may follow it.
@@ -345,8 +388,8 @@ std::int16_t TextToInteger(TextView text) {
     if (body[first] == u'+' || body[first] == u'-') RaiseError(kTypeMismatch);
     number->negative = trailing_negative;
   }
-  std::uint64_t limit = number->negative ? 32769 : 32768;
-  std::optional<std::uint64_t> magnitude = ScaledMagnitude(*number, 0, limit);
+  std::optional<std::uint64_t> magnitude =
+      ScaledMagnitude(*number, 0, number->negative ? kLimits.negative : kLimits.positive);
   if (!magnitude) RaiseError(kOverflow);
   auto value = static_cast<std::int32_t>(*magnitude);
   return static_cast<std::int16_t>(number->negative ? -value : value);

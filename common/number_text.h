@@ -41,6 +41,33 @@ std::optional<DecimalNumber> ParseNumberText(TextView text) noexcept;
 std::optional<std::uint64_t> ScaledMagnitude(const DecimalNumber& number, int places,
                                              std::uint64_t limit) noexcept;
 
+// The exact reading of a number text at a fixed number of decimal places, the one reader both
+// converters take their values from.
+enum class ScaledStatus : std::uint8_t {
+  kValue,       // `magnitude` holds the value
+  kNotANumber,  // the text does not follow the grammar
+  kOutOfRange,  // the rounded magnitude reaches the limit for its sign
+};
+struct ScaledNumber {
+  ScaledStatus status = ScaledStatus::kNotANumber;
+  bool negative = false;        // the text's sign, also for a value that reads as zero ("-0")
+  std::uint64_t magnitude = 0;  // |value| * 10^places, rounded: set for kValue only
+};
+// The first magnitudes outside the range, for each sign.
+struct MagnitudeLimits {
+  std::uint64_t positive;
+  std::uint64_t negative;
+};
+inline constexpr MagnitudeLimits kCurrencyLimits = {CurrencyMagnitudeLimit(false),
+                                                    CurrencyMagnitudeLimit(true)};
+
+// Reads `text` by the grammar as |value| * 10^places, rounded to the nearest integer, a tie to
+// the even one. `places` lies in 0..19. The commonest shape (blanks, a sign, at most 19 digits
+// with an optional point) is read in one pass; every other text by ParseNumberText and
+// ScaledMagnitude, so the result is the same exact value either way. Linear in the text's
+// length; never allocates or throws.
+ScaledNumber ReadScaledNumber(TextView text, int places, MagnitudeLimits limits) noexcept;
+
 // Text to double, correctly rounded (a value too small for a double reads as zero, keeping the
 // sign: "-1e-400" is -0.0). Raises error 13 for text that is not a number and error 6 for a
 // value that rounds beyond the double range ("1.8e308"; all-zero digits are zero whatever the

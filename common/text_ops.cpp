@@ -29,12 +29,6 @@ TextView Substring(TextView text, std::int64_t start, std::int64_t length) {
                      static_cast<std::size_t>(std::min(length, available)));
 }
 
-TextView Substring(TextView text, std::int64_t start) {
-  if (start < 1) RaiseError(kInvalidArgument);
-  if (start > static_cast<std::int64_t>(text.size())) return TextView();
-  return text.substr(static_cast<std::size_t>(start - 1));
-}
-
 TextView Leftmost(TextView text, std::int64_t count) {
   if (count < 0) RaiseError(kInvalidArgument);
   if (count >= static_cast<std::int64_t>(text.size())) return text;
@@ -45,43 +39,6 @@ TextView Rightmost(TextView text, std::int64_t count) {
   if (count < 0) RaiseError(kInvalidArgument);
   if (count >= static_cast<std::int64_t>(text.size())) return text;
   return text.substr(text.size() - static_cast<std::size_t>(count));
-}
-
-void TextBuilder::append(TextView piece) {
-  if (!on_heap_) {
-    if (piece.size() <= kInlineCapacity - size_) {
-      std::copy(piece.begin(), piece.end(), inline_ + size_);
-      size_ += piece.size();
-      return;
-    }
-    // `piece` may point into inline_, which stays untouched until the builder is done with it.
-    heap_.reserve(std::max(2 * kInlineCapacity, size_ + piece.size()));
-    heap_.assign(inline_, size_);
-    on_heap_ = true;
-  }
-  heap_.append(piece);  // std::basic_string copes with a piece of itself
-  size_ = heap_.size();
-}
-
-TextView TextBuilder::view() const noexcept {
-  return on_heap_ ? TextView(heap_) : TextView(inline_, size_);
-}
-
-void TextBuilder::assign(TextView text) {
-  if (on_heap_) {
-    heap_.assign(text.data(), text.size());  // safe for a piece of heap_ itself
-    size_ = heap_.size();
-    return;
-  }
-  if (text.size() <= kInlineCapacity) {
-    // memmove: `text` is often a piece of this builder's own contents.
-    if (!text.empty()) std::memmove(inline_, text.data(), text.size() * sizeof(char16_t));
-    size_ = text.size();
-    return;
-  }
-  heap_.assign(text.data(), text.size());
-  on_heap_ = true;
-  size_ = heap_.size();
 }
 
 }  // namespace vorlune

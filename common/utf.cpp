@@ -137,6 +137,18 @@ bool is_valid_utf8(std::string_view utf8) noexcept {
   return true;
 }
 
+bool is_valid_utf16(TextView utf16) noexcept {
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t c = utf16[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c > 0xDBFF || i + 1 == utf16.size() || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF) {
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
 std::string utf16_to_utf8(TextView utf16) {
   std::string out;
   append_utf8(out, utf16);

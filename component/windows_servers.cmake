@@ -53,8 +53,9 @@ function(vorlune_add_windows_server target version source converter result)
   target_compile_definitions(${target} PRIVATE VORLUNE_BUILDING_COMPONENT)
   target_link_libraries(${target} PRIVATE vorlune_component_support ${converter})
   # The runtimes (libgcc, libstdc++, winpthread) go inside the DLL; the stdcall entry points
-  # are exported under their plain names.
-  target_link_options(${target} PRIVATE -static "LINKER:--enable-stdcall-fixup")
+  # are exported under their plain names. A release DLL ships without its symbols.
+  target_link_options(${target} PRIVATE -static "LINKER:--enable-stdcall-fixup"
+    $<$<CONFIG:Release,MinSizeRel>:-s>)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME Vorlune
     PREFIX ""

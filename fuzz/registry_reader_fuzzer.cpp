@@ -104,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // readable, and a value set reads back.
   RegistryDocument edited = *document;
   for (const vorlune::platform::RegistryKey& key : document->keys()) {
-    const std::string data = key.values.empty() ? key.path : key.values.front().data;
+    const std::string value = key.values.empty() ? key.path : key.values.front().data;
     try {
-      edited.SetValue(key.path + "\\Sub", "Name", data);
+      edited.SetValue(key.path + "\\Sub", "Name", value);
       const std::string* found = edited.FindValue(key.path + "\\sub", "NAME");
-      FUZZ_CHECK(found != nullptr && *found == data);
+      FUZZ_CHECK(found != nullptr && *found == value);
     } catch (const std::invalid_argument&) {
     }
     if (!key.values.empty()) FUZZ_CHECK(edited.RemoveValue(key.path, key.values.front().name));

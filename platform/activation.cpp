@@ -17,6 +17,7 @@
 #include "platform/registration_scope.h"
 #include "platform/registry_file.h"
 #include "vorlune/component.h"
+#include "vorlune/utf.h"
 
 namespace vorlune::platform {
 namespace {
@@ -44,31 +45,9 @@ std::list<LoadedServer> loaded_servers;
 
 // Strict UTF-16 to UTF-8; nullopt for a lone surrogate.
 std::optional<std::string> ToUtf8(const OLECHAR* text) {
-  std::string out;
-  for (std::size_t i = 0; text[i] != u'\0'; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return std::nullopt;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  const TextView view(text);
+  if (!is_valid_utf16(view)) return std::nullopt;
+  return utf16_to_utf8(view);
 }
 
 // The value `name` of key `key`: from the user's registry, else from the system's.

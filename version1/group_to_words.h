@@ -7,10 +7,14 @@
 #include <cstdint>
 
 #include "common/error.h"
-#include "version1/word_writer.h"
+#include "common/padded_words.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v1::detail {
+
+using vorlune::detail::Pad;
+using vorlune::detail::PaddedWord;
+using vorlune::detail::WordWriter;
 
 // The word tables, every entry exactly as stored.
 inline constexpr std::array<TextView, 9> kUnitWords = {u"One", u"Two",   u"Three", u"Four", u"Five",
@@ -34,43 +38,43 @@ inline constexpr TextView kHundred = u" Hundred ";
 // The hundreds digit d (1..9) gives the units word for d and " Hundred and " when the tens
 // digit is 2 or more, " Hundred " otherwise (so 105 and 115 read without the "and"). Entry
 // 2 * d + 1 holds the form with "and"; d = 0 adds nothing.
-consteval std::array<PaddedText<24>, 20> MakeHundredsWords() {
-  std::array<PaddedText<24>, 20> table{};
+consteval std::array<PaddedWord<24>, 20> MakeHundredsWords() {
+  std::array<PaddedWord<24>, 20> table{};
   for (std::size_t d = 1; d <= 9; ++d) {
-    table[2 * d] = Join<24>(kUnitWords[d - 1], kHundred);
-    table[2 * d + 1] = Join<24>(kUnitWords[d - 1], kHundredAnd);
+    table[2 * d] = Pad<24>(kUnitWords[d - 1], kHundred);
+    table[2 * d + 1] = Pad<24>(kUnitWords[d - 1], kHundredAnd);
   }
   return table;
 }
-inline constexpr std::array<PaddedText<24>, 20> kHundredsWords = MakeHundredsWords();
+inline constexpr std::array<PaddedWord<24>, 20> kHundredsWords = MakeHundredsWords();
 
 // Entry 10 * tens + units. A tens digit of 1 takes the teens word for the units digit, which
 // then adds nothing of its own; 2..9 the tens word, which ends in a space. A units digit
 // otherwise adds its word and a space. The scale word follows directly: after a final 0 the
 // tens word or hundreds phrase already ends in the space before it.
-consteval std::array<PaddedText<16>, 100> MakeTensUnitsWords() {
-  std::array<PaddedText<16>, 100> table{};
+consteval std::array<PaddedWord<16>, 100> MakeTensUnitsWords() {
+  std::array<PaddedWord<16>, 100> table{};
   for (std::size_t tens = 0; tens <= 9; ++tens) {
     for (std::size_t units = 0; units <= 9; ++units) {
-      PaddedText<16>& entry = table[10 * tens + units];
+      PaddedWord<16>& entry = table[10 * tens + units];
       if (tens == 1) {
-        entry = Join<16>(kTeenWords[units], u" ");
+        entry = Pad<16>(kTeenWords[units], u" ");
       } else {
         const TextView tens_word = tens == 0 ? TextView() : kTensWords[tens - 1];
-        entry = units == 0 ? Join<16>(tens_word) : Join<16>(tens_word, kUnitWords[units - 1], u" ");
+        entry = units == 0 ? Pad<16>(tens_word) : Pad<16>(tens_word, kUnitWords[units - 1], u" ");
       }
     }
   }
   return table;
 }
-inline constexpr std::array<PaddedText<16>, 100> kTensUnitsWords = MakeTensUnitsWords();
+inline constexpr std::array<PaddedWord<16>, 100> kTensUnitsWords = MakeTensUnitsWords();
 
-consteval std::array<PaddedText<8>, 5> MakePaddedScaleWords() {
-  std::array<PaddedText<8>, 5> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = Join<8>(kScaleWords[i]);
+consteval std::array<PaddedWord<8>, 5> MakePaddedScaleWords() {
+  std::array<PaddedWord<8>, 5> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = Pad<8>(kScaleWords[i]);
   return table;
 }
-inline constexpr std::array<PaddedText<8>, 5> kPaddedScaleWords = MakePaddedScaleWords();
+inline constexpr std::array<PaddedWord<8>, 5> kPaddedScaleWords = MakePaddedScaleWords();
 
 // The words of one group as the three table entries they are made of, in three bytes.
 class GroupWords {
@@ -109,8 +113,26 @@ class GroupWords {
   std::uint8_t tens_units_ = 0;  // index into kTensUnitsWords
   std::uint8_t scale_ = kNoScale;
 
-  friend GroupWords GroupToWords(TextView, std::int16_t);
+  friend GroupWords GroupWordsOf(unsigned, std::int16_t);
 };
+
+// The words of a group of value 0..999 with the scale word of `iGroupIndex` (1 units, also
+// the hundredths; 2 Thousand, 3 Million, 4 Billion, 5 Trillion). The group whose digits
+// GroupToWords reads gives the same words. Raises error 9 when a group with a non-zero digit
+// needs a scale word for an index outside 1..5. Traps nothing and allocates nothing.
+inline GroupWords GroupWordsOf(unsigned value, std::int16_t iGroupIndex) {
+  const unsigned hundreds = value / 100;
+  const unsigned tens = value / 10 % 10;
+  GroupWords words(static_cast<std::uint8_t>(2 * hundreds + (tens > 1 ? 1 : 0)),
+                   static_cast<std::uint8_t>(value % 100));
+  if (value != 0) {
+    if (iGroupIndex < 1 || iGroupIndex > static_cast<std::int16_t>(kScaleWords.size())) {
+      RaiseError(kSubscriptOutOfRange);
+    }
+    words.scale_ = static_cast<std::uint8_t>(iGroupIndex - 1);
+  }
+  return words;
+}
 
 // Spells `sGroup` with the scale word of `iGroupIndex`.
 //
@@ -127,30 +149,19 @@ class GroupWords {
 // Raises AutomationError 13 (type mismatch) when a character is not a decimal digit (a sign, a
 // point, an exponent letter), and 9 (subscript out of range) when a scale word is needed for
 // an index outside 1..5. Every character is read before the scale word is looked up, so the
-// type mismatch comes first. Traps nothing and allocates nothing. Inline: it runs once per
-// group of every amount.
+// type mismatch comes first. Traps nothing and allocates nothing.
 inline GroupWords GroupToWords(TextView sGroup, std::int16_t iGroupIndex) {
   // A single character holds a digit, or TextToInteger finds no number in it (error 13).
   for (const char16_t character : sGroup) {
     if (character < u'0' || character > u'9') RaiseError(kTypeMismatch);
   }
   const std::size_t fill = (3 - sGroup.size() % 3) % 3;
-  if (sGroup.empty()) return GroupWords();
-  const auto digit = [&](std::size_t position) -> std::uint8_t {
-    return position < fill ? 0 : static_cast<std::uint8_t>(sGroup[position - fill] - u'0');
-  };
-  const std::uint8_t hundreds = digit(0);
-  const std::uint8_t tens = digit(1);
-  const std::uint8_t units = digit(2);
-  GroupWords words(static_cast<std::uint8_t>(2 * hundreds + (tens > 1 ? 1 : 0)),
-                   static_cast<std::uint8_t>(10 * tens + units));
-  if (hundreds != 0 || tens != 0 || units != 0) {
-    if (iGroupIndex < 1 || iGroupIndex > static_cast<std::int16_t>(kScaleWords.size())) {
-      RaiseError(kSubscriptOutOfRange);
-    }
-    words.scale_ = static_cast<std::uint8_t>(iGroupIndex - 1);
+  unsigned value = 0;
+  for (std::size_t position = 0; position < 3 && position < sGroup.size() + fill; ++position) {
+    value =
+        value * 10 + (position < fill ? 0 : static_cast<unsigned>(sGroup[position - fill] - u'0'));
   }
-  return words;
+  return GroupWordsOf(value, iGroupIndex);
 }
 
 }  // namespace vorlune::v1::detail

@@ -61,4 +61,27 @@ constexpr std::uint32_t FractionMagnitude(Currency value) noexcept {
   return static_cast<std::uint32_t>(rest < 0 ? -rest : rest);
 }
 
+// The number that a fraction of `fraction` ten-thousandths (0 to 9999) is spelled as. In
+// currency mode its whole hundredths: f ten-thousandths times 100, truncated toward zero, are
+// f / 100. Otherwise its decimal places read as a whole number: for f with z trailing zeros
+// the fraction text shows 4 - z places, and the fraction times 10^(4 - z) is f / 10^z, a whole
+// number below 10^4; a double product off by an ulp still writes as that number at 15
+// significant digits, so dropping the trailing zeros gives the same digits.
+constexpr std::uint32_t FractionNumber(std::uint32_t fraction, bool currency_mode) noexcept {
+  constexpr std::uint32_t kCountsPerHundredth = Currency::kScale / 100;
+  if (currency_mode) return fraction / kCountsPerHundredth;
+  if (fraction == 0) return 0;
+  while (fraction % 10 == 0) fraction /= 10;
+  return fraction;
+}
+
+// The decimal places of a fraction of `fraction` ten-thousandths as its text shows them: the
+// four places less the trailing zeros, 0 for no fraction (what GetLenDeci counts in it).
+constexpr std::int16_t DecimalPlaces(std::uint32_t fraction) noexcept {
+  if (fraction == 0) return 0;
+  std::int16_t places = Currency::kPlaces;
+  for (; fraction % 10 == 0; fraction /= 10) --places;
+  return places;
+}
+
 }  // namespace vorlune::v2::detail

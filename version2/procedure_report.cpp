@@ -57,8 +57,7 @@ void ReportFailure(const ReportSink& sink, Procedure procedure,
   text.append(kCarriageReturn);
   text.append(kDescription);
   text.append(record.description.substr(0, ReportText::capacity() - text.size()));
-  sink.Show(text, procedure == Procedure::fchange ? kDriverTitle : kProcedureTitle,
-              kIconCritical);
+  sink.Show(text, procedure == Procedure::fchange ? kDriverTitle : kProcedureTitle, kIconCritical);
 }
 
 }  // namespace vorlune::v2::detail

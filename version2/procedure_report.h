@@ -13,7 +13,6 @@ enum class Procedure { fchange, NumberToWord, AddTMBT, DoNumber, DoDecimal, GetL
 // other procedures report every failure under "Unknown Error". The general text names the
 // procedure, the error number and its description on lines broken by single carriage returns.
 // Never throws; no allocation.
-void ReportFailure(const ReportSink& sink, Procedure procedure,
-                   const ErrorRecord& record) noexcept;
+void ReportFailure(const ReportSink& sink, Procedure procedure, const ErrorRecord& record) noexcept;
 
 }  // namespace vorlune::v2::detail

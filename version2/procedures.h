@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/grouped_digits.h"
 #include "version2/number_reading.h"
 #include "version2/procedure_report.h"
 #include "version2/result_builder.h"
@@ -25,29 +26,15 @@ inline constexpr std::size_t kMaxGroupWordsUnits = 31;
 // whole part has no higher group.
 inline constexpr std::size_t kLeadingAndUnits = 4;
 
-// A digit string filled on the left with "0" to whole groups of three, written from its end so
-// that it is made without a copy. A whole part has at most 15 digits and a fraction at most 4.
-class DigitString {
- public:
-  // The empty string, as a failed reading leaves it.
-  DigitString() noexcept {}
+// A digit string filled on the left with "0" to whole groups of three: u"" after a failed
+// reading. A whole part has at most 15 digits and a fraction at most 4.
+using DigitString = vorlune::detail::GroupedDigits;
 
-  // The decimal digits of `value` after as many "0" as make the length a multiple of three.
-  explicit DigitString(std::uint64_t value) noexcept;
-
-  TextView view() const noexcept { return TextView(units_ + start_, kCapacity - start_); }
-  operator TextView() const noexcept { return view(); }
-  friend bool operator==(const DigitString& a, TextView b) noexcept { return a.view() == b; }
-
- private:
-  // 2^64 has 20 digits, 21 with the fill.
-  static constexpr std::size_t kCapacity = 21;
-  char16_t units_[kCapacity];
-  std::size_t start_ = kCapacity;
-};
+// The room of a scale word between its spaces: " Thousand " has 10 units.
+inline constexpr std::size_t kScaleRoom = 16;
 
 // Words followed by a scale word, kept as two views: the words, then " ", the scale word and
-// " " as one constant, which has kBlockUnits units readable from its start. Valid while the
+// " " as one constant, which has kScaleRoom units readable from its start. Valid while the
 // words they view are.
 struct ScaledWords {
   TextView words;
@@ -90,7 +77,6 @@ inline std::optional<ScaledWords> AddTMBT(const ReportSink& sink, TextView sWord
 // range) the failure is reported under "Unknown Error" and the result is u"". Never throws; no
 // allocation.
 DigitString DoNumber(const ReportSink& sink, const NumberReading& reading) noexcept;
-DigitString DoNumber(const ReportSink& sink, TextView sStrNum) noexcept;
 
 // The digits of the fraction of the value read, as a whole number without sign, filled on the
 // left with "0" to a multiple of three. With bUseCurrency exactly kTrue the whole hundredths,
@@ -99,7 +85,6 @@ DigitString DoNumber(const ReportSink& sink, TextView sStrNum) noexcept;
 // is 0. Failures as for DoNumber, with u"" as the result. Never throws; no allocation.
 DigitString DoDecimal(const ReportSink& sink, const NumberReading& reading,
                       Flag bUseCurrency) noexcept;
-DigitString DoDecimal(const ReportSink& sink, TextView sStrNum, Flag bUseCurrency) noexcept;
 
 // The number of decimal places of a fraction written with a sign position (u" .25" gives 2):
 // the text's length less 2, raised to 0 and cut to 4. A text longer than 32769 units overflows
@@ -146,9 +131,13 @@ inline TextView NumberToWord(const ReportSink& sink, TextView sDigits, bool bUse
 
 // The scale words (0 the empty word, 1 "Hundred" ... 5 "Trillion"), each already between the
 // space that follows the group's words and the one that follows the scale word.
-inline constexpr BlockWord kScaleSuffixes[] = {
-    MakeBlockWord(u"  "),        MakeBlockWord(u" Hundred "), MakeBlockWord(u" Thousand "),
-    MakeBlockWord(u" Million "), MakeBlockWord(u" Billion "), MakeBlockWord(u" Trillion ")};
+inline constexpr vorlune::detail::PaddedWord<kScaleRoom> kScaleSuffixes[] = {
+    vorlune::detail::Pad<kScaleRoom>(u"  "),
+    vorlune::detail::Pad<kScaleRoom>(u" Hundred "),
+    vorlune::detail::Pad<kScaleRoom>(u" Thousand "),
+    vorlune::detail::Pad<kScaleRoom>(u" Million "),
+    vorlune::detail::Pad<kScaleRoom>(u" Billion "),
+    vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
 
 inline std::optional<ScaledWords> AddTMBT(const ReportSink& sink, TextView sWords,
                                           std::int16_t iGroup) noexcept {

@@ -3,34 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "common/error.h"
+#include "common/padded_words.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v2::detail {
 
-// The converter's own pieces are read as one block of this many units, whatever their length:
-// a fixed-size copy needs no branch on the length, which varies from piece to piece.
-inline constexpr std::size_t kBlockUnits = 32;
-
-// A constant word with room for a block read: the units past `size` are zero.
-struct BlockWord {
-  char16_t units[kBlockUnits];
-  std::uint8_t size;
-
-  constexpr TextView view() const noexcept { return TextView(units, size); }
-  constexpr operator TextView() const noexcept { return view(); }
-};
-
-// A word that overruns the room does not compile.
-consteval BlockWord MakeBlockWord(TextView word) {
-  BlockWord block{};
-  if (word.size() > kBlockUnits) throw "a block word overruns its room";
-  for (std::size_t i = 0; i < word.size(); ++i) block.units[i] = word[i];
-  block.size = static_cast<std::uint8_t>(word.size());
-  return block;
-}
+// The converter's own pieces are read as one padded block of this many units, whatever their
+// length (common/padded_words.h says why).
+inline constexpr std::size_t kBlockUnits = vorlune::detail::kMaxRoom;
 
 // The words of a result, copied piece by piece into an inline buffer and handed over in one
 // go: the returned text is then the only allocation, whatever the length of the caller's
@@ -43,8 +25,7 @@ class ResultBuilder {
   // and the fraction name (or the fractional currency word with its blank and plural).
   static constexpr std::size_t kMaxPieces = 32;
 
-  // User-provided so that the buffer and the kept pieces are left unset: only what was
-  // written is read.
+  // User-provided so that the kept pieces are left unset: only what was written is read.
   ResultBuilder() noexcept {}
   ResultBuilder(const ResultBuilder&) = delete;
   ResultBuilder& operator=(const ResultBuilder&) = delete;
@@ -52,18 +33,18 @@ class ResultBuilder {
   // Raises error 7 when more than kMaxPieces pieces are kept, which no conversion reaches.
   void Append(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    // The empty piece may have no storage at all.
-    if (!piece.empty()) std::memcpy(buffer_ + size_, piece.data(), piece.size() * sizeof(char16_t));
-    size_ += piece.size();
+    buffer_.Put(piece);
   }
 
   // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
   // start, which is copied as one block; what it copies past the piece is overwritten by the
   // next piece or never read.
-  void AppendBlock(TextView piece) {
+  void AppendBlock(TextView piece) { AppendRoom<kBlockUnits>(piece); }
+  // The same for a piece of at most `Room` units with `Room` units readable.
+  template <std::size_t Room>
+  void AppendRoom(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    std::memcpy(buffer_ + size_, piece.data(), kBlockUnits * sizeof(char16_t));
-    size_ += piece.size();
+    buffer_.template PutRoom<Room>(piece);
   }
 
   // The most pieces Pieces gives: the buffer and every kept piece.
@@ -71,14 +52,16 @@ class ResultBuilder {
 
   // The words as views in order, into `views`; returns their count. The first is the buffer.
   std::size_t Pieces(TextView (&views)[kMaxViews]) const noexcept {
-    views[0] = TextView(buffer_, size_);
-    for (std::size_t i = 0; i < kept_count_; ++i) views[i + 1] = TextView(kept_[i].data, kept_[i].size);
+    views[0] = buffer_.view();
+    for (std::size_t i = 0; i < kept_count_; ++i)
+      views[i + 1] = TextView(kept_[i].data, kept_[i].size);
     return kept_count_ + 1;
   }
 
   // The words held in the buffer, for a change in place; the kept pieces are the caller's.
-  char16_t* BufferData() noexcept { return buffer_; }
-  std::size_t BufferSize() const noexcept { return size_; }
+  char16_t* BufferData() noexcept { return buffer_.data(); }
+  std::size_t BufferSize() const noexcept { return buffer_.size(); }
+  TextView BufferView() const noexcept { return buffer_.view(); }
   bool HoldsAll() const noexcept { return kept_count_ == 0; }
 
  private:
@@ -86,8 +69,8 @@ class ResultBuilder {
   // hundred units each.
   static constexpr std::size_t kInlineUnits = 512;
 
-  // size_ never exceeds limit_, so the difference cannot wrap.
-  bool Fits(TextView piece) const noexcept { return piece.size() <= limit_ - size_; }
+  // The size never exceeds limit_, so the difference cannot wrap.
+  bool Fits(TextView piece) const noexcept { return piece.size() <= limit_ - buffer_.size(); }
 
   // Once one piece is kept the buffer takes no more, so the pieces stay in order (an empty
   // piece still fits, but adds nothing).
@@ -95,7 +78,7 @@ class ResultBuilder {
     if (kept_count_ == kMaxPieces) RaiseError(kOutOfMemory);
     kept_[kept_count_++] = {piece.data(), piece.size()};
     kept_size_ += piece.size();
-    limit_ = size_;
+    limit_ = buffer_.size();
   }
 
   struct KeptPiece {
@@ -104,8 +87,7 @@ class ResultBuilder {
   };
 
   // A block copied at the end of the text lands in the room past kInlineUnits.
-  char16_t buffer_[kInlineUnits + kBlockUnits];
-  std::size_t size_ = 0;
+  vorlune::detail::WordWriter<kInlineUnits + kBlockUnits> buffer_;
   std::size_t limit_ = kInlineUnits;  // the size the buffer may reach
   KeptPiece kept_[kMaxPieces];
   std::size_t kept_count_ = 0;

@@ -13,6 +13,7 @@
 #include "common/report.h"
 #include "common/result_pieces.h"
 #include "common/text_ops.h"
+#include "version2/by_procedures.h"
 #include "version2/group_list.h"
 #include "version2/number_reading.h"
 #include "version2/procedure_report.h"
@@ -32,22 +33,28 @@ using detail::ScaledWords;
 constexpr TextView kTooBig = u"Number to big to calculate";
 constexpr TextView kDefaultCurrencyType = u"Dollar";
 constexpr TextView kDefaultCurrencyUnit = u"Cent";
-constexpr TextView kUpper = u"upper";
-constexpr TextView kLower = u"lower";
+constexpr TextView kUpperName = u"upper";
+constexpr TextView kLowerName = u"lower";
 constexpr TextView kOne = u"One";
 
 // The words of this converter are copied into the result as blocks.
-using detail::BlockWord;
-using detail::MakeBlockWord;
-constexpr BlockWord kZero = MakeBlockWord(u"Zero");
-constexpr BlockWord kPlural = MakeBlockWord(u"s");
-constexpr BlockWord kSeparator = MakeBlockWord(u" ");
-constexpr BlockWord kAnd = MakeBlockWord(u" and ");
-constexpr BlockWord kMinus = MakeBlockWord(u"Minus ");
+using vorlune::detail::Pad;
+using vorlune::detail::PaddedWord;
+// Rooms as small as each table allows: every copy moves the whole room.
+constexpr std::size_t kShortRoom = 8;
+constexpr std::size_t kNameRoom = 16;
+constexpr PaddedWord<kShortRoom> kZero = Pad<kShortRoom>(u"Zero");
+constexpr PaddedWord<kShortRoom> kPlural = Pad<kShortRoom>(u"s");
+constexpr PaddedWord<kShortRoom> kSeparator = Pad<kShortRoom>(u" ");
+constexpr PaddedWord<kShortRoom> kAnd = Pad<kShortRoom>(u" and ");
+constexpr PaddedWord<kShortRoom> kMinus = Pad<kShortRoom>(u"Minus ");
+// The default currency words, copied as blocks like the converter's own words.
+constexpr PaddedWord<kShortRoom> kPaddedCurrencyType = Pad<kShortRoom>(kDefaultCurrencyType);
+constexpr PaddedWord<kShortRoom> kPaddedCurrencyUnit = Pad<kShortRoom>(kDefaultCurrencyUnit);
 
-constexpr BlockWord DeciNames[] = {MakeBlockWord(u""), MakeBlockWord(u" Tenths"),
-                                   MakeBlockWord(u" Hundredths"), MakeBlockWord(u" Thousandths"),
-                                   MakeBlockWord(u" Ten Thousandths")};
+constexpr PaddedWord<kNameRoom> DeciNames[] = {
+    Pad<kNameRoom>(u""), Pad<kNameRoom>(u" Tenths"), Pad<kNameRoom>(u" Hundredths"),
+    Pad<kNameRoom>(u" Thousandths"), Pad<kNameRoom>(u" Ten Thousandths")};
 
 // Below the limit a whole part has at most 15 digits, five groups, and a fraction at most four
 // digits, two groups.
@@ -112,8 +119,8 @@ enum class LetterCase { kAsBuilt, kUpper, kLower };
 // "upper" or "lower" in any mix of capitals; every other name leaves the words as built.
 LetterCase CaseNamed(TextView sCase) noexcept {
   if (sCase.empty()) return LetterCase::kAsBuilt;
-  if (LowercaseEquals(sCase, kUpper)) return LetterCase::kUpper;
-  if (LowercaseEquals(sCase, kLower)) return LetterCase::kLower;
+  if (LowercaseEquals(sCase, kUpperName)) return LetterCase::kUpper;
+  if (LowercaseEquals(sCase, kLowerName)) return LetterCase::kLower;
   return LetterCase::kAsBuilt;
 }
 
@@ -127,16 +134,27 @@ class Result {
   }
   // The converter's own words: constants, and group words as NumberToWord gives them (with a
   // leading "and " or without it).
-  void Append(const BlockWord& word) { AppendWords(word); }
-  void AppendWords(TextView words) {
-    text_.AppendBlock(words);
+  template <std::size_t Room>
+  void Append(const PaddedWord<Room>& word) {
+    AppendRoom<Room>(word.view());
+  }
+  void AppendWords(TextView words) { AppendRoom<detail::kBlockUnits>(words); }
+  // A piece of at most `Room` units with `Room` units readable from its start.
+  template <std::size_t Room>
+  void AppendRoom(TextView piece) {
+    text_.AppendRoom<Room>(piece);
     holds_text_ = true;
+  }
+  // A currency word: the default one as a block, the caller's by its length.
+  void AppendCurrencyWord(TextView word, const PaddedWord<kShortRoom>& padded_default) {
+    if (word.data() == padded_default.units) return Append(padded_default);
+    Append(word);
   }
   // Appending the empty variant adds no characters but still makes the result text.
   void Append(const std::optional<ScaledWords>& piece) {
     if (piece) {
       text_.AppendBlock(piece->words);
-      text_.AppendBlock(piece->scale_suffix);
+      text_.AppendRoom<detail::kScaleRoom>(piece->scale_suffix);
     }
     holds_text_ = true;
   }
@@ -181,6 +199,13 @@ class Result {
  private:
   template <class Receive>
   void HandOver(Receive& receive) const {
+    // Nearly always the words are all in the buffer: one piece, without the array of views
+    // (value-initialising it costs more than the rest of the hand-over).
+    if (text_.HoldsAll()) {
+      const TextView words = text_.BufferView();
+      receive.Join(&words, 1);
+      return;
+    }
     TextView views[ResultBuilder::kMaxViews];
     const std::size_t count = text_.Pieces(views);
     receive.Join(views, count);
@@ -190,19 +215,158 @@ class Result {
   bool holds_text_ = false;
 };
 
-const BlockWord& DeciName(std::int16_t places) {
+const PaddedWord<kNameRoom>& DeciName(std::int16_t places) {
   if (places < 0 || places >= static_cast<std::int16_t>(std::size(DeciNames))) {
     RaiseError(kSubscriptOutOfRange);
   }
   return DeciNames[places];
 }
 
+// The words of one conversion's groups, lowest group first, as the two paths obtain them.
+struct GroupWords {
+  Words<kMaxIntegerGroups> integer;
+  Words<kMaxFractionGroups> fraction;
+};
+
+// The procedures' path: the digit strings of DoNumber and DoDecimal, every group spelled by
+// NumberToWord, and the strip of a leading "and", each procedure reporting its own failures.
+GroupWords WordsByProcedures(const ReportSink& sink, const NumberReading& reading,
+                             Flag bUseCurrency) {
+  const DigitString integer_digits = detail::DoNumber(sink, reading);
+  const DigitString fraction_digits = detail::DoDecimal(sink, reading, bUseCurrency);
+  GroupWords words;
+  words.fraction = SpellGroups<kMaxFractionGroups>(sink, fraction_digits, false);
+  words.integer = SpellGroups<kMaxIntegerGroups>(sink, integer_digits, true);
+  // A whole part from 1 to 99 has its words in the lowest group alone, after the "and " that
+  // joins a lowest group to higher ones; with no higher group it goes. The whole part is the
+  // one the digits came from, so rounding to four places (0.99999 reads as 1, 99.99995 as
+  // 100) cannot strip a group that has no "and ".
+  if (reading.has_value()) {
+    const std::uint64_t whole = detail::WholeMagnitude(reading.Value());
+    if (whole >= 1 && whole <= 99) {
+      const TextView lowest = words.integer.Item(1);
+      const auto kept = static_cast<std::int64_t>(lowest.size()) -
+                        static_cast<std::int64_t>(detail::kLeadingAndUnits);
+      words.integer.Replace(1, Rightmost(lowest, kept));
+    }
+  }
+  return words;
+}
+
+// The groups of `value` from the lowest up, taken straight from the integer: the same words
+// as the groups of its digit string.
+template <std::size_t N>
+[[gnu::always_inline]] inline Words<N> GroupsOf(std::uint64_t value, bool use_and_in_lowest) {
+  Words<N> words;
+  bool use_and = use_and_in_lowest;
+  do {
+    const auto group = static_cast<std::size_t>(value % 1000);
+    words.Append(detail::EntryView(group / 100, group % 100, use_and));
+    use_and = false;
+    value /= 1000;
+  } while (value != 0);
+  return words;
+}
+
+// The value's path, for a reading that succeeded, where no procedure has anything to report:
+// the group values come from the value itself. A whole part from 1 to 99 never gets the
+// "and " that the procedures' path strips again.
+//
+// This and the assembly steps below are forced inline, so that the value's path runs as one
+// function with the result's size in a register, which the profile shows pays.
+[[gnu::always_inline]] inline GroupWords WordsByValue(Currency value, bool currency_mode) {
+  const std::uint64_t whole = detail::WholeMagnitude(value);
+  GroupWords words;
+  words.fraction = GroupsOf<kMaxFractionGroups>(
+      detail::FractionNumber(detail::FractionMagnitude(value), currency_mode), false);
+  words.integer = GroupsOf<kMaxIntegerGroups>(whole, whole >= 100);
+  return words;
+}
+
+// What the assembly needs besides the group words.
+struct Spelling {
+  bool negative;
+  bool currency_mode;
+  TextView currency_type;
+  TextView currency_unit;
+};
+
+// The whole part: "Minus " for a negative value that reads as non-zero, "Zero" for a single
+// group of zeros, then the groups from the highest down with their scale words. With no group
+// at all (the whole part was not read) the word list's out-of-range error ends the
+// conversion.
+[[gnu::always_inline]] inline void AppendWholePart(Result& result, const ReportSink& sink,
+                                                   const GroupWords& words, bool negative) {
+  if (words.integer.Count() == 0) RaiseError(kSubscriptOutOfRange);
+  if (negative && (AnyWords(words.integer) || AnyWords(words.fraction))) result.Append(kMinus);
+  if (words.integer.Count() == 1 && words.integer.Item(1).empty()) result.Append(kZero);
+  for (std::int64_t i = words.integer.Count(); i >= 2; --i) {
+    result.Append(detail::AddTMBT(sink, words.integer.Item(i), static_cast<std::int16_t>(i)));
+  }
+  result.AppendWords(words.integer.Item(1));
+}
+
+// The fraction's groups after the joint; true when they read exactly one.
+[[gnu::always_inline]] inline bool AppendFraction(Result& result, const ReportSink& sink,
+                                                  const GroupWords& words) {
+  result.Append(words.fraction.Item(1).empty() ? kSeparator : kAnd);
+  for (std::int64_t i = words.fraction.Count(); i >= 2; --i) {
+    result.Append(detail::AddTMBT(sink, words.fraction.Item(i), static_cast<std::int16_t>(i)));
+  }
+  result.AppendWords(words.fraction.Item(1));
+  return ReadsExactlyOne(words.fraction);
+}
+
+// The words of both paths joined by one set of rules. `places` gives the count of decimal
+// places that picks the place name (not asked in currency mode).
+template <class PlaceCount>
+[[gnu::always_inline]] inline void Assemble(Result& result, const ReportSink& sink,
+                                            const GroupWords& words, const Spelling& spelling,
+                                            PlaceCount places) {
+  AppendWholePart(result, sink, words, spelling.negative);
+  if (spelling.currency_mode) {
+    result.Append(kSeparator);
+    result.AppendCurrencyWord(spelling.currency_type, kPaddedCurrencyType);
+    if (words.integer.Item(1) != kOne) result.Append(kPlural);
+  }
+  const bool singular = AppendFraction(result, sink, words);
+  if (spelling.currency_mode) {
+    if (!words.fraction.Item(1).empty()) {
+      result.Append(kSeparator);
+      result.AppendCurrencyWord(spelling.currency_unit, kPaddedCurrencyUnit);
+      if (!singular) result.Append(kPlural);
+    }
+    return;
+  }
+  const TextView name = DeciName(places());
+  result.AppendRoom<kNameRoom>(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1)
+                                        : name);
+}
+
+// Spells a number below the limit into `result`, by the value's path when `by_value` and the
+// reading succeeded, by the procedures' path otherwise.
+void Spell(Result& result, const ReportSink& sink, const NumberReading& reading, Flag bUseCurrency,
+           const Spelling& spelling, bool by_value) {
+  if (by_value && reading.has_value()) {
+    const Currency value = reading.Value();
+    const GroupWords words = WordsByValue(value, spelling.currency_mode);
+    Assemble(result, sink, words, spelling,
+             [&] { return detail::DecimalPlaces(detail::FractionMagnitude(value)); });
+    return;
+  }
+  const GroupWords words = WordsByProcedures(sink, reading, bUseCurrency);
+  Assemble(result, sink, words, spelling, [&] {
+    const Currency value = reading.Value();
+    return detail::GetLenDeci(sink, NumberToSignedText(value - Truncate(value)));
+  });
+}
+
 // The conversion behind every form of fchange; `receive` takes the words.
 template <class Receive>
-Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase,
-                Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
+Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                TextView strCurrencyType, TextView strCurrencyUnit, bool by_value,
                 Receive& receive) noexcept {
-  const ReportSink sink_(caller_sink);
+  const ReportSink sink(caller_sink);
   Result result;
   try {
     const NumberReading reading(sStrNum);
@@ -210,115 +374,57 @@ Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase
       receive.Join(&kTooBig, 1);
       return {Status::kTooBig, false};
     }
-
-    const TextView currency_type = strCurrencyType.empty() ? kDefaultCurrencyType : strCurrencyType;
-    const TextView currency_unit = strCurrencyUnit.empty() ? kDefaultCurrencyUnit : strCurrencyUnit;
-    const bool currency_mode = bUseCurrency == kTrue;
-
-    const DigitString integer_digits = detail::DoNumber(sink_, reading);
-    const DigitString fraction_digits = detail::DoDecimal(sink_, reading, bUseCurrency);
-
-    const auto DeciWords = SpellGroups<kMaxFractionGroups>(sink_, fraction_digits, false);
-    auto IntWords = SpellGroups<kMaxIntegerGroups>(sink_, integer_digits, true);
-
-    // A whole part from 1 to 99 has its words in the lowest group alone, after the "and " that
-    // joins a lowest group to higher ones; with no higher group it goes. The whole part is the
-    // one the digits came from, so rounding to four places (0.99999 reads as 1, 99.99995 as
-    // 100) cannot strip a group that has no "and ".
-    if (reading.has_value()) {
-      const std::uint64_t whole = detail::WholeMagnitude(reading.Value());
-      if (whole >= 1 && whole <= 99) {
-        const TextView lowest = IntWords.Item(1);
-        IntWords.Replace(1, Rightmost(lowest, static_cast<std::int64_t>(lowest.size()) - 4));
-      }
-    }
-
-    // The words spell the magnitude; a negative value that they show as non-zero says so.
-    if (reading.has_value() && reading.Value().is_negative() &&
-        (AnyWords(IntWords) || AnyWords(DeciWords))) {
-      result.Append(kMinus);
-    }
-
-    // A single group of zeros is the whole part zero. An empty list (the whole part was not
-    // read) has no position 0, and that failure ends the conversion.
-    for (std::int64_t position = IntWords.Count(); position <= 1; ++position) {
-      if (IntWords.Item(position).empty()) result.Append(kZero);
-    }
-
-    for (std::int64_t i = IntWords.Count(); i >= 1; --i) {
-      if (i == 1) {
-        result.AppendWords(IntWords.Item(1));
-      } else {
-        result.Append(detail::AddTMBT(sink_, IntWords.Item(i), static_cast<std::int16_t>(i)));
-      }
-    }
-
-    if (currency_mode) {
-      const bool plural = IntWords.Item(1) != kOne;
-      result.Append(kSeparator);
-      result.Append(currency_type);
-      if (plural) result.Append(kPlural);
-    }
-
-    result.Append(DeciWords.Item(1).empty() ? kSeparator : kAnd);
-
-    bool singular = false;
-    for (std::int64_t i = DeciWords.Count(); i >= 1; --i) {
-      if (i == 1) {
-        result.AppendWords(DeciWords.Item(1));
-        singular = ReadsExactlyOne(DeciWords);
-      } else {
-        result.Append(detail::AddTMBT(sink_, DeciWords.Item(i), static_cast<std::int16_t>(i)));
-      }
-    }
-
-    if (currency_mode) {
-      if (!DeciWords.Item(1).empty()) {
-        result.Append(kSeparator);
-        result.Append(currency_unit);
-        if (!singular) result.Append(kPlural);
-      }
-    } else {
-      const Currency value = reading.Value();
-      const std::int16_t places =
-          detail::GetLenDeci(sink_, NumberToSignedText(value - Truncate(value)));
-      const TextView name = DeciName(places);
-      result.AppendWords(singular ? Leftmost(name, static_cast<std::int64_t>(name.size()) - 1)
-                                  : name);
-    }
+    const Spelling spelling{reading.has_value() && reading.Value().is_negative(),
+                            bUseCurrency == kTrue,
+                            strCurrencyType.empty() ? kPaddedCurrencyType.view() : strCurrencyType,
+                            strCurrencyUnit.empty() ? kPaddedCurrencyUnit.view() : strCurrencyUnit};
+    Spell(result, sink, reading, bUseCurrency, spelling, by_value);
 
     // The words of this system are ASCII; only the caller's currency words may not be.
     const LetterCase letter_case = CaseNamed(sCase);
-    const bool ascii = letter_case == LetterCase::kAsBuilt || !currency_mode ||
-                       (IsAscii(currency_type) && IsAscii(currency_unit));
+    const bool ascii = letter_case == LetterCase::kAsBuilt || !spelling.currency_mode ||
+                       (IsAscii(spelling.currency_type) && IsAscii(spelling.currency_unit));
     result.Finish(letter_case, ascii, receive);
-    return {Status::kText, sink_.shown()};
+    return {Status::kText, sink.shown()};
   } catch (...) {
-    detail::ReportFailure(sink_, detail::Procedure::fchange, CurrentErrorRecord());
+    detail::ReportFailure(sink, detail::Procedure::fchange, CurrentErrorRecord());
   }
   return {result.HandOverAsItStands(receive), true};
 }
 
-void Tell(Outcome* outcome, const Outcome& what) noexcept {
+// The variant-returning form, by either path.
+Variant ConvertToVariant(const MessageSink& sink, TextView sStrNum, TextView sCase,
+                         Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
+                         bool by_value, Outcome* outcome) noexcept {
+  vorlune::detail::ReturnedText words;
+  const Outcome what = Convert(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                               by_value, words);
   if (outcome != nullptr) *outcome = what;
+  return words.text ? Variant(std::move(*words.text)) : Variant();
 }
 
 }  // namespace
 
+Variant detail::FchangeByProcedures(const MessageSink& sink, TextView sStrNum, TextView sCase,
+                                    Flag bUseCurrency, TextView strCurrencyType,
+                                    TextView strCurrencyUnit, Outcome* outcome) noexcept {
+  return ConvertToVariant(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                          false, outcome);
+}
+
 Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             Outcome* outcome) const noexcept {
-  vorlune::detail::ReturnedText words;
-  Tell(outcome, Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
-                        words));
-  return words.text ? Variant(std::move(*words.text)) : Variant();
+  return ConvertToVariant(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
+                          true, outcome);
 }
 
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             ResultReceiver receive, void* context) const noexcept {
   vorlune::detail::ForwardedText words{receive, context};
-  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
+  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, true,
+                 words);
 }
 
 std::optional<std::string> Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase,

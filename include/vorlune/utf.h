@@ -16,6 +16,9 @@ Text utf8_to_utf16(std::string_view utf8);
 // True when `utf8` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view utf8) noexcept;
 
+// True when `utf16` is well-formed UTF-16: every surrogate is part of a pair.
+bool is_valid_utf16(TextView utf16) noexcept;
+
 // Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD. Never throws except std::bad_alloc.
 std::string utf16_to_utf8(TextView utf16);
 

@@ -93,8 +93,8 @@ TEST_P(CliCase, MatchesItsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliCase, ::testing::ValuesIn(kCaseNames),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
+                         [](const ::testing::TestParamInfo<std::string>& case_info) {
+                           return case_info.param;
                          });
 
 // Inputs too large to keep as files: lines longer than the read buffer, and runs long enough

@@ -152,7 +152,8 @@ TEST(NumberToSignedText, WritesEveryFourPlaceFractionAsItsDigits) {
   for (std::int64_t count = 1; count < 10000; ++count) {
     std::u16string places = std::u16string(NumberToSignedText(Currency::FromCount(count)).view());
     int exponent = static_cast<int>(places.size()) - 2;
-    double product = Currency::FromCount(count).ToDouble() * CheckedPower(10, exponent);
+    constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    double product = Currency::FromCount(count).ToDouble() * kPowers[exponent];
     std::int64_t digits = count;
     while (digits % 10 == 0) digits /= 10;
     std::u16string expected = u" " + std::u16string(IntegerToText(static_cast<int>(digits)).view());

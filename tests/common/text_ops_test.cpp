@@ -34,15 +34,11 @@ TEST(Substring, CutsAtTheEndAndChecksItsArguments) {
                  std::to_string(c.length));
     EXPECT_EQ(Substring(c.text, c.start, c.length), c.expected);
   }
-  EXPECT_EQ(Substring(u"abc", 2), u"bc");
-  EXPECT_EQ(Substring(u"abc", 4), u"");
-  EXPECT_EQ(Substring(u"abc", kHuge), u"");
 
   EXPECT_EQ(RaisedError([] { Substring(u"abc", 0, 1); }), kInvalidArgument);
   EXPECT_EQ(RaisedError([] { Substring(u"abc", -2, 1); }), kInvalidArgument);
   EXPECT_EQ(RaisedError([] { Substring(u"abc", 1, -1); }), kInvalidArgument);
   EXPECT_EQ(RaisedError([] { Substring(u"", 0, 0); }), kInvalidArgument);
-  EXPECT_EQ(RaisedError([] { Substring(u"abc", 0); }), kInvalidArgument);
 }
 
 TEST(LeftmostRightmost, TakeUpToTheWholeText) {
@@ -124,54 +120,6 @@ TEST(LowercaseEquals, AgreesWithToLower) {
     EXPECT_EQ(LowercaseEquals(c.text, c.lower), c.equal);
     EXPECT_EQ(ToLower(c.text) == c.lower, c.equal);
   }
-}
-
-TEST(TextBuilder, MovesToTheHeapOnlyWhenItOutgrowsItsBuffer) {
-  TextBuilder builder;
-  EXPECT_TRUE(builder.empty());
-  std::u16string expected;
-  const std::u16string piece = u"Nine Hundred and Ninety Nine ";
-  // Across the inline capacity, including a piece that straddles it.
-  while (expected.size() < 3 * TextBuilder::kInlineCapacity) {
-    builder.append(piece);
-    expected += piece;
-    ASSERT_EQ(builder.view(), expected);
-  }
-  EXPECT_EQ(builder.size(), expected.size());
-  EXPECT_EQ(builder.ToText(), expected);
-}
-
-TEST(TextBuilder, AssignsAPieceOfItself) {
-  // The "and " strip replaces the contents by their own rightmost characters.
-  TextBuilder small;
-  small.append(u"and Five");
-  small.assign(Rightmost(small.view(), 4));
-  EXPECT_EQ(small.view(), u"Five");
-  small.assign(Leftmost(small.view(), 2));
-  EXPECT_EQ(small.view(), u"Fi");
-  small.append(small.view());
-  EXPECT_EQ(small.view(), u"FiFi");
-
-  TextBuilder large;
-  std::u16string long_text(TextBuilder::kInlineCapacity + 10, u'x');
-  long_text += u"tail";
-  large.append(long_text);
-  large.assign(Rightmost(large.view(), 4));
-  EXPECT_EQ(large.view(), u"tail");
-  large.append(large.view());
-  EXPECT_EQ(large.view(), u"tailtail");
-
-  // A piece of the inline buffer that makes it move to the heap.
-  TextBuilder moving;
-  moving.append(std::u16string(TextBuilder::kInlineCapacity - 1, u'y'));
-  moving.append(moving.view());
-  EXPECT_EQ(moving.view(), std::u16string(2 * (TextBuilder::kInlineCapacity - 1), u'y'));
-
-  TextBuilder assigned;
-  assigned.assign(long_text);
-  EXPECT_EQ(assigned.view(), long_text);
-  assigned.assign(u"");
-  EXPECT_TRUE(assigned.empty());
 }
 
 }  // namespace

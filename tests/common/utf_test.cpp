@@ -70,5 +70,26 @@ TEST(Utf16ToUtf8, ReplacesLoneSurrogates) {
   EXPECT_EQ(out, "[\xE2\x82\xAC]");
 }
 
+TEST(IsValidUtf16, RefusesEveryLoneSurrogate) {
+  struct Case {
+    std::u16string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {u"", true},
+      {u"Dollar \u20AC", true},
+      {std::u16string{0xD83D, 0xDE00}, true},           // a pair
+      {std::u16string{0xD83D}, false},                  // a high surrogate at the end
+      {std::u16string{0xD83D, u'x'}, false},            // a high surrogate before a letter
+      {std::u16string{0xDE00, 0xD83D}, false},          // a pair the wrong way round
+      {std::u16string{u'a', 0xDC00, u'b'}, false},      // a lone low surrogate
+      {std::u16string{0xD83D, 0xDE00, 0xDBFF}, false},  // a pair, then a lone high surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(is_valid_utf16(c.text), c.valid);
+  }
+}
+
 }  // namespace
 }  // namespace vorlune

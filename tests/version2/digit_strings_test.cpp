@@ -118,7 +118,7 @@ TEST(DoNumber, DigitsOfTheWholeMagnitudeFilledToGroups) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoNumber(recorder.Sink(), c.text).view(), TextView(c.digits));
+    EXPECT_EQ(DoNumber(recorder.Sink(), NumberReading(c.text)).view(), TextView(c.digits));
     EXPECT_TRUE(recorder.boxes().empty());
   }
 }
@@ -147,9 +147,9 @@ TEST(DoNumberAndDoDecimal, UnreadableTextReportsAndGivesEmptyText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoNumber(recorder.Sink(), c.text).view(), TextView());
-    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kTrue).view(), TextView());
-    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kFalse).view(), TextView());
+    EXPECT_EQ(DoNumber(recorder.Sink(), NumberReading(c.text)).view(), TextView());
+    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kTrue).view(), TextView());
+    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kFalse).view(), TextView());
     EXPECT_EQ(recorder.boxes(),
               (std::vector<ShownBox>{c.do_number_box, c.do_decimal_box, c.do_decimal_box}));
   }
@@ -189,10 +189,10 @@ TEST(DoDecimal, FractionDigitsInBothModesAndTheirPlaceCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kTrue).view(), TextView(c.currency));
-    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kFalse).view(), TextView(c.places));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kTrue).view(), TextView(c.currency));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kFalse).view(), TextView(c.places));
     // Only the canonical true selects currency mode.
-    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, 1).view(), TextView(c.places));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), 1).view(), TextView(c.places));
     const Currency value = TextToCurrency(c.text);
     EXPECT_EQ(GetLenDeci(recorder.Sink(), NumberToSignedText(value - Truncate(value))),
               c.place_count);

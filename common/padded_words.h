@@ -1,0 +1,103 @@
+// Padded words: constant words stored in fixed room, and the writer that strings them together
+// with one fixed-size copy each, so that a result is assembled without a call or a loop on the
+// length per word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "common/error.h"
+#include "vorlune/types.h"
+
+namespace vorlune::detail {
+
+// The most room a padded word takes.
+inline constexpr std::size_t kMaxRoom = 32;
+
+// A constant word in `Room` units; the units past `size` are zero. The whole room is copied
+// and only `size` of it kept, so the copy has a fixed size whatever the word. Rooms are chosen
+// per table, as small as its longest entry allows, since every copy moves the whole room.
+template <std::size_t Room>
+struct PaddedWord {
+  static_assert(Room <= kMaxRoom);
+  static constexpr std::size_t kRoom = Room;
+  char16_t units[Room];
+  std::uint8_t size;
+
+  constexpr TextView view() const noexcept { return TextView(units, size); }
+  constexpr operator TextView() const noexcept { return view(); }
+};
+
+// The pieces joined in order, at compile time; a word that overruns its room does not compile.
+template <std::size_t Room>
+consteval PaddedWord<Room> Pad(TextView first, TextView second = {}, TextView third = {}) {
+  PaddedWord<Room> word{};
+  std::size_t size = 0;
+  for (const TextView piece : {first, second, third}) {
+    for (const char16_t unit : piece) {
+      if (size == Room) throw "a padded word overruns its room";
+      word.units[size++] = unit;
+    }
+  }
+  word.size = static_cast<std::uint8_t>(size);
+  return word;
+}
+
+// Text of up to `Capacity` units built from padded words in an inline buffer. Allocates
+// nothing; raises error 7 when a piece would not fit. `Capacity` includes the room of the last
+// padded copy, which lands past the kept text.
+template <std::size_t Capacity>
+class WordWriter {
+  static_assert(Capacity >= kMaxRoom);
+
+ public:
+  WordWriter() noexcept {}  // the buffer is left unset: only what was written is read
+  WordWriter(const WordWriter&) = delete;
+  WordWriter& operator=(const WordWriter&) = delete;
+
+  template <std::size_t Room>
+  void Put(const PaddedWord<Room>& word) {
+    PutRoom<Room>(word.view());
+  }
+
+  // `text`, of at most `Room` units, with `Room` units readable from its start (a view into
+  // padded storage), copied as one block of `Room` units.
+  template <std::size_t Room>
+  void PutRoom(TextView text) {
+    if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
+    // Typed stores, not memcpy: a copy through memcpy may alias any object, so size_ would be
+    // reloaded from memory after each one, which chains every copy to the one before it. The
+    // units go through a local array first: no store can alias it, so the loads and the stores
+    // become whole vectors instead of a unit at a time (the source might overlap the buffer).
+    char16_t units[Room];
+    std::memcpy(units, text.data(), sizeof units);
+    char16_t* out = buffer_ + size_;
+    for (std::size_t i = 0; i < Room; ++i) out[i] = units[i];
+    size_ += text.size();
+  }
+
+  // Any text, copied by its length.
+  void Put(TextView text) {
+    if (text.size() > Capacity - size_) RaiseError(kOutOfMemory);
+    if (text.empty()) return;  // the empty text may have no storage at all
+    std::memcpy(buffer_ + size_, text.data(), text.size() * sizeof(char16_t));
+    size_ += text.size();
+  }
+  void Put(char16_t unit) {
+    if (size_ == Capacity) RaiseError(kOutOfMemory);
+    buffer_[size_++] = unit;
+  }
+  void Clear() noexcept { size_ = 0; }
+
+  std::size_t size() const noexcept { return size_; }
+  TextView view() const noexcept { return TextView(buffer_, size_); }
+  // The text written, for a change in place.
+  char16_t* data() noexcept { return buffer_; }
+
+ private:
+  char16_t buffer_[Capacity];
+  std::size_t size_ = 0;
+};
+
+}  // namespace vorlune::detail

@@ -1,0 +1,40 @@
+// Fuzzes the two paths of version 2's fchange against each other: the value's path, which
+// fchange takes wherever the number text reads, and the procedures' path (DoNumber, DoDecimal,
+// NumberToWord on the digit strings), which it keeps for the rest. Input: the number, the case,
+// the flag and the two currency words on five lines, as for version2_fchange_fuzzer. Checks:
+// the same result, the same boxes in the same order and the same outcome from both.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "version2/by_procedures.h"
+#include "vorlune/version2.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> fields =
+      vorlune::fuzz::SplitFields(std::string_view(reinterpret_cast<const char*>(data), size), 5);
+  const vorlune::Text number = vorlune::fuzz::DecodeFuzzText(fields[0]);
+  const vorlune::Text letter_case = vorlune::fuzz::DecodeFuzzText(fields[1]);
+  const vorlune::Flag bUseCurrency = vorlune::fuzz::ParseFlag(fields[2]);
+  const vorlune::Text major = vorlune::fuzz::DecodeFuzzText(fields[3]);
+  const vorlune::Text minor = vorlune::fuzz::DecodeFuzzText(fields[4]);
+
+  vorlune::fuzz::BoxRecorder value_boxes;
+  const vorlune::v2::Tallyspeak speller(value_boxes.sink());
+  vorlune::Outcome value_outcome;
+  const vorlune::Variant by_value =
+      speller.fchange(number, letter_case, bUseCurrency, major, minor, &value_outcome);
+
+  vorlune::fuzz::BoxRecorder procedure_boxes;
+  vorlune::Outcome procedure_outcome;
+  const vorlune::Variant by_procedures = vorlune::v2::detail::FchangeByProcedures(
+      procedure_boxes.sink(), number, letter_case, bUseCurrency, major, minor,
+      &procedure_outcome);
+
+  FUZZ_CHECK(by_value == by_procedures);
+  FUZZ_CHECK(value_boxes.boxes() == procedure_boxes.boxes());
+  FUZZ_CHECK(value_outcome == procedure_outcome);
+  return 0;
+}

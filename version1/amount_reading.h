@@ -1,0 +1,32 @@
+// ReadAmount: the whole part and the hundredths of a version-1 amount, or the failure that
+// spelling it would meet.
+#pragma once
+
+#include <cstdint>
+
+#include "vorlune/types.h"
+
+namespace vorlune::v1::detail {
+
+// The scale words reach Trillion: five groups, whole parts below 10^15.
+inline constexpr int kMaxWholeDigits = 15;
+inline constexpr std::uint64_t kWholeLimit = 1'000'000'000'000'000;
+inline constexpr std::uint64_t kHundredthsPerUnit = 100;
+
+struct Amount {
+  std::uint64_t whole;      // below kWholeLimit
+  std::int32_t hundredths;  // 0..99
+};
+
+// The whole part and the hundredths from the exact decimal value of `sNumber`, the value
+// rounded to hundredths once, a tie to the even one, so that hundredths reaching 100 carry into
+// the whole part. A zero written with a sign ("-0") is zero.
+//
+// Raises what spelling the amount fails with: error 13 for text that is not a number, for a
+// whole part of 10^15 or more (its exponent form fails the digit reading) and for most
+// negative amounts (the sign lands in a group); error 5 for a negative amount whose whole part
+// has 3, 6, 9 ... digits (the cut before the sign starts before the text); error 6 for a value
+// beyond the double range. Never allocates.
+Amount ReadAmount(TextView sNumber);
+
+}  // namespace vorlune::v1::detail

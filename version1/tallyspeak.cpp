@@ -1,0 +1,185 @@
+// Version 1's Tallyspeak::fChange: an amount in words for a cheque or in its plain form. The
+// driver reads the amount, spells its groups and hundredths, joins them and adds the currency
+// word and the tail; every failure on the way ends in the one report.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "common/error.h"
+#include "common/padded_words.h"
+#include "common/result_pieces.h"
+#include "version1/amount_reading.h"
+#include "version1/failure_report.h"
+#include "version1/group_to_words.h"
+#include "vorlune/utf.h"
+#include "vorlune/version1.h"
+
+namespace vorlune::v1 {
+namespace {
+
+using vorlune::detail::Pad;
+using vorlune::detail::PaddedWord;
+using vorlune::detail::WordWriter;
+
+constexpr TextView kSpace = u" ";
+constexpr TextView kOne = u" One ";
+constexpr TextView kDollar = u"Dollar";
+constexpr PaddedWord<16> kPaddedDollar = Pad<16>(kDollar);
+constexpr PaddedWord<16> kZero = Pad<16>(u"Zero ");
+constexpr PaddedWord<16> kPlural = Pad<16>(u"s");
+constexpr PaddedWord<16> kOnly = Pad<16>(u" only.");
+constexpr PaddedWord<16> kAnd = Pad<16>(u" and ");
+constexpr PaddedWord<16> kCentOnly = Pad<16>(u"Cent only.");
+constexpr PaddedWord<16> kCentsOnly = Pad<16>(u"Cents only.");
+constexpr PaddedWord<16> kPlainAnd = Pad<16>(u"and ");
+constexpr PaddedWord<16> kHundredths = Pad<16>(u"Hundredths.");
+
+constexpr std::size_t kMaxGroups = 5;
+// Each group's words after its space: at most 40 units ("Seven Hundred and Seventy Seven
+// Trillion") and the space.
+constexpr std::size_t kGroupRoom = 41;
+// Everything after the currency word: "s and Ninety Nine Cents only." at most, and the room
+// of the last padded copy.
+constexpr std::size_t kTailRoom = 32 + vorlune::detail::kMaxRoom;
+// Currency words up to this size go into the same buffer as the words around them.
+constexpr std::size_t kCurrencyRoom = 64;
+
+// The amount words, then, as a rule, the currency word and the tail.
+using AmountWriter = WordWriter<kMaxGroups * kGroupRoom + kCurrencyRoom + kTailRoom>;
+
+// Step 1: the amount words, each group's words after one space, from the highest group down;
+// every group is spelled (highest index last) before any is joined, so a failure leaves none.
+// Only a whole part of 0 joins to a lone space, since its one group "000" has no words: it
+// becomes "Zero ".
+template <std::size_t Capacity>
+void WriteAmountWords(std::uint64_t whole, WordWriter<Capacity>& out) {
+  detail::GroupWords groups[kMaxGroups];
+  std::int16_t count = 0;
+  do {
+    groups[count] = detail::GroupWordsOf(static_cast<unsigned>(whole % 1000), count + 1);
+    ++count;
+    whole /= 1000;
+  } while (whole != 0);
+  for (std::int16_t index = count; index >= 1; --index) {
+    out.Put(u' ');
+    groups[index - 1].WriteTo(out);
+  }
+  if (out.view() == kSpace) {
+    out.Clear();
+    out.Put(kZero);
+  }
+}
+
+// Step 2: everything after the currency word. The cheque form: the plural, then " only." or
+// the hundredths and "Cent only."/"Cents only.". The plain form: "and ", the hundredths and
+// "Hundredths.", only when there are any.
+struct Tail {
+  bool cheque;
+  bool singular;
+  std::int32_t hundredths;
+  detail::GroupWords hundredths_words;
+
+  template <std::size_t Capacity>
+  void WriteTo(WordWriter<Capacity>& out) const {
+    if (cheque) {
+      if (!singular) out.Put(kPlural);
+      if (hundredths <= 0) {
+        out.Put(kOnly);
+      } else {
+        out.Put(kAnd);
+        hundredths_words.WriteTo(out);
+        out.Put(hundredths == 1 ? kCentOnly : kCentsOnly);
+      }
+    } else if (hundredths > 0) {
+      out.Put(kPlainAnd);
+      hundredths_words.WriteTo(out);
+      out.Put(kHundredths);
+    }
+  }
+};
+
+// Step 3: the currency word and the tail after the amount words, handed to `receive`. A
+// currency word too long for the buffer goes as a piece of its own between the other two.
+template <class Receive>
+void FinishWords(AmountWriter& words, TextView sCurrency, const Tail& tail, Receive& receive) {
+  const TextView currency = !tail.cheque ? TextView() : sCurrency.empty() ? kDollar : sCurrency;
+  if (currency.size() <= kCurrencyRoom) {
+    // The default word is the common case: one fixed-size copy instead of a copy of its size.
+    if (tail.cheque && sCurrency.empty()) {
+      words.Put(kPaddedDollar);
+    } else {
+      words.Put(currency);
+    }
+    tail.WriteTo(words);
+    const TextView all = words.view();
+    receive.Join(&all, 1);
+    return;
+  }
+  WordWriter<kTailRoom> tail_words;
+  tail.WriteTo(tail_words);
+  const TextView pieces[] = {words.view(), currency, tail_words.view()};
+  receive.Join(pieces, 3);
+}
+
+// What a failure leaves: the amount words as far as they were joined.
+template <class Receive>
+void HandOverAsItStands(TextView as_it_stands, Receive& receive) noexcept {
+  try {
+    receive.Join(&as_it_stands, 1);
+  } catch (...) {
+    receive.Nothing();
+  }
+}
+
+// The conversion behind every form of fChange; `receive` takes the words, and a failure's
+// report goes to `sink` and into `sErrorMessage`.
+template <class Receive>
+Outcome Convert(const MessageSink& sink, Text& sErrorMessage, TextView sNumber, Flag bUseForChecks,
+                TextView sCurrency, Receive& receive) noexcept {
+  if (sNumber.empty()) {
+    receive.Nothing();
+    return {};
+  }
+  AmountWriter words;
+  // How much of `words` is the amount words: the result as it stands after a failure.
+  std::size_t joined_size = 0;
+  try {
+    const detail::Amount amount = detail::ReadAmount(sNumber);
+    WriteAmountWords(amount.whole, words);
+    joined_size = words.size();
+    const bool cheque = bUseForChecks == kTrue;
+    const Tail tail{cheque, words.view() == kOne, amount.hundredths,
+                    detail::GroupWordsOf(static_cast<unsigned>(amount.hundredths), 1)};
+    FinishWords(words, sCurrency, tail, receive);
+    return {};
+  } catch (...) {
+    detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
+  }
+  HandOverAsItStands(words.view().substr(0, joined_size), receive);
+  return {Status::kText, true};
+}
+
+}  // namespace
+
+Text Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                         Outcome* outcome) noexcept {
+  vorlune::detail::ReturnedText words;
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  if (outcome != nullptr) *outcome = what;
+  return words.text ? std::move(*words.text) : Text();
+}
+
+Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                            ResultReceiver receive, void* context) noexcept {
+  vorlune::detail::ForwardedText words{receive, context};
+  return Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+}
+
+std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,
+                                std::string_view sCurrency, Outcome* outcome) {
+  return utf16_to_utf8(
+      fChange(utf8_to_utf16(sNumber), bUseForChecks, utf8_to_utf16(sCurrency), outcome));
+}
+
+}  // namespace vorlune::v1

@@ -1,5 +1,6 @@
 #include "component/server_entry_points.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vorlune::component {
@@ -15,14 +16,27 @@ HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObject
   return GetClassFactory(create, iid, object);
 }
 
-HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept {
-  // A BSTR's length is a UINT: a longer text cannot be one, and is not cut to fit.
-  if (text.size() > std::numeric_limits<UINT>::max()) {
-    *result = nullptr;
-    return E_OUTOFMEMORY;
+bool StorePieces(void* context, const std::u16string_view* pieces, std::size_t count) noexcept {
+  BSTR& result = *static_cast<BSTR*>(context);
+  SysFreeString(result);
+  result = nullptr;
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pieces[i].size() > std::numeric_limits<UINT>::max() - size) return false;
+    size += pieces[i].size();
   }
-  *result = SysAllocStringLen(OleTextOf(text.data()), static_cast<UINT>(text.size()));
-  return *result != nullptr ? S_OK : E_OUTOFMEMORY;
+  if (count == 1) {
+    result = SysAllocStringLen(OleTextOf(pieces[0].data()), static_cast<UINT>(size));
+    return result != nullptr;
+  }
+  result = SysAllocStringLen(nullptr, static_cast<UINT>(size));
+  if (result == nullptr) return false;
+  OLECHAR* out = result;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::copy(pieces[i].begin(), pieces[i].end(), out);
+    out += pieces[i].size();
+  }
+  return true;
 }
 
 }  // namespace vorlune::component

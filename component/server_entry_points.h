@@ -2,6 +2,7 @@
 // server file defines the exports with its own identities and calls these.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "component/class_factory.h"
@@ -14,7 +15,10 @@ namespace vorlune::component {
 HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObjectFunction create,
                              REFCLSID clsid, REFIID iid, void** object) noexcept;
 
-// A converter's text result as a new BSTR in *result (E_OUTOFMEMORY when it cannot be made).
-HRESULT StoreText(std::u16string_view text, BSTR* result) noexcept;
+// A ResultReceiver that makes the converter's words a new BSTR in *static_cast<BSTR*>(context),
+// freeing the one held there: one allocation and one copy, with no text in between. Returns
+// false, leaving NULL, when the BSTR cannot be made: out of memory, or longer than a BSTR's
+// UINT length can count (never cut to fit).
+bool StorePieces(void* context, const std::u16string_view* pieces, std::size_t count) noexcept;
 
 }  // namespace vorlune::component

@@ -1,8 +1,5 @@
 // libvorlune.so.1 (Vorlune.dll version 1 on Windows): the version-1 Tallyspeak (fChange) as an
 // in-process component server.
-#include <algorithm>
-#include <cstddef>
-
 #include "component/module_state.h"
 #include "component/self_registration.h"
 #include "component/server_entry_points.h"
@@ -11,26 +8,6 @@
 
 namespace vorlune::component {
 namespace {
-
-// The converter's words go straight into the result string: one allocation and one copy
-// instead of a Text and then its copy.
-bool StorePieces(void* context, const TextView* pieces, std::size_t count) {
-  BSTR& result = *static_cast<BSTR*>(context);
-  SysFreeString(result);
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < count; ++i) size += pieces[i].size();
-  result = count == 1 ? SysAllocStringLen(OleTextOf(pieces[0].data()), static_cast<UINT>(size))
-                      : SysAllocStringLen(nullptr, static_cast<UINT>(size));
-  if (result == nullptr || size != SysStringLen(result)) return false;
-  if (count != 1) {
-    OLECHAR* out = result;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::copy(pieces[i].begin(), pieces[i].end(), out);
-      out += pieces[i].size();
-    }
-  }
-  return true;
-}
 
 HRESULT SpellInto(v1::Tallyspeak& converter, TextView sNumber, VARIANT_BOOL bUseForChecks,
                   TextView sCurrency, BSTR* result) noexcept {

@@ -9,17 +9,23 @@
 namespace vorlune::component {
 namespace {
 
-// fchange's variant result: text as VT_BSTR, its empty variant as VT_EMPTY.
-HRESULT StoreVariant(const Variant& value, VARIANT* result) noexcept {
+// fchange's variant result, the words made straight into the result string: text as
+// VT_BSTR, its empty variant as VT_EMPTY.
+HRESULT SpellInto(const v2::Tallyspeak& converter, TextView sStrNum, TextView sCase,
+                  VARIANT_BOOL bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
+                  VARIANT* result) noexcept {
   VariantInit(result);
-  if (value.is_empty()) return S_OK;
   BSTR text = nullptr;
-  const HRESULT stored = StoreText(value.text(), &text);
-  if (SUCCEEDED(stored)) {
-    result->vt = VT_BSTR;
-    result->bstrVal = text;
+  const Outcome outcome = converter.fchange(sStrNum, sCase, bUseCurrency, strCurrencyType,
+                                            strCurrencyUnit, &StorePieces, &text);
+  if (outcome.status == Status::kEmpty) {
+    SysFreeString(text);
+    return S_OK;
   }
-  return stored;
+  if (text == nullptr) return E_OUTOFMEMORY;
+  result->vt = VT_BSTR;
+  result->bstrVal = text;
+  return S_OK;
 }
 
 struct Version2 {
@@ -31,9 +37,8 @@ struct Version2 {
 
   static HRESULT CallLateBound(Converter& converter, const DispatchArguments& arguments,
                                VARIANT* result) noexcept {
-    return StoreVariant(converter.fchange(arguments.text(0), arguments.text(1), arguments.flag(2),
-                                          arguments.text(3), arguments.text(4)),
-                        result);
+    return SpellInto(converter, arguments.text(0), arguments.text(1), arguments.flag(2),
+                     arguments.text(3), arguments.text(4), result);
   }
 };
 
@@ -45,9 +50,8 @@ HRESULT VORLUNE_METHOD fchange(_Tallyspeak2* self, BSTR sStrNum, BSTR sCase,
   Object& object = Object::Of(self);
   if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
   if (result == nullptr) return E_POINTER;
-  return StoreVariant(object.converter().fchange(ViewOf(sStrNum), ViewOf(sCase), bUseCurrency,
-                                                 ViewOf(strCurrencyType), ViewOf(strCurrencyUnit)),
-                      result);
+  return SpellInto(object.converter(), ViewOf(sStrNum), ViewOf(sCase), bUseCurrency,
+                   ViewOf(strCurrencyType), ViewOf(strCurrencyUnit), result);
 }
 
 const _Tallyspeak2Vtbl Version2::kTable = {

@@ -44,12 +44,13 @@ void LogMessage(const MessageBox& box) {
 
 void Show(const MessageBox& box) {
   if (!HasInteractiveDesktop()) return LogMessage(box);
-  // The icon values are the platform's own: 16 MB_ICONERROR, 64 MB_ICONINFORMATION. A box
-  // that cannot be shown (a visible station without a display to show it on) is logged, so
-  // that no report is lost.
+  // The icon values are the platform's own: 16 MB_ICONERROR, 64 MB_ICONINFORMATION. A box with
+  // only an OK button answers IDOK however the user closes it; any other answer means it was
+  // not shown (a visible station without a display, where Wine answers -1), and then it is
+  // logged, so that no report is lost.
   const int answer = MessageBoxW(nullptr, Terminated(box.text).c_str(),
                                  Terminated(box.title).c_str(), MB_OK | static_cast<UINT>(box.icon));
-  if (answer == 0) LogMessage(box);
+  if (answer != IDOK) LogMessage(box);
 }
 
 }  // namespace

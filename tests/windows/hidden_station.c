@@ -1,10 +1,11 @@
-/* hidden-station [--debug-strings FILE] COMMAND LINE...
+/* hidden-station [--same-station] [--debug-strings FILE] COMMAND LINE...
  * Runs the command line in a window station of its own, which is not visible (no WSF_VISIBLE:
  * no interactive desktop), the way a service or a scheduled job runs; waits for it and exits
  * with its exit status. A library that asks its process's window station whether a user can
  * see a window must take its non-interactive path there: a message box would wait forever.
  * With --debug-strings it also appends every text the command hands a debugger
- * (OutputDebugString) to FILE, as it came, in the ANSI code page. */
+ * (OutputDebugString) to FILE, as it came, in the ANSI code page. With --same-station the
+ * command runs in this process's own window station, for the debug output alone. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
@@ -82,30 +83,43 @@ static void save_output(const Monitor* monitor, DWORD child, FILE* out) {
 int wmain(int argc, wchar_t** argv) {
   wchar_t* command = after_first_word(GetCommandLineW());
   FILE* debug_strings = NULL;
+  int same_station = 0;
+  if (argc > 1 && !wcscmp(argv[1], L"--same-station")) {
+    same_station = 1;
+    command = after_first_word(command);
+    argc--;
+    argv++;
+  }
   if (argc > 2 && !wcscmp(argv[1], L"--debug-strings")) {
     debug_strings = _wfopen(argv[2], L"ab");
     command = after_first_word(after_first_word(command));
   }
   if (!*command || (argc > 2 && !wcscmp(argv[1], L"--debug-strings") && !debug_strings)) {
-    fputs("usage: hidden-station [--debug-strings FILE] COMMAND LINE...\n", stderr);
+    fputs("usage: hidden-station [--same-station] [--debug-strings FILE] COMMAND LINE...\n",
+          stderr);
     return 2;
   }
   /* The station needs a desktop before a process can start on it; both stay open (this
    * process holds the handles) until the child is done. */
-  HWINSTA interactive = GetProcessWindowStation();
-  HWINSTA hidden = CreateWindowStationW(L"VorluneHidden", 0, WINSTA_ALL_ACCESS, NULL);
-  if (!hidden || !SetProcessWindowStation(hidden)) {
-    fprintf(stderr, "hidden-station: no window station (error %lu)\n", GetLastError());
-    return 2;
-  }
-  HDESK desktop = CreateDesktopW(L"Default", NULL, NULL, 0, GENERIC_ALL, NULL);
-  SetProcessWindowStation(interactive);
-  if (!desktop) {
-    fprintf(stderr, "hidden-station: no desktop (error %lu)\n", GetLastError());
-    return 2;
+  HWINSTA hidden = NULL;
+  HDESK desktop = NULL;
+  if (!same_station) {
+    HWINSTA interactive = GetProcessWindowStation();
+    hidden = CreateWindowStationW(L"VorluneHidden", 0, WINSTA_ALL_ACCESS, NULL);
+    if (!hidden || !SetProcessWindowStation(hidden)) {
+      fprintf(stderr, "hidden-station: no window station (error %lu)\n", GetLastError());
+      return 2;
+    }
+    desktop = CreateDesktopW(L"Default", NULL, NULL, 0, GENERIC_ALL, NULL);
+    SetProcessWindowStation(interactive);
+    if (!desktop) {
+      fprintf(stderr, "hidden-station: no desktop (error %lu)\n", GetLastError());
+      return 2;
+    }
   }
 
-  STARTUPINFOW startup = {.cb = sizeof startup, .lpDesktop = L"VorluneHidden\\Default"};
+  STARTUPINFOW startup = {.cb = sizeof startup,
+                          .lpDesktop = same_station ? NULL : L"VorluneHidden\\Default"};
   PROCESS_INFORMATION child;
   Monitor monitor = {0};
   if (debug_strings && !start_monitor(&monitor)) {
@@ -125,7 +139,7 @@ int wmain(int argc, wchar_t** argv) {
   GetExitCodeProcess(child.hProcess, &status);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
-  CloseDesktop(desktop);
-  CloseWindowStation(hidden);
+  if (desktop) CloseDesktop(desktop);
+  if (hidden) CloseWindowStation(hidden);
   return (int)status;
 }

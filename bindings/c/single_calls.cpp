@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <variant>
 
 #include "c_boundary.h"
 #include "conversion.h"
@@ -107,6 +108,34 @@ vorlune_code cheque(const char* number, size_t number_size, int16_t use_for_chec
 }  // namespace
 }  // namespace vorlune::c_api
 
+// A speller is the options of one of the two calls.
+struct vorlune_speller {
+  std::variant<vorlune::c_api::SpellOptions, vorlune::c_api::ChequeOptions> options;
+};
+
+namespace vorlune::c_api {
+namespace {
+
+vorlune_code convert_with(const vorlune_speller* speller, const char* number,
+                          size_t number_size, bool as_json, vorlune_messages* messages,
+                          vorlune_output* output) noexcept {
+  if (!begin_output(output) || speller == nullptr || !is_valid_text(number, number_size)) {
+    return VORLUNE_INVALID_ARGUMENT;
+  }
+  const vorlune_message_fn on_message = messages == nullptr ? nullptr : vorlune_messages_collect;
+  return guarded([&] {
+    return std::visit(
+        [&](const auto& options) {
+          return convert_one(options, text_argument(number, number_size), as_json, on_message,
+                             messages, *output);
+        },
+        speller->options);
+  });
+}
+
+}  // namespace
+}  // namespace vorlune::c_api
+
 extern "C" {
 
 vorlune_code vorlune_spell(const char* number, size_t number_size, const char* letter_case,
@@ -143,6 +172,52 @@ vorlune_code vorlune_cheque_json(const char* number, size_t number_size, int16_t
                                  vorlune_output* output) {
   return vorlune::c_api::cheque(number, number_size, use_for_checks, currency, currency_size,
                                 true, on_message, context, output);
+}
+
+vorlune_speller* vorlune_speller_new_spell(const char* letter_case, size_t letter_case_size,
+                                           int16_t use_currency, const char* major,
+                                           size_t major_size, const char* minor,
+                                           size_t minor_size) {
+  using namespace vorlune::c_api;
+  if (!is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
+      !is_valid_text(minor, minor_size)) {
+    return nullptr;
+  }
+  try {
+    return new vorlune_speller{read_spell_options(text_argument(letter_case, letter_case_size),
+                                                  use_currency, text_argument(major, major_size),
+                                                  text_argument(minor, minor_size))};
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+vorlune_speller* vorlune_speller_new_cheque(int16_t use_for_checks, const char* currency,
+                                            size_t currency_size) {
+  using namespace vorlune::c_api;
+  if (!is_valid_text(currency, currency_size)) return nullptr;
+  try {
+    return new vorlune_speller{
+        read_cheque_options(use_for_checks, text_argument(currency, currency_size))};
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void vorlune_speller_free(vorlune_speller* speller) {
+  delete speller;
+}
+
+vorlune_code vorlune_speller_convert(const vorlune_speller* speller, const char* number,
+                                     size_t number_size, vorlune_messages* messages,
+                                     vorlune_output* output) {
+  return vorlune::c_api::convert_with(speller, number, number_size, false, messages, output);
+}
+
+vorlune_code vorlune_speller_convert_json(const vorlune_speller* speller, const char* number,
+                                          size_t number_size, vorlune_messages* messages,
+                                          vorlune_output* output) {
+  return vorlune::c_api::convert_with(speller, number, number_size, true, messages, output);
 }
 
 void vorlune_free(char* words) {

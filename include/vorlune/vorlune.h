@@ -79,6 +79,9 @@ typedef struct vorlune_message {
  * goes on when it returns. NULL: the boxes are only counted. */
 typedef void (*vorlune_message_fn)(void* context, const vorlune_message* message);
 
+/* A list of message boxes collected for the caller (see vorlune_messages_new). */
+typedef struct vorlune_messages vorlune_messages;
+
 /* Version 2's fchange: the number in words, with place names (Tenths ... Ten Thousandths) or
  * in currency words.
  *   letter_case   "upper" or "lower" in any capitals; anything else leaves the words as built
@@ -120,6 +123,36 @@ VORLUNE_C_EXPORT vorlune_code vorlune_cheque_json(const char* number, size_t num
                                                   vorlune_message_fn on_message, void* context,
                                                   vorlune_output* output);
 
+/* A speller with its options read once, for callers that convert many numbers alike (a
+ * binding, a database function): immutable, so one may serve every thread at once. */
+typedef struct vorlune_speller vorlune_speller;
+
+/* The options of vorlune_spell or vorlune_cheque; NULL when out of memory or when a text
+ * argument is a NULL pointer with a nonzero length. */
+VORLUNE_C_EXPORT vorlune_speller* vorlune_speller_new_spell(const char* letter_case,
+                                                           size_t letter_case_size,
+                                                           int16_t use_currency,
+                                                           const char* major, size_t major_size,
+                                                           const char* minor,
+                                                           size_t minor_size);
+VORLUNE_C_EXPORT vorlune_speller* vorlune_speller_new_cheque(int16_t use_for_checks,
+                                                            const char* currency,
+                                                            size_t currency_size);
+VORLUNE_C_EXPORT void vorlune_speller_free(vorlune_speller* speller); /* NULL is fine */
+
+/* Converts one number as vorlune_spell or vorlune_cheque would with the speller's options,
+ * its boxes collected in `messages` (or only counted, when it is NULL). The _json form gives
+ * the JSON object instead of the words. Return as vorlune_spell. */
+VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert(const vorlune_speller* speller,
+                                                      const char* number, size_t number_size,
+                                                      vorlune_messages* messages,
+                                                      vorlune_output* output);
+VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert_json(const vorlune_speller* speller,
+                                                           const char* number,
+                                                           size_t number_size,
+                                                           vorlune_messages* messages,
+                                                           vorlune_output* output);
+
 /* Frees words the library allocated; NULL is fine. */
 VORLUNE_C_EXPORT void vorlune_free(char* words);
 
@@ -133,8 +166,6 @@ VORLUNE_C_EXPORT vorlune_code vorlune_double_text(double value, char* buffer, si
 
 /* Message boxes collected for the caller: pass vorlune_messages_collect as on_message and the
  * list as its context. A list belongs to one thread at a time. */
-typedef struct vorlune_messages vorlune_messages;
-
 VORLUNE_C_EXPORT vorlune_messages* vorlune_messages_new(void); /* NULL when out of memory */
 VORLUNE_C_EXPORT void vorlune_messages_free(vorlune_messages* messages); /* NULL is fine */
 VORLUNE_C_EXPORT void vorlune_messages_clear(vorlune_messages* messages);

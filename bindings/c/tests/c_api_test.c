@@ -242,6 +242,33 @@ static void test_batch(void) {
   CHECK(batch == NULL);
 }
 
+/* A prepared speller gives what the plain calls give, in both forms and for both versions. */
+static void test_speller(void) {
+  vorlune_speller* pounds = vorlune_speller_new_spell("LOWER", 5, VORLUNE_TRUE, "Pound", 5,
+                                                      "Penny", 5);
+  vorlune_speller* euros = vorlune_speller_new_cheque(VORLUNE_TRUE, "Euro", 4);
+  CHECK(pounds != NULL && euros != NULL);
+  vorlune_output out = {0};
+  CHECK(vorlune_speller_convert(pounds, "2.05", 4, NULL, &out) == VORLUNE_OK);
+  CHECK(same_bytes(out.words, out.size, "two pounds and five pennys"));
+  vorlune_free(out.words);
+  CHECK(vorlune_speller_convert_json(euros, "1.5", 3, NULL, &out) == VORLUNE_OK);
+  CHECK(same_bytes(out.words, out.size,
+                   "{\"input\": \"1.5\", \"result\": \" One Euro and Fifty Cents only.\", "
+                   "\"messages\": [], \"status\": \"ok\"}"));
+  vorlune_free(out.words);
+  CHECK(vorlune_speller_convert(NULL, "1", 1, NULL, &out) == VORLUNE_INVALID_ARGUMENT);
+  CHECK(vorlune_speller_new_cheque(0, NULL, 1) == NULL);
+  vorlune_messages* list = vorlune_messages_new();
+  CHECK(vorlune_speller_convert(euros, "x", 1, list, &out) == VORLUNE_OK);
+  CHECK(out.message_count == 1 && vorlune_messages_count(list) == 1);
+  vorlune_free(out.words);
+  vorlune_messages_free(list);
+  vorlune_speller_free(pounds);
+  vorlune_speller_free(euros);
+  vorlune_speller_free(NULL);
+}
+
 int main(void) {
   test_statuses();
   test_caller_buffer();
@@ -250,6 +277,7 @@ int main(void) {
   test_json();
   test_double_text();
   test_batch();
+  test_speller();
   if (failures != 0) {
     fprintf(stderr, "%d checks failed\n", failures);
     return 1;

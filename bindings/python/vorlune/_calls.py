@@ -1,0 +1,161 @@
+"""The calls into libvorlune-c: one number per call, or a batch per call."""
+
+from __future__ import annotations
+
+import ctypes
+import itertools
+import struct
+import threading
+from typing import Callable, Iterable, List, Optional
+
+from . import _library
+from ._result import Message, Result, Status
+
+_lib = _library.lib
+_INITIAL_CAPACITY = 512
+
+
+class _CallState:
+    """What one thread reuses from call to call: the words buffer and a message list."""
+
+    def __init__(self) -> None:
+        self.resize(_INITIAL_CAPACITY)
+        messages = _lib.vorlune_messages_new()
+        if not messages:
+            raise MemoryError("vorlune: out of memory")
+        self.messages = messages
+
+    def resize(self, capacity: int) -> None:
+        self.buffer = ctypes.create_string_buffer(capacity)
+        self.output = _library.Output(ctypes.addressof(self.buffer), capacity)
+        self.output_pointer = ctypes.pointer(self.output)
+        self.output_fields = memoryview(self.output).cast("B")
+
+    def take_messages(self) -> List[Message]:
+        found = []
+        for index in range(_lib.vorlune_messages_count(self.messages)):
+            found.append(_message(_lib.vorlune_messages_get(self.messages, index).contents))
+        _lib.vorlune_messages_clear(self.messages)
+        return found
+
+    def __del__(self) -> None:
+        _lib.vorlune_messages_free(self.messages)
+
+
+_local = threading.local()
+
+
+def _new_state() -> _CallState:
+    _local.state = _CallState()
+    return _local.state  # type: ignore[no-any-return]
+
+
+def _message(message: _library.Message) -> Message:
+    return Message(
+        ctypes.string_at(message.text, message.text_size).decode("utf-8"),
+        ctypes.string_at(message.title, message.title_size).decode("utf-8"),
+        message.icon,
+    )
+
+
+def _raise_for(code: int, function: str) -> None:
+    if code == _library.OUT_OF_MEMORY:
+        raise MemoryError(f"vorlune: {function}: out of memory")
+    raise RuntimeError(f"vorlune: {function} failed with code {code}")
+
+
+class Speller:
+    """Options read once into the library (a vorlune_speller), freed with the object."""
+
+    __slots__ = ("handle",)
+
+    def __init__(self, handle: Optional[int]) -> None:
+        if not handle:
+            raise MemoryError("vorlune: out of memory")
+        self.handle = handle
+
+    def __del__(self) -> None:
+        _lib.vorlune_speller_free(self.handle)
+
+
+_OK = Status.OK
+_MESSAGE = Status.MESSAGE
+_TOO_BIG = Status.TOO_BIG
+_new_result = tuple.__new__
+_unpack_output = struct.Struct(_library.OUTPUT_FORMAT).unpack_from
+_convert = _lib.vorlune_speller_convert
+
+
+def convert(speller: Speller, number: bytes) -> Result:
+    """One number through `speller`, into the calling thread's buffer."""
+    try:
+        state = _local.state
+    except AttributeError:
+        state = _new_state()
+    code = _convert(speller.handle, number, len(number), state.messages, state.output_pointer)
+    if code == _library.BUFFER_TOO_SMALL:
+        state.resize(state.output.size)
+        _lib.vorlune_messages_clear(state.messages)
+        code = _convert(speller.handle, number, len(number), state.messages,
+                        state.output_pointer)
+    if code != _library.OK:
+        _lib.vorlune_messages_clear(state.messages)
+        _raise_for(code, "vorlune_speller_convert")
+    _, _, _, size, status, message_count = _unpack_output(state.output_fields)
+    if message_count:
+        outcome = _MESSAGE
+        messages = state.take_messages()
+    else:
+        outcome = _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK
+        messages = []
+    text = None if status == _library.STATUS_EMPTY else state.buffer[:size].decode("utf-8")
+    return _new_result(Result, (text, outcome, messages))
+
+
+def batch_input(numbers: Iterable[object], to_bytes: Callable[[object], bytes]):
+    """The numbers as one byte string and the array of their ends."""
+    parts = [to_bytes(number) for number in numbers]
+    ends = (ctypes.c_size_t * len(parts))(*itertools.accumulate(map(len, parts)))
+    return b"".join(parts), ends, len(parts)
+
+
+def read_batch(batch: _library.Batch) -> List[Result]:
+    """Every entry of a batch as a Result, reading its arrays in one pass each."""
+    raw_words = ctypes.string_at(batch.words, batch.words_size)
+    words = raw_words.decode("utf-8")
+    all_ascii = len(words) == len(raw_words)
+    messages = [_message(batch.messages[i]) for i in range(batch.message_count)]
+    entries = ctypes.string_at(batch.entries, batch.count * ctypes.sizeof(_library.BatchEntry))
+    results = []
+    append = results.append
+    for start, size, status, first, count in struct.iter_unpack(
+        _library.BATCH_ENTRY_FORMAT, entries
+    ):
+        if status == _library.STATUS_EMPTY:
+            text: Optional[str] = None
+        elif all_ascii:
+            text = words[start : start + size]
+        else:
+            text = raw_words[start : start + size].decode("utf-8")
+        if count:
+            append(_new_result(Result, (text, _MESSAGE, messages[first : first + count])))
+        else:
+            append(_new_result(Result, (text, _TOO_BIG if status == _library.STATUS_TOO_BIG
+                                        else _OK, [])))
+    return results
+
+
+def call_batch(invoke: Callable[[ctypes.Array, int, object], int], numbers: bytes,
+               ends: ctypes.Array, count: int, function: str) -> List[Result]:
+    """Runs one batch call (`invoke(ends, count, batch_pointer)`) and reads every result."""
+    if count == 0:
+        return []
+    batch = ctypes.POINTER(_library.Batch)()
+    code = invoke(ends, count, ctypes.byref(batch))
+    if code != _library.OK:
+        _raise_for(code, function)
+    try:
+        return read_batch(batch.contents)
+    finally:
+        _lib.vorlune_batch_free(batch)
+

@@ -1,6 +1,7 @@
 // One conversion for the C API: options read once from UTF-8, a number in, its words out.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "vorlune/message.h"
@@ -28,12 +29,24 @@ SpellOptions read_spell_options(std::string_view letter_case, Flag use_currency,
                                 std::string_view major_word, std::string_view minor_word);
 ChequeOptions read_cheque_options(Flag use_for_checks, std::string_view currency_word);
 
-// Converts `number`, leaving its words in `words` (replaced; empty for the empty variant) and
-// showing its boxes on `sink`. Throw only std::bad_alloc.
-Outcome convert(const SpellOptions& options, TextView number, Text& words,
-                const MessageSink& sink);
-Outcome convert(const ChequeOptions& options, TextView number, Text& words,
-                const MessageSink& sink);
+// Converts `number`, handing its words to `receive` (see vorlune::ResultReceiver) and showing
+// its boxes on `sink`. Throw only std::bad_alloc.
+Outcome convert(const SpellOptions& options, TextView number, ResultReceiver receive,
+                void* context, const MessageSink& sink);
+Outcome convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
+                void* context, const MessageSink& sink);
+
+// A receiver that keeps the words in the Text `context` points to (replacing what it held).
+bool keep_words(void* context, const TextView* pieces, std::size_t count) noexcept;
+
+// The same as convert, leaving the words in `words` (empty for the empty variant).
+template <class Options>
+Outcome convert(const Options& options, TextView number, Text& words,
+                const MessageSink& sink) {
+  const Outcome outcome = convert(options, number, keep_words, &words, sink);
+  if (outcome.status == Status::kEmpty) words.clear();
+  return outcome;
+}
 
 // The C form of a status.
 constexpr vorlune_status c_status(Status status) noexcept {

@@ -158,6 +158,7 @@ static void test_messages(void) {
   CHECK(list != NULL);
   CHECK(vorlune_cheque("abc", 3, VORLUNE_TRUE, NULL, 0, vorlune_messages_collect, list, &out) ==
         VORLUNE_OK);
+  vorlune_free(out.words);
   CHECK(vorlune_spell("12,34", 5, NULL, 0, 0, NULL, 0, NULL, 0, vorlune_messages_collect, list,
                       &out) == VORLUNE_OK);
   CHECK(vorlune_messages_count(list) == 2);

@@ -99,8 +99,8 @@ evaluate number.  Make sure you have typed in a valid number.', title='Error.', 
     if speller is None:
         speller = _spell_speller(case, currency, major, minor)
     # A str needs no more than its encoding: the common case goes straight to the library.
-    if type(number) is str:
-        return convert(speller, number.encode("utf-8", "surrogatepass"))
+    if type(number) is str and number.isascii():
+        return convert(speller, number.encode())
     return convert(speller, number_bytes(number))
 
 
@@ -119,8 +119,8 @@ def cheque(number: Number, plain: bool = False, major: str = "") -> Result:
     speller = _spellers.get(("cheque", plain, major))
     if speller is None:
         speller = _cheque_speller(plain, major)
-    if type(number) is str:
-        return convert(speller, number.encode("utf-8", "surrogatepass"))
+    if type(number) is str and number.isascii():
+        return convert(speller, number.encode())
     return convert(speller, number_bytes(number))
 
 

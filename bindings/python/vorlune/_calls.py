@@ -23,7 +23,7 @@ class _CallState:
         messages = _lib.vorlune_messages_new()
         if not messages:
             raise MemoryError("vorlune: out of memory")
-        self.messages = messages
+        self.messages = ctypes.c_void_p(messages)
 
     def resize(self, capacity: int) -> None:
         self.buffer = ctypes.create_string_buffer(capacity)
@@ -72,7 +72,7 @@ class Speller:
     def __init__(self, handle: Optional[int]) -> None:
         if not handle:
             raise MemoryError("vorlune: out of memory")
-        self.handle = handle
+        self.handle = ctypes.c_void_p(handle)
 
     def __del__(self) -> None:
         _lib.vorlune_speller_free(self.handle)
@@ -82,8 +82,11 @@ _OK = Status.OK
 _MESSAGE = Status.MESSAGE
 _TOO_BIG = Status.TOO_BIG
 _new_result = tuple.__new__
-_unpack_output = struct.Struct(_library.OUTPUT_FORMAT).unpack_from
-_convert = _lib.vorlune_speller_convert
+# size, status and message_count: the fields of Output from its fourth on.
+_unpack_outcome = struct.Struct("@NiN").unpack_from
+_OUTCOME_OFFSET = _library.Output.size.offset
+_convert = _library.speller_convert
+_size = ctypes.c_size_t
 
 
 def convert(speller: Speller, number: bytes) -> Result:
@@ -92,24 +95,29 @@ def convert(speller: Speller, number: bytes) -> Result:
         state = _local.state
     except AttributeError:
         state = _new_state()
-    code = _convert(speller.handle, number, len(number), state.messages, state.output_pointer)
+    code = _convert(speller.handle, number, _size(len(number)), state.messages,
+                    state.output_pointer)
+    if code:
+        _convert_again(code, speller, number, state)
+    size, status, message_count = _unpack_outcome(state.output_fields, _OUTCOME_OFFSET)
+    if status == _library.STATUS_TEXT and not message_count:
+        return _new_result(Result, (state.buffer[:size].decode(), _OK, []))
+    text = None if status == _library.STATUS_EMPTY else state.buffer[:size].decode()
+    if message_count:
+        return _new_result(Result, (text, _MESSAGE, state.take_messages()))
+    return _new_result(Result, (text, _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK, []))
+
+
+def _convert_again(code: int, speller: Speller, number: bytes, state: _CallState) -> None:
+    """After a call that did not return OK: once more with room enough, or raise."""
     if code == _library.BUFFER_TOO_SMALL:
         state.resize(state.output.size)
         _lib.vorlune_messages_clear(state.messages)
-        code = _convert(speller.handle, number, len(number), state.messages,
+        code = _convert(speller.handle, number, _size(len(number)), state.messages,
                         state.output_pointer)
     if code != _library.OK:
         _lib.vorlune_messages_clear(state.messages)
         _raise_for(code, "vorlune_speller_convert")
-    _, _, _, size, status, message_count = _unpack_output(state.output_fields)
-    if message_count:
-        outcome = _MESSAGE
-        messages = state.take_messages()
-    else:
-        outcome = _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK
-        messages = []
-    text = None if status == _library.STATUS_EMPTY else state.buffer[:size].decode("utf-8")
-    return _new_result(Result, (text, outcome, messages))
 
 
 def batch_input(numbers: Iterable[object], to_bytes: Callable[[object], bytes]):

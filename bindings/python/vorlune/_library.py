@@ -109,10 +109,12 @@ lib.vorlune_speller_new_cheque.restype = ctypes.c_void_p
 lib.vorlune_speller_new_cheque.argtypes = [_flag, _text, _size]
 lib.vorlune_speller_free.restype = None
 lib.vorlune_speller_free.argtypes = [ctypes.c_void_p]
-for _name in ("vorlune_speller_convert", "vorlune_speller_convert_json"):
-    _function = getattr(lib, _name)
-    _function.restype = ctypes.c_int
-    _function.argtypes = [ctypes.c_void_p, _text, _size, ctypes.c_void_p, ctypes.POINTER(Output)]
+# vorlune_speller_convert(speller, number, size, messages, output), called once per number.
+# Its callers pass exactly typed objects (c_void_p, bytes, c_size_t, c_void_p, a pointer to
+# Output), so it has no argtypes: checking and converting each argument would cost more than
+# the conversion of the number.
+speller_convert = lib["vorlune_speller_convert"]
+speller_convert.restype = ctypes.c_int
 
 lib.vorlune_free.restype = None
 lib.vorlune_free.argtypes = [ctypes.c_void_p]

@@ -84,16 +84,12 @@ vorlune_code vorlune_spell_batch(const char* numbers, const size_t* ends, size_t
                                  int16_t use_currency, const char* major, size_t major_size,
                                  const char* minor, size_t minor_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!is_valid_batch(numbers, ends, count, batch) ||
-      !is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
-      !is_valid_text(minor, minor_size)) {
-    return VORLUNE_INVALID_ARGUMENT;
-  }
+  if (!is_valid_batch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
   return guarded([&] {
-    const SpellOptions options = read_spell_options(
-        text_argument(letter_case, letter_case_size), use_currency,
-        text_argument(major, major_size), text_argument(minor, minor_size));
-    return convert_all(options, numbers, ends, count, batch);
+    const auto options = read_spell_options(letter_case, letter_case_size, use_currency, major,
+                                            major_size, minor, minor_size);
+    return options ? convert_all(*options, numbers, ends, count, batch)
+                   : VORLUNE_INVALID_ARGUMENT;
   });
 }
 
@@ -101,13 +97,11 @@ vorlune_code vorlune_cheque_batch(const char* numbers, const size_t* ends, size_
                                   int16_t use_for_checks, const char* currency,
                                   size_t currency_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!is_valid_batch(numbers, ends, count, batch) || !is_valid_text(currency, currency_size)) {
-    return VORLUNE_INVALID_ARGUMENT;
-  }
+  if (!is_valid_batch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
   return guarded([&] {
-    const ChequeOptions options =
-        read_cheque_options(use_for_checks, text_argument(currency, currency_size));
-    return convert_all(options, numbers, ends, count, batch);
+    const auto options = read_cheque_options(use_for_checks, currency, currency_size);
+    return options ? convert_all(*options, numbers, ends, count, batch)
+                   : VORLUNE_INVALID_ARGUMENT;
   });
 }
 

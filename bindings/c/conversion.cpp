@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "c_boundary.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
@@ -22,14 +23,23 @@ bool keep_words(void* context, const TextView* pieces, std::size_t count) noexce
   return true;
 }
 
-SpellOptions read_spell_options(std::string_view letter_case, Flag use_currency,
-                                std::string_view major_word, std::string_view minor_word) {
-  return {utf8_to_utf16(letter_case), use_currency, utf8_to_utf16(major_word),
-          utf8_to_utf16(minor_word)};
+std::optional<SpellOptions> read_spell_options(const char* letter_case,
+                                               std::size_t letter_case_size, Flag use_currency,
+                                               const char* major, std::size_t major_size,
+                                               const char* minor, std::size_t minor_size) {
+  if (!is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
+      !is_valid_text(minor, minor_size)) {
+    return std::nullopt;
+  }
+  return SpellOptions{utf8_to_utf16(text_argument(letter_case, letter_case_size)), use_currency,
+                      utf8_to_utf16(text_argument(major, major_size)),
+                      utf8_to_utf16(text_argument(minor, minor_size))};
 }
 
-ChequeOptions read_cheque_options(Flag use_for_checks, std::string_view currency_word) {
-  return {use_for_checks, utf8_to_utf16(currency_word)};
+std::optional<ChequeOptions> read_cheque_options(Flag use_for_checks, const char* currency,
+                                                 std::size_t currency_size) {
+  if (!is_valid_text(currency, currency_size)) return std::nullopt;
+  return ChequeOptions{use_for_checks, utf8_to_utf16(text_argument(currency, currency_size))};
 }
 
 Outcome convert(const SpellOptions& options, TextView number, ResultReceiver receive,

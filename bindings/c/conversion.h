@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "vorlune/message.h"
@@ -24,10 +25,15 @@ struct ChequeOptions {
   Text currency_word;
 };
 
-// Reads UTF-8 options (ill-formed sequences as U+FFFD). Throw only std::bad_alloc.
-SpellOptions read_spell_options(std::string_view letter_case, Flag use_currency,
-                                std::string_view major_word, std::string_view minor_word);
-ChequeOptions read_cheque_options(Flag use_for_checks, std::string_view currency_word);
+// Reads the options of a C call, UTF-8 texts as (pointer, length) with ill-formed sequences as
+// U+FFFD; nullopt when a text is a NULL pointer with a nonzero length. Throw only
+// std::bad_alloc.
+std::optional<SpellOptions> read_spell_options(const char* letter_case,
+                                               std::size_t letter_case_size, Flag use_currency,
+                                               const char* major, std::size_t major_size,
+                                               const char* minor, std::size_t minor_size);
+std::optional<ChequeOptions> read_cheque_options(Flag use_for_checks, const char* currency,
+                                                 std::size_t currency_size);
 
 // Converts `number`, handing its words to `receive` (see vorlune::ResultReceiver) and showing
 // its boxes on `sink`. Throw only std::bad_alloc.

@@ -197,16 +197,14 @@ vorlune_code spell(const char* number, size_t number_size, const char* letter_ca
                    size_t major_size, const char* minor, size_t minor_size, bool as_json,
                    vorlune_message_fn on_message, void* context,
                    vorlune_output* output) noexcept {
-  if (!begin_output(output) || !is_valid_text(number, number_size) ||
-      !is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
-      !is_valid_text(minor, minor_size)) {
+  if (!begin_output(output) || !is_valid_text(number, number_size)) {
     return VORLUNE_INVALID_ARGUMENT;
   }
   return guarded([&] {
-    const SpellOptions options = read_spell_options(
-        text_argument(letter_case, letter_case_size), use_currency,
-        text_argument(major, major_size), text_argument(minor, minor_size));
-    return convert_one(options, text_argument(number, number_size), as_json, on_message,
+    const auto options = read_spell_options(letter_case, letter_case_size, use_currency, major,
+                                            major_size, minor, minor_size);
+    if (!options) return VORLUNE_INVALID_ARGUMENT;
+    return convert_one(*options, text_argument(number, number_size), as_json, on_message,
                        context, *output);
   });
 }
@@ -215,14 +213,13 @@ vorlune_code cheque(const char* number, size_t number_size, int16_t use_for_chec
                     const char* currency, size_t currency_size, bool as_json,
                     vorlune_message_fn on_message, void* context,
                     vorlune_output* output) noexcept {
-  if (!begin_output(output) || !is_valid_text(number, number_size) ||
-      !is_valid_text(currency, currency_size)) {
+  if (!begin_output(output) || !is_valid_text(number, number_size)) {
     return VORLUNE_INVALID_ARGUMENT;
   }
   return guarded([&] {
-    const ChequeOptions options =
-        read_cheque_options(use_for_checks, text_argument(currency, currency_size));
-    return convert_one(options, text_argument(number, number_size), as_json, on_message,
+    const auto options = read_cheque_options(use_for_checks, currency, currency_size);
+    if (!options) return VORLUNE_INVALID_ARGUMENT;
+    return convert_one(*options, text_argument(number, number_size), as_json, on_message,
                        context, *output);
   });
 }
@@ -300,15 +297,11 @@ vorlune_speller* vorlune_speller_new_spell(const char* letter_case, size_t lette
                                            int16_t use_currency, const char* major,
                                            size_t major_size, const char* minor,
                                            size_t minor_size) {
-  using namespace vorlune::c_api;
-  if (!is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
-      !is_valid_text(minor, minor_size)) {
-    return nullptr;
-  }
   try {
-    return new vorlune_speller{read_spell_options(text_argument(letter_case, letter_case_size),
-                                                  use_currency, text_argument(major, major_size),
-                                                  text_argument(minor, minor_size))};
+    auto options = vorlune::c_api::read_spell_options(letter_case, letter_case_size,
+                                                      use_currency, major, major_size, minor,
+                                                      minor_size);
+    return options ? new vorlune_speller{std::move(*options)} : nullptr;
   } catch (...) {
     return nullptr;
   }
@@ -316,11 +309,9 @@ vorlune_speller* vorlune_speller_new_spell(const char* letter_case, size_t lette
 
 vorlune_speller* vorlune_speller_new_cheque(int16_t use_for_checks, const char* currency,
                                             size_t currency_size) {
-  using namespace vorlune::c_api;
-  if (!is_valid_text(currency, currency_size)) return nullptr;
   try {
-    return new vorlune_speller{
-        read_cheque_options(use_for_checks, text_argument(currency, currency_size))};
+    auto options = vorlune::c_api::read_cheque_options(use_for_checks, currency, currency_size);
+    return options ? new vorlune_speller{std::move(*options)} : nullptr;
   } catch (...) {
     return nullptr;
   }

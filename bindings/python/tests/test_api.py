@@ -101,7 +101,8 @@ def test_several_boxes_come_in_order() -> None:
 def test_words_beyond_ascii_and_lone_surrogates() -> None:
     assert vorlune.spell("2", currency=True, major="Złoty").text == "Two Złotys "
     assert vorlune.spell("1", case="upper", currency=True, major="ß").text == "ONE SS "
-    assert vorlune.cheque("2", major="\ud800").text == " Two \ufffd\ufffd\ufffds only."
+    assert vorlune.cheque("2", major="\ud800").text == " Two \ufffds only."
+    assert vorlune.cheque("2", major="\udc00\U0001f4b6").text == " Two \ufffd\U0001f4b6s only."
     assert vorlune.spell("\ud8005").messages == [NOT_A_NUMBER]
 
 

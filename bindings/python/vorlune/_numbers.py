@@ -35,15 +35,20 @@ def decimal_text(value: decimal.Decimal) -> str:
     return str(value)
 
 
+def utf8(text: str) -> bytes:
+    """A str as UTF-8; a lone surrogate becomes one U+FFFD, as the C++ API writes it."""
+    try:
+        return str.encode(text)
+    except UnicodeEncodeError:
+        return text.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace").encode()
+
+
 def number_bytes(number: object) -> bytes:
     """The UTF-8 number text of a str, int, float or Decimal; TypeError for anything else."""
-    kind = type(number)
-    if kind is str:
-        return number.encode("utf-8", "surrogatepass")  # type: ignore[union-attr]
+    if isinstance(number, str):
+        return utf8(number)
     if isinstance(number, bool):
         raise TypeError("vorlune: a bool is not a number; pass a str, int, float or Decimal")
-    if isinstance(number, str):
-        return str.encode(number, "utf-8", "surrogatepass")
     if isinstance(number, int):
         return int.__repr__(number).encode("ascii")
     if isinstance(number, float):
@@ -51,7 +56,7 @@ def number_bytes(number: object) -> bytes:
     if isinstance(number, decimal.Decimal):
         return decimal_text(number).encode("ascii")
     raise TypeError(
-        f"vorlune: cannot spell a {kind.__name__}; pass a str, int, float or Decimal"
+        f"vorlune: cannot spell a {type(number).__name__}; pass a str, int, float or Decimal"
     )
 
 
@@ -59,4 +64,4 @@ def word_bytes(value: object, name: str) -> bytes:
     """A text option (case, major, minor) as UTF-8; TypeError unless it is a str."""
     if not isinstance(value, str):
         raise TypeError(f"vorlune: {name} must be a str, not {type(value).__name__}")
-    return str.encode(value, "utf-8", "surrogatepass")
+    return utf8(value)

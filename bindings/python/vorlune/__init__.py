@@ -23,10 +23,8 @@ spell_many() and cheque_many() convert a whole iterable in one call into the lib
 The package calls libvorlune-c.so.1 through ctypes, and is thread-safe.
 """
 
-from __future__ import annotations
-
-from typing import Dict, Iterable, List, Tuple, Union
 import decimal
+from typing import Dict, Iterable, List, Tuple, Union
 
 from . import _library
 from ._calls import Speller, batch_input, call_batch, convert
@@ -40,7 +38,7 @@ Number = Union[str, int, float, decimal.Decimal]
 _lib = _library.lib
 
 # Spellers by their options, so that a call with options seen before reads none of them.
-_spellers: Dict[Tuple[object, ...], Speller] = {}
+_spellers = {}  # type: Dict[Tuple[object, ...], Speller]
 _SPELLERS_KEPT = 256
 
 

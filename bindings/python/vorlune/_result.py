@@ -1,6 +1,5 @@
 """What a conversion returns."""
 
-from __future__ import annotations
 
 import enum
 from typing import List, NamedTuple, Optional

@@ -25,11 +25,21 @@ MessageSink MessageRelay::sink() noexcept {
 }
 
 bool MessageRelay::lost_any() const noexcept {
+  if (failed_) return true;
   if (on_message_ != vorlune_messages_collect || context_ == nullptr) return false;
   return static_cast<const vorlune_messages*>(context_)->lost != lost_before_;
 }
 
-void MessageRelay::show(const MessageBox& box) {
+// A converter swallows what its sink throws, so the failure is kept here for the call to report.
+void MessageRelay::show(const MessageBox& box) noexcept {
+  try {
+    pass_on(box);
+  } catch (...) {
+    failed_ = true;
+  }
+}
+
+void MessageRelay::pass_on(const MessageBox& box) {
   if (!lost_known_ && on_message_ == vorlune_messages_collect && context_ != nullptr) {
     lost_before_ = static_cast<const vorlune_messages*>(context_)->lost;
     lost_known_ = true;

@@ -22,11 +22,13 @@ class MessageRelay {
   std::size_t count() const noexcept { return count_; }
   // The boxes as JSON array members, ", "-separated, without the brackets.
   const std::string& json_members() const noexcept { return json_; }
-  // True when a list the boxes were collected in could not keep one.
+  // True when a box could not be passed on in full (out of memory): a list the boxes were
+  // collected in could not keep one, or the relay could not copy one.
   bool lost_any() const noexcept;
 
  private:
-  void show(const MessageBox& box);
+  void show(const MessageBox& box) noexcept;
+  void pass_on(const MessageBox& box);
 
   vorlune_message_fn on_message_;
   void* context_;
@@ -34,6 +36,7 @@ class MessageRelay {
   std::size_t count_ = 0;
   std::size_t lost_before_ = 0;
   bool lost_known_ = false;
+  bool failed_ = false;
   std::string text_;
   std::string title_;
   std::string json_;

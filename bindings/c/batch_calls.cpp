@@ -19,8 +19,18 @@ struct OwnedBatch : vorlune_batch {
   std::vector<vorlune_batch_entry> all_entries;
   std::deque<std::string> message_texts;  // a deque never moves its strings
   std::vector<vorlune_message> all_messages;
+  bool lost_message = false;  // a box could not be kept: the batch reports out of memory
 
-  void keep_message(const MessageBox& box) {
+  // A converter swallows what its sink throws, so the failure is kept for the call to report.
+  void keep_message(const MessageBox& box) noexcept {
+    try {
+      copy_message(box);
+    } catch (...) {
+      lost_message = true;
+    }
+  }
+
+  void copy_message(const MessageBox& box) {
     std::string& text = message_texts.emplace_back();
     append_utf8(text, box.text);
     std::string& title = message_texts.emplace_back();
@@ -60,6 +70,7 @@ vorlune_code convert_all(const Options& options, const char* numbers, const size
                                   c_status(outcome.status), first_message,
                                   owned->all_messages.size() - first_message});
   }
+  if (owned->lost_message) return VORLUNE_OUT_OF_MEMORY;
   owned->publish();
   *batch = owned.release();
   return VORLUNE_OK;

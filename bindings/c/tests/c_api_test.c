@@ -1,6 +1,7 @@
 /* The C API as a C program uses it: statuses, buffers, bad input, message boxes, JSON, batches.
  * Exits 0 when every check holds; prints each failed check. */
 #include <math.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -270,6 +271,52 @@ static void test_speller(void) {
   vorlune_speller_free(NULL);
 }
 
+/* One speller and the plain calls from several threads at once: each gets its own results. */
+struct worker {
+  const vorlune_speller* speller;
+  int mismatches;
+};
+
+static void* convert_many(void* argument) {
+  struct worker* worker = argument;
+  static const char* const numbers[] = {"1.25", "abc", "1000.01", "922337203685477"};
+  static const char* const words[] = {"One Dollar and Twenty Five Cents", NULL,
+                                      "One Thousand  Dollars and One Cent",
+                                      "Number to big to calculate"};
+  vorlune_messages* list = vorlune_messages_new();
+  for (int round = 0; round < 2000; ++round) {
+    const size_t i = (size_t)round % 4;
+    char buffer[128];
+    vorlune_output out = {.buffer = buffer, .capacity = sizeof buffer};
+    vorlune_messages_clear(list);
+    const vorlune_code code =
+        round % 2 ? vorlune_speller_convert(worker->speller, numbers[i], strlen(numbers[i]),
+                                            list, &out)
+                  : vorlune_spell(numbers[i], strlen(numbers[i]), NULL, 0, VORLUNE_TRUE, NULL,
+                                  0, NULL, 0, vorlune_messages_collect, list, &out);
+    const int expected = words[i] == NULL ? out.words == NULL && vorlune_messages_count(list) == 1
+                                          : same_bytes(out.words, out.size, words[i]);
+    if (code != VORLUNE_OK || !expected) ++worker->mismatches;
+  }
+  vorlune_messages_free(list);
+  return NULL;
+}
+
+static void test_threads(void) {
+  vorlune_speller* speller = vorlune_speller_new_spell(NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0);
+  struct worker workers[4];
+  pthread_t threads[4];
+  for (int i = 0; i < 4; ++i) {
+    workers[i] = (struct worker){speller, 0};
+    CHECK(pthread_create(&threads[i], NULL, convert_many, &workers[i]) == 0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    CHECK(pthread_join(threads[i], NULL) == 0);
+    CHECK(workers[i].mismatches == 0);
+  }
+  vorlune_speller_free(speller);
+}
+
 int main(void) {
   test_statuses();
   test_caller_buffer();
@@ -279,6 +326,7 @@ int main(void) {
   test_double_text();
   test_batch();
   test_speller();
+  test_threads();
   if (failures != 0) {
     fprintf(stderr, "%d checks failed\n", failures);
     return 1;

@@ -138,7 +138,7 @@ def spell_many(numbers: Iterable[Number], case: str = "", currency: bool = False
         lambda ends, count, batch: _lib.vorlune_spell_batch(
             joined, ends, count, letter_case, len(letter_case), flag, major_word,
             len(major_word), minor_word, len(minor_word), batch),
-        joined, ends, count, "vorlune_spell_batch")
+        ends, count, "vorlune_spell_batch")
 
 
 def cheque_many(numbers: Iterable[Number], plain: bool = False,
@@ -154,4 +154,4 @@ def cheque_many(numbers: Iterable[Number], plain: bool = False,
     return call_batch(
         lambda ends, count, batch: _lib.vorlune_cheque_batch(
             joined, ends, count, flag, currency_word, len(currency_word), batch),
-        joined, ends, count, "vorlune_cheque_batch")
+        ends, count, "vorlune_cheque_batch")

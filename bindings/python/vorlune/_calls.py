@@ -19,11 +19,10 @@ class _CallState:
     """What one thread reuses from call to call: the words buffer and a message list."""
 
     def __init__(self) -> None:
-        self.resize(_INITIAL_CAPACITY)
-        messages = _lib.vorlune_messages_new()
-        if not messages:
+        self.messages = ctypes.c_void_p(_lib.vorlune_messages_new())
+        if not self.messages:
             raise MemoryError("vorlune: out of memory")
-        self.messages = ctypes.c_void_p(messages)
+        self.resize(_INITIAL_CAPACITY)
 
     def resize(self, capacity: int) -> None:
         self.buffer = ctypes.create_string_buffer(capacity)
@@ -39,7 +38,7 @@ class _CallState:
         return found
 
     def __del__(self) -> None:
-        _lib.vorlune_messages_free(self.messages)
+        _lib.vorlune_messages_free(getattr(self, "messages", None))
 
 
 _local = threading.local()
@@ -75,7 +74,7 @@ class Speller:
         self.handle = ctypes.c_void_p(handle)
 
     def __del__(self) -> None:
-        _lib.vorlune_speller_free(self.handle)
+        _lib.vorlune_speller_free(getattr(self, "handle", None))
 
 
 _OK = Status.OK
@@ -153,8 +152,8 @@ def read_batch(batch: _library.Batch) -> List[Result]:
     return results
 
 
-def call_batch(invoke: Callable[[ctypes.Array, int, object], int], numbers: bytes,
-               ends: ctypes.Array, count: int, function: str) -> List[Result]:
+def call_batch(invoke: Callable[[ctypes.Array, int, object], int], ends: ctypes.Array,
+               count: int, function: str) -> List[Result]:
     """Runs one batch call (`invoke(ends, count, batch_pointer)`) and reads every result."""
     if count == 0:
         return []

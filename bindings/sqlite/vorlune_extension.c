@@ -220,12 +220,8 @@ static int register_function(sqlite3* db, const char* name, int is_cheque, int a
   return SQLITE_OK;
 }
 
-#ifdef _WIN32
-__declspec(dllexport)
-#else
-__attribute__((visibility("default")))
-#endif
-int sqlite3_vorlune_init(sqlite3* db, char** error_message, const sqlite3_api_routines* api) {
+/* The one symbol the extension exports; SQLite derives its name from the file name. */
+__attribute__((visibility("default"))) int sqlite3_vorlune_init(sqlite3* db, char** error_message, const sqlite3_api_routines* api) {
   SQLITE_EXTENSION_INIT2(api);
   static const struct {
     const char* name;

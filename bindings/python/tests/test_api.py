@@ -79,13 +79,13 @@ def test_subclasses_convert_as_their_base() -> None:
 
 def test_statuses_match_the_command_lines_json_status() -> None:
     assert [status.value for status in Status] == ["ok", "message", "too-big"]
-    assert vorlune.spell("1").status is Status.OK
-    assert vorlune.spell("abc") == vorlune.Result(None, Status.MESSAGE, [NOT_A_NUMBER])
+    assert vorlune.spell("1").status is Status.OK and Status.OK == "ok"
+    assert vorlune.spell("abc") == vorlune.Result(None, Status.MESSAGE, (NOT_A_NUMBER,))
     assert vorlune.spell("922337203685477", case="lower").status is Status.TOO_BIG
     # cheque has no empty variant: its failures return text, possibly empty.
     assert vorlune.cheque("abc") == vorlune.Result(
-        "", Status.MESSAGE, [Message("Unable to evaluate Number", "Sorry.", 64)])
-    assert vorlune.cheque("") == vorlune.Result("", Status.OK, [])
+        "", Status.MESSAGE, (Message("Unable to evaluate Number", "Sorry.", 64),))
+    assert vorlune.cheque("") == vorlune.Result("", Status.OK, ())
 
 
 def test_several_boxes_come_in_order() -> None:
@@ -103,7 +103,7 @@ def test_words_beyond_ascii_and_lone_surrogates() -> None:
     assert vorlune.spell("1", case="upper", currency=True, major="ß").text == "ONE SS "
     assert vorlune.cheque("2", major="\ud800").text == " Two \ufffds only."
     assert vorlune.cheque("2", major="\udc00\U0001f4b6").text == " Two \ufffd\U0001f4b6s only."
-    assert vorlune.spell("\ud8005").messages == [NOT_A_NUMBER]
+    assert vorlune.spell("\ud8005").messages == (NOT_A_NUMBER,)
 
 
 def test_long_words_outgrow_the_reused_buffer() -> None:

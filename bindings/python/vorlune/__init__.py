@@ -9,8 +9,8 @@
 spell() is version 2's fchange and cheque() version 1's fChange; every space of the result is
 output (the double spaces and the leading or trailing ones are the component's own). Each call
 returns a Result with .text, .status (a Status: "ok", "message" or "too-big", the "status" of
-`vorlune --json`) and .messages (the message boxes the component would have shown, as
-Message(text, title, icon)). A failed conversion does not raise: it returns its boxes.
+`vorlune --json`) and .messages (a tuple of the message boxes the component would have shown,
+as Message(text, title, icon)). A failed conversion does not raise: it returns its boxes.
 
 A number may be a str (read as the component reads text: "1,234.50", "-5", "1e3"), an int, a
 decimal.Decimal (its exact value, in positional notation) or a float. A float is first turned
@@ -88,8 +88,8 @@ def spell(number: Number, case: str = "", currency: bool = False, major: str = "
     >>> spell("2.05", currency=True, major="Pound", minor="Penny").text
     'Two Pounds and Five Pennys'
     >>> spell("abc")
-    Result(text=None, status=<Status.MESSAGE: 'message'>, messages=[Message(text='Unable to \
-evaluate number.  Make sure you have typed in a valid number.', title='Error.', icon=16)])
+    Result(text=None, status=<Status.MESSAGE: 'message'>, messages=(Message(text='Unable to \
+evaluate number.  Make sure you have typed in a valid number.', title='Error.', icon=16),))
     >>> spell(922337203685477).status
     <Status.TOO_BIG: 'too-big'>
     """

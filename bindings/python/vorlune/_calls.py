@@ -6,7 +6,7 @@ import ctypes
 import itertools
 import struct
 import threading
-from typing import Callable, Iterable, List, Optional
+from typing import Callable, Iterable, List, Optional, Tuple
 
 from . import _library
 from ._result import Message, Result, Status
@@ -30,10 +30,9 @@ class _CallState:
         self.output_pointer = ctypes.pointer(self.output)
         self.output_fields = memoryview(self.output).cast("B")
 
-    def take_messages(self) -> List[Message]:
-        found = []
-        for index in range(_lib.vorlune_messages_count(self.messages)):
-            found.append(_message(_lib.vorlune_messages_get(self.messages, index).contents))
+    def take_messages(self) -> Tuple[Message, ...]:
+        found = tuple(_message(_lib.vorlune_messages_get(self.messages, index).contents)
+                      for index in range(_lib.vorlune_messages_count(self.messages)))
         _lib.vorlune_messages_clear(self.messages)
         return found
 
@@ -80,6 +79,9 @@ class Speller:
 _OK = Status.OK
 _MESSAGE = Status.MESSAGE
 _TOO_BIG = Status.TOO_BIG
+# Every result without boxes shares the one empty tuple: a program that keeps many results
+# then holds one container a result, not two, for the garbage collector to visit.
+_NO_MESSAGES: Tuple[Message, ...] = ()
 _new_result = tuple.__new__
 # size, status and message_count: the fields of Output from its fourth on.
 _unpack_outcome = struct.Struct("@NiN").unpack_from
@@ -100,11 +102,12 @@ def convert(speller: Speller, number: bytes) -> Result:
         _convert_again(code, speller, number, state)
     size, status, message_count = _unpack_outcome(state.output_fields, _OUTCOME_OFFSET)
     if status == _library.STATUS_TEXT and not message_count:
-        return _new_result(Result, (state.buffer[:size].decode(), _OK, []))
+        return _new_result(Result, (state.buffer[:size].decode(), _OK, _NO_MESSAGES))
     text = None if status == _library.STATUS_EMPTY else state.buffer[:size].decode()
     if message_count:
         return _new_result(Result, (text, _MESSAGE, state.take_messages()))
-    return _new_result(Result, (text, _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK, []))
+    outcome = _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK
+    return _new_result(Result, (text, outcome, _NO_MESSAGES))
 
 
 def _convert_again(code: int, speller: Speller, number: bytes, state: _CallState) -> None:
@@ -131,7 +134,7 @@ def read_batch(batch: _library.Batch) -> List[Result]:
     raw_words = ctypes.string_at(batch.words, batch.words_size)
     words = raw_words.decode("utf-8")
     all_ascii = len(words) == len(raw_words)
-    messages = [_message(batch.messages[i]) for i in range(batch.message_count)]
+    messages = tuple(_message(batch.messages[i]) for i in range(batch.message_count))
     entries = ctypes.string_at(batch.entries, batch.count * ctypes.sizeof(_library.BatchEntry))
     results = []
     append = results.append
@@ -147,8 +150,8 @@ def read_batch(batch: _library.Batch) -> List[Result]:
         if count:
             append(_new_result(Result, (text, _MESSAGE, messages[first : first + count])))
         else:
-            append(_new_result(Result, (text, _TOO_BIG if status == _library.STATUS_TOO_BIG
-                                        else _OK, [])))
+            outcome = _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK
+            append(_new_result(Result, (text, outcome, _NO_MESSAGES)))
     return results
 
 

@@ -1,19 +1,23 @@
 """What a conversion returns."""
 
-
 import enum
-from typing import List, NamedTuple, Optional
+from typing import NamedTuple, Optional, Tuple
 
 
 class Status(str, enum.Enum):
-    """How a conversion went; the values are the "status" of `vorlune --json`."""
+    """How a conversion went. The values are the "status" member of `vorlune --json`, and each
+    member equals its value (Status.OK == "ok").
+
+    OK        "ok": words, and no message box.
+    MESSAGE   "message": at least one message box was shown (see Result.messages); the text
+              may be None (spell's empty variant).
+    TOO_BIG   "too-big": spell refused a value above 922337203685476; the text is
+              "Number to big to calculate".
+    """
 
     OK = "ok"
-    """Words, and no message box."""
     MESSAGE = "message"
-    """At least one message box was shown (see Result.messages); text may be None."""
     TOO_BIG = "too-big"
-    """spell refused a value above 922337203685476: text is "Number to big to calculate"."""
 
     def __str__(self) -> str:
         return self.value
@@ -32,14 +36,14 @@ class Message(NamedTuple):
 
 
 class Result(NamedTuple):
-    """The outcome of one conversion.
+    """The outcome of one conversion, an immutable value.
 
     text      the words, every space kept; None for spell's empty variant (the number could
               not be converted at all); cheque always gives a str, possibly "".
-    status    Status.OK, Status.MESSAGE or Status.TOO_BIG.
-    messages  the message boxes shown, in order, as Message(text, title, icon).
+    status    Status.OK, Status.MESSAGE or Status.TOO_BIG ("ok", "message", "too-big").
+    messages  the message boxes shown, in order, as a tuple of Message(text, title, icon).
     """
 
     text: Optional[str]
     status: Status
-    messages: List[Message]
+    messages: Tuple[Message, ...]

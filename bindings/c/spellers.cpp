@@ -12,29 +12,6 @@ struct vorlune_speller {
   std::variant<vorlune::c_api::SpellOptions, vorlune::c_api::ChequeOptions> options;
 };
 
-namespace vorlune::c_api {
-namespace {
-
-vorlune_code convert_with(const vorlune_speller* speller, const char* number,
-                          size_t number_size, bool as_json, vorlune_messages* messages,
-                          vorlune_output* output) noexcept {
-  if (!begin_output(output) || speller == nullptr || !is_valid_text(number, number_size)) {
-    return VORLUNE_INVALID_ARGUMENT;
-  }
-  const vorlune_message_fn on_message = messages == nullptr ? nullptr : vorlune_messages_collect;
-  return guarded([&] {
-    return std::visit(
-        [&](const auto& options) {
-          return convert_one(options, text_argument(number, number_size), as_json, on_message,
-                             messages, *output);
-        },
-        speller->options);
-  });
-}
-
-}  // namespace
-}  // namespace vorlune::c_api
-
 extern "C" {
 
 vorlune_speller* vorlune_speller_new_spell(const char* letter_case, size_t letter_case_size,
@@ -65,16 +42,22 @@ void vorlune_speller_free(vorlune_speller* speller) {
   delete speller;
 }
 
-vorlune_code vorlune_speller_convert(const vorlune_speller* speller, const char* number,
-                                     size_t number_size, vorlune_messages* messages,
-                                     vorlune_output* output) {
-  return vorlune::c_api::convert_with(speller, number, number_size, false, messages, output);
-}
-
-vorlune_code vorlune_speller_convert_json(const vorlune_speller* speller, const char* number,
-                                          size_t number_size, vorlune_messages* messages,
-                                          vorlune_output* output) {
-  return vorlune::c_api::convert_with(speller, number, number_size, true, messages, output);
+vorlune_code vorlune_speller_convert(vorlune_request* request, const char* number) {
+  using namespace vorlune::c_api;
+  if (request == nullptr || !begin_output(&request->output) || request->speller == nullptr ||
+      !is_valid_text(number, request->number_size)) {
+    return VORLUNE_INVALID_ARGUMENT;
+  }
+  vorlune_messages* messages = request->messages;
+  const vorlune_message_fn on_message = messages == nullptr ? nullptr : vorlune_messages_collect;
+  return guarded([&] {
+    return std::visit(
+        [&](const auto& options) {
+          return convert_one(options, text_argument(number, request->number_size),
+                             request->as_json != 0, on_message, messages, request->output);
+        },
+        request->speller->options);
+  });
 }
 
 }  // extern "C"

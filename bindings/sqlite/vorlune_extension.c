@@ -171,10 +171,11 @@ static void convert_row(sqlite3_context* context, int argc, sqlite3_value** argv
   }
 
   vorlune_messages_clear(state->messages);
-  vorlune_output output = {0};
-  const vorlune_code code =
-      state->as_json ? vorlune_speller_convert_json(speller, number, size, state->messages, &output)
-                     : vorlune_speller_convert(speller, number, size, state->messages, &output);
+  vorlune_request request = {
+      .speller = speller, .number_size = size, .as_json = state->as_json,
+      .messages = state->messages};
+  const vorlune_code code = vorlune_speller_convert(&request, number);
+  vorlune_output output = request.output;
   if (code != VORLUNE_OK) {
     if (code == VORLUNE_OUT_OF_MEMORY) {
       sqlite3_result_error_nomem(context);

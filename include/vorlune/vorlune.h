@@ -140,18 +140,21 @@ VORLUNE_C_EXPORT vorlune_speller* vorlune_speller_new_cheque(int16_t use_for_che
                                                             size_t currency_size);
 VORLUNE_C_EXPORT void vorlune_speller_free(vorlune_speller* speller); /* NULL is fine */
 
-/* Converts one number as vorlune_spell or vorlune_cheque would with the speller's options,
- * its boxes collected in `messages` (or only counted, when it is NULL). The _json form gives
- * the JSON object instead of the words. Return as vorlune_spell. */
-VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert(const vorlune_speller* speller,
-                                                      const char* number, size_t number_size,
-                                                      vorlune_messages* messages,
-                                                      vorlune_output* output);
-VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert_json(const vorlune_speller* speller,
-                                                           const char* number,
-                                                           size_t number_size,
-                                                           vorlune_messages* messages,
-                                                           vorlune_output* output);
+/* One conversion through a speller, its arguments in a block that a caller fills once and
+ * reuses, changing only what changes: for bindings whose calls cost by the argument (ctypes).
+ * A block belongs to one thread at a time. */
+typedef struct vorlune_request {
+  const vorlune_speller* speller; /* the options */
+  size_t number_size;             /* the number's length in bytes */
+  int as_json;                    /* nonzero: the JSON object, as vorlune_spell_json gives it */
+  vorlune_messages* messages;     /* where the boxes are collected, or NULL: only counted */
+  vorlune_output output;          /* as for vorlune_spell */
+} vorlune_request;
+
+/* Converts `number` as vorlune_spell or vorlune_cheque would with the speller's options.
+ * Returns as vorlune_spell; VORLUNE_INVALID_ARGUMENT also for a NULL request or speller. */
+VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert(vorlune_request* request,
+                                                      const char* number);
 
 /* Frees words the library allocated; NULL is fine. */
 VORLUNE_C_EXPORT void vorlune_free(char* words);

@@ -250,21 +250,31 @@ static void test_speller(void) {
                                                       "Penny", 5);
   vorlune_speller* euros = vorlune_speller_new_cheque(VORLUNE_TRUE, "Euro", 4);
   CHECK(pounds != NULL && euros != NULL);
-  vorlune_output out = {0};
-  CHECK(vorlune_speller_convert(pounds, "2.05", 4, NULL, &out) == VORLUNE_OK);
-  CHECK(same_bytes(out.words, out.size, "two pounds and five pennys"));
-  vorlune_free(out.words);
-  CHECK(vorlune_speller_convert_json(euros, "1.5", 3, NULL, &out) == VORLUNE_OK);
-  CHECK(same_bytes(out.words, out.size,
+  vorlune_request request = {.speller = pounds, .number_size = 4};
+  CHECK(vorlune_speller_convert(&request, "2.05") == VORLUNE_OK);
+  CHECK(same_bytes(request.output.words, request.output.size, "two pounds and five pennys"));
+  vorlune_free(request.output.words);
+  request = (vorlune_request){.speller = euros, .number_size = 3, .as_json = 1};
+  CHECK(vorlune_speller_convert(&request, "1.5") == VORLUNE_OK);
+  CHECK(same_bytes(request.output.words, request.output.size,
                    "{\"input\": \"1.5\", \"result\": \" One Euro and Fifty Cents only.\", "
                    "\"messages\": [], \"status\": \"ok\"}"));
-  vorlune_free(out.words);
-  CHECK(vorlune_speller_convert(NULL, "1", 1, NULL, &out) == VORLUNE_INVALID_ARGUMENT);
+  vorlune_free(request.output.words);
+  CHECK(vorlune_speller_convert(NULL, "1") == VORLUNE_INVALID_ARGUMENT);
+  request = (vorlune_request){.speller = NULL, .number_size = 1};
+  CHECK(vorlune_speller_convert(&request, "1") == VORLUNE_INVALID_ARGUMENT);
   CHECK(vorlune_speller_new_cheque(0, NULL, 1) == NULL);
+  /* The block is reused: only the number changes. */
   vorlune_messages* list = vorlune_messages_new();
-  CHECK(vorlune_speller_convert(euros, "x", 1, list, &out) == VORLUNE_OK);
-  CHECK(out.message_count == 1 && vorlune_messages_count(list) == 1);
-  vorlune_free(out.words);
+  request = (vorlune_request){.speller = euros, .number_size = 1, .messages = list};
+  CHECK(vorlune_speller_convert(&request, "x") == VORLUNE_OK);
+  CHECK(request.output.message_count == 1 && vorlune_messages_count(list) == 1);
+  vorlune_free(request.output.words);
+  request.number_size = 2;
+  CHECK(vorlune_speller_convert(&request, "12") == VORLUNE_OK);
+  CHECK(request.output.message_count == 0 &&
+        same_bytes(request.output.words, request.output.size, " Twelve Euros only."));
+  vorlune_free(request.output.words);
   vorlune_messages_free(list);
   vorlune_speller_free(pounds);
   vorlune_speller_free(euros);
@@ -287,15 +297,19 @@ static void* convert_many(void* argument) {
   for (int round = 0; round < 2000; ++round) {
     const size_t i = (size_t)round % 4;
     char buffer[128];
-    vorlune_output out = {.buffer = buffer, .capacity = sizeof buffer};
+    vorlune_request request = {.speller = worker->speller,
+                               .number_size = strlen(numbers[i]),
+                               .messages = list,
+                               .output = {.buffer = buffer, .capacity = sizeof buffer}};
+    vorlune_output* out = &request.output;
     vorlune_messages_clear(list);
     const vorlune_code code =
-        round % 2 ? vorlune_speller_convert(worker->speller, numbers[i], strlen(numbers[i]),
-                                            list, &out)
+        round % 2 ? vorlune_speller_convert(&request, numbers[i])
                   : vorlune_spell(numbers[i], strlen(numbers[i]), NULL, 0, VORLUNE_TRUE, NULL,
-                                  0, NULL, 0, vorlune_messages_collect, list, &out);
-    const int expected = words[i] == NULL ? out.words == NULL && vorlune_messages_count(list) == 1
-                                          : same_bytes(out.words, out.size, words[i]);
+                                  0, NULL, 0, vorlune_messages_collect, list, out);
+    const int expected = words[i] == NULL
+                             ? out->words == NULL && vorlune_messages_count(list) == 1
+                             : same_bytes(out->words, out->size, words[i]);
     if (code != VORLUNE_OK || !expected) ++worker->mismatches;
   }
   vorlune_messages_free(list);

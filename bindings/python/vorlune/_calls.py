@@ -16,19 +16,29 @@ _INITIAL_CAPACITY = 512
 
 
 class _CallState:
-    """What one thread reuses from call to call: the words buffer and a message list."""
+    """What one thread reuses from call to call: the request block with its words buffer, and
+    the list the boxes are collected in."""
+
+    __slots__ = ("messages", "request", "request_pointer", "outcome", "buffer", "speller")
 
     def __init__(self) -> None:
         self.messages = ctypes.c_void_p(_lib.vorlune_messages_new())
         if not self.messages:
             raise MemoryError("vorlune: out of memory")
+        self.request = _library.Request(messages=self.messages)
+        self.request_pointer = ctypes.pointer(self.request)
+        self.outcome = memoryview(self.request).cast("B")
+        self.speller: Optional[Speller] = None
         self.resize(_INITIAL_CAPACITY)
 
     def resize(self, capacity: int) -> None:
         self.buffer = ctypes.create_string_buffer(capacity)
-        self.output = _library.Output(ctypes.addressof(self.buffer), capacity)
-        self.output_pointer = ctypes.pointer(self.output)
-        self.output_fields = memoryview(self.output).cast("B")
+        self.request.output.buffer = ctypes.addressof(self.buffer)
+        self.request.output.capacity = capacity
+
+    def use(self, speller: "Speller") -> None:
+        self.request.speller = speller.handle
+        self.speller = speller  # kept alive while the request names it
 
     def take_messages(self) -> Tuple[Message, ...]:
         found = tuple(_message(_lib.vorlune_messages_get(self.messages, index).contents)
@@ -84,10 +94,9 @@ _TOO_BIG = Status.TOO_BIG
 _NO_MESSAGES: Tuple[Message, ...] = ()
 _new_result = tuple.__new__
 # size, status and message_count: the fields of Output from its fourth on.
-_unpack_outcome = struct.Struct("@NiN").unpack_from
-_OUTCOME_OFFSET = _library.Output.size.offset
+_unpack_outcome = struct.Struct(_library.OUTCOME_FORMAT).unpack_from
+_OUTCOME_OFFSET = _library.OUTCOME_OFFSET
 _convert = _library.speller_convert
-_size = ctypes.c_size_t
 
 
 def convert(speller: Speller, number: bytes) -> Result:
@@ -96,11 +105,13 @@ def convert(speller: Speller, number: bytes) -> Result:
         state = _local.state
     except AttributeError:
         state = _new_state()
-    code = _convert(speller.handle, number, _size(len(number)), state.messages,
-                    state.output_pointer)
+    if state.speller is not speller:
+        state.use(speller)
+    state.request.number_size = len(number)
+    code = _convert(state.request_pointer, number)
     if code:
-        _convert_again(code, speller, number, state)
-    size, status, message_count = _unpack_outcome(state.output_fields, _OUTCOME_OFFSET)
+        _convert_again(code, number, state)
+    size, status, message_count = _unpack_outcome(state.outcome, _OUTCOME_OFFSET)
     if status == _library.STATUS_TEXT and not message_count:
         return _new_result(Result, (state.buffer[:size].decode(), _OK, _NO_MESSAGES))
     text = None if status == _library.STATUS_EMPTY else state.buffer[:size].decode()
@@ -110,13 +121,12 @@ def convert(speller: Speller, number: bytes) -> Result:
     return _new_result(Result, (text, outcome, _NO_MESSAGES))
 
 
-def _convert_again(code: int, speller: Speller, number: bytes, state: _CallState) -> None:
+def _convert_again(code: int, number: bytes, state: _CallState) -> None:
     """After a call that did not return OK: once more with room enough, or raise."""
     if code == _library.BUFFER_TOO_SMALL:
-        state.resize(state.output.size)
+        state.resize(state.request.output.size)
         _lib.vorlune_messages_clear(state.messages)
-        code = _convert(speller.handle, number, _size(len(number)), state.messages,
-                        state.output_pointer)
+        code = _convert(state.request_pointer, number)
     if code != _library.OK:
         _lib.vorlune_messages_clear(state.messages)
         _raise_for(code, "vorlune_speller_convert")

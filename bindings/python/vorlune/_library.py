@@ -34,9 +34,22 @@ class Output(ctypes.Structure):
     ]
 
 
-# The fields of Output read in one pass with struct, in its layout.
-OUTPUT_FORMAT = "@PNPNiN"
-assert struct.calcsize(OUTPUT_FORMAT) == ctypes.sizeof(Output)
+class Request(ctypes.Structure):
+    _fields_ = [
+        ("speller", ctypes.c_void_p),
+        ("number_size", ctypes.c_size_t),
+        ("as_json", ctypes.c_int),
+        ("messages", ctypes.c_void_p),
+        ("output", Output),
+    ]
+
+
+# What a conversion reports (output.size, .status, .message_count), read in one pass with
+# struct from where the fields lie in Request.
+OUTCOME_FORMAT = "@NiN"
+OUTCOME_OFFSET = Request.output.offset + Output.size.offset
+assert Output.message_count.offset - Output.size.offset + ctypes.sizeof(ctypes.c_size_t) == \
+    struct.calcsize(OUTCOME_FORMAT)
 
 
 class Message(ctypes.Structure):
@@ -109,10 +122,9 @@ lib.vorlune_speller_new_cheque.restype = ctypes.c_void_p
 lib.vorlune_speller_new_cheque.argtypes = [_flag, _text, _size]
 lib.vorlune_speller_free.restype = None
 lib.vorlune_speller_free.argtypes = [ctypes.c_void_p]
-# vorlune_speller_convert(speller, number, size, messages, output), called once per number.
-# Its callers pass exactly typed objects (c_void_p, bytes, c_size_t, c_void_p, a pointer to
-# Output), so it has no argtypes: checking and converting each argument would cost more than
-# the conversion of the number.
+# vorlune_speller_convert(request, number), called once per number with the thread's reused
+# Request. Its callers pass exactly typed objects (a pointer to Request, bytes), so it has no
+# argtypes: checking and converting each argument would cost more than the conversion.
 speller_convert = lib["vorlune_speller_convert"]
 speller_convert.restype = ctypes.c_int
 

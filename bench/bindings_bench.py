@@ -61,6 +61,10 @@ def verdict(passed: bool) -> str:
     return "PASS" if passed else "MISS"
 
 
+def _rate_row(label: str, per_second: float, unit: str) -> str:
+    return f"  {label:<44} {per_second:>10,.0f} {unit + '/s':<9} {1e6 / per_second:6.2f} us each"
+
+
 def python_rows(quick: bool) -> List[str]:
     import vorlune
 
@@ -88,12 +92,9 @@ def python_rows(quick: bool) -> List[str]:
     return [
         f"Python {sys.version.split()[0]}, {spell_count} amounts (num2words: the first "
         f"{reference_count}), best of {2 if quick else REPETITIONS}:",
-        f"  vorlune.spell(amount, currency=True)     {rate['spell']:12,.0f} calls/s"
-        f"  {1e6 / rate['spell']:8.2f} us/call",
-        f"  vorlune.spell_many(amounts, currency=True) {rate['spell_many']:10,.0f} amounts/s"
-        f"  {1e6 / rate['spell_many']:6.2f} us/amount",
-        f"  num2words(Decimal, to='currency')        {rate['num2words']:12,.0f} calls/s"
-        f"  {1e6 / rate['num2words']:8.2f} us/call",
+        _rate_row("vorlune.spell(amount, currency=True)", rate["spell"], "calls"),
+        _rate_row("vorlune.spell_many(amounts, currency=True)", rate["spell_many"], "amounts"),
+        _rate_row("num2words(Decimal, to='currency')", rate["num2words"], "calls"),
         f"{verdict(ratio >= PYTHON_TARGET)}  vorlune.spell vs num2words to='currency': "
         f"{ratio:.1f}x the calls/s (need {PYTHON_TARGET:.0f}x)",
     ]

@@ -3,8 +3,10 @@
  * Texts go in as UTF-8, each a pointer and a length in bytes (a NULL pointer with length 0 is
  * the empty text; ill-formed sequences read as U+FFFD, so such a number is refused with its
  * message box). The words come out as UTF-8 into the caller's buffer or into one the library
- * allocates. Every function is thread-safe: the library keeps no state of its own, and nothing
- * it is given is kept after the call returns. No function throws or aborts on any input.
+ * allocates. Every function is thread-safe: the library keeps no state of its own, and no
+ * pointer it is given is kept after the call returns; a speller may serve every thread at
+ * once, a message list or a request block one thread at a time. No function throws or aborts
+ * on any input.
  *
  *   vorlune_output out = {0};                       // buffer NULL: the library allocates
  *   vorlune_spell("1234.5", 6, NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0, NULL, NULL, &out);

@@ -1,0 +1,33 @@
+// What every C entry point shares: its arguments checked and read, its exceptions kept inside.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <string_view>
+
+#include "vorlune/vorlune.h"
+
+namespace vorlune::c_api {
+
+// A text argument as (pointer, length); false when the pointer is NULL with a nonzero length.
+inline bool is_valid_text(const char* data, std::size_t size) noexcept {
+  return data != nullptr || size == 0;
+}
+
+inline std::string_view text_argument(const char* data, std::size_t size) noexcept {
+  return data == nullptr ? std::string_view() : std::string_view(data, size);
+}
+
+// Runs `body` (returning a vorlune_code) so that no exception leaves the library.
+template <class Body>
+vorlune_code guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return VORLUNE_OUT_OF_MEMORY;
+  } catch (...) {
+    return VORLUNE_INTERNAL_ERROR;
+  }
+}
+
+}  // namespace vorlune::c_api

@@ -1,0 +1,59 @@
+#include "conversion.h"
+
+#include <new>
+
+#include "c_boundary.h"
+#include "vorlune/utf.h"
+#include "vorlune/version1.h"
+#include "vorlune/version2.h"
+
+namespace vorlune::c_api {
+
+// A converter may call it again with the result as it then stands, so each call replaces what
+// an earlier one left.
+bool keep_words(void* context, const TextView* pieces, std::size_t count) noexcept {
+  Text& words = *static_cast<Text*>(context);
+  words.clear();
+  try {
+    for (std::size_t i = 0; i < count; ++i) words.append(pieces[i]);
+  } catch (const std::bad_alloc&) {
+    words.clear();
+    return false;
+  }
+  return true;
+}
+
+std::optional<SpellOptions> read_spell_options(const char* letter_case,
+                                               std::size_t letter_case_size, Flag use_currency,
+                                               const char* major, std::size_t major_size,
+                                               const char* minor, std::size_t minor_size) {
+  if (!is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
+      !is_valid_text(minor, minor_size)) {
+    return std::nullopt;
+  }
+  return SpellOptions{utf8_to_utf16(text_argument(letter_case, letter_case_size)), use_currency,
+                      utf8_to_utf16(text_argument(major, major_size)),
+                      utf8_to_utf16(text_argument(minor, minor_size))};
+}
+
+std::optional<ChequeOptions> read_cheque_options(Flag use_for_checks, const char* currency,
+                                                 std::size_t currency_size) {
+  if (!is_valid_text(currency, currency_size)) return std::nullopt;
+  return ChequeOptions{use_for_checks, utf8_to_utf16(text_argument(currency, currency_size))};
+}
+
+Outcome convert(const SpellOptions& options, TextView number, ResultReceiver receive,
+                void* context, const MessageSink& sink) {
+  const v2::Tallyspeak speller(sink);
+  return speller.fchange(number, options.letter_case, options.use_currency,
+                         options.major_word, options.minor_word, receive, context);
+}
+
+Outcome convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
+                void* context, const MessageSink& sink) {
+  v1::Tallyspeak speller(sink);
+  return speller.fChange(number, options.use_for_checks, options.currency_word, receive,
+                         context);
+}
+
+}  // namespace vorlune::c_api

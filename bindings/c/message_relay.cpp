@@ -1,0 +1,110 @@
+#include "message_relay.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text_encoding.h"  // the CLI's JSON string writer, so that both write the same bytes
+#include "vorlune/utf.h"
+
+// A list of collected boxes. Each entry owns its strings; the view handed out points into them.
+struct vorlune_messages {
+  struct Entry {
+    std::string text;
+    std::string title;
+    vorlune_message view{};
+  };
+  std::vector<std::unique_ptr<Entry>> entries;
+  std::size_t lost = 0;  // boxes that could not be kept (out of memory)
+};
+
+namespace vorlune::c_api {
+
+MessageSink MessageRelay::sink() noexcept {
+  return [this](const MessageBox& box) { show(box); };
+}
+
+bool MessageRelay::lost_any() const noexcept {
+  if (failed_) return true;
+  if (on_message_ != vorlune_messages_collect || context_ == nullptr) return false;
+  return static_cast<const vorlune_messages*>(context_)->lost != lost_before_;
+}
+
+// A converter swallows what its sink throws, so the failure is kept here for the call to report.
+void MessageRelay::show(const MessageBox& box) noexcept {
+  try {
+    pass_on(box);
+  } catch (...) {
+    failed_ = true;
+  }
+}
+
+void MessageRelay::pass_on(const MessageBox& box) {
+  if (!lost_known_ && on_message_ == vorlune_messages_collect && context_ != nullptr) {
+    lost_before_ = static_cast<const vorlune_messages*>(context_)->lost;
+    lost_known_ = true;
+  }
+  ++count_;
+  if (keep_json_) {
+    if (count_ > 1) json_ += ", ";
+    json_ += "{\"text\": ";
+    cli::append_json_string(json_, box.text);
+    json_ += ", \"title\": ";
+    cli::append_json_string(json_, box.title);
+    json_ += ", \"icon\": ";
+    json_ += std::to_string(box.icon);
+    json_ += '}';
+  }
+  if (on_message_ == nullptr) return;
+  text_.clear();
+  title_.clear();
+  append_utf8(text_, box.text);
+  append_utf8(title_, box.title);
+  const vorlune_message message{text_.c_str(), text_.size(), title_.c_str(), title_.size(),
+                                box.icon};
+  on_message_(context_, &message);
+}
+
+}  // namespace vorlune::c_api
+
+extern "C" {
+
+vorlune_messages* vorlune_messages_new(void) {
+  return new (std::nothrow) vorlune_messages();
+}
+
+void vorlune_messages_free(vorlune_messages* messages) {
+  delete messages;
+}
+
+void vorlune_messages_clear(vorlune_messages* messages) {
+  if (messages == nullptr) return;
+  messages->entries.clear();
+  messages->lost = 0;
+}
+
+size_t vorlune_messages_count(const vorlune_messages* messages) {
+  return messages == nullptr ? 0 : messages->entries.size();
+}
+
+const vorlune_message* vorlune_messages_get(const vorlune_messages* messages, size_t index) {
+  if (messages == nullptr || index >= messages->entries.size()) return nullptr;
+  return &messages->entries[index]->view;
+}
+
+void vorlune_messages_collect(void* context, const vorlune_message* message) {
+  auto* messages = static_cast<vorlune_messages*>(context);
+  if (messages == nullptr || message == nullptr) return;
+  try {
+    auto entry = std::make_unique<vorlune_messages::Entry>();
+    entry->text.assign(message->text, message->text_size);
+    entry->title.assign(message->title, message->title_size);
+    entry->view = {entry->text.c_str(), entry->text.size(), entry->title.c_str(),
+                   entry->title.size(), message->icon};
+    messages->entries.push_back(std::move(entry));
+  } catch (...) {
+    ++messages->lost;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,45 @@
+// Message boxes on their way from a converter to the C caller, as UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "vorlune/message.h"
+#include "vorlune/vorlune.h"
+
+namespace vorlune::c_api {
+
+// Hands each box of one call to the caller's callback and counts them; optionally also keeps
+// them as the JSON array of the CLI's object.
+class MessageRelay {
+ public:
+  MessageRelay(vorlune_message_fn on_message, void* context, bool keep_json) noexcept
+      : on_message_(on_message), context_(context), keep_json_(keep_json) {}
+
+  // A sink for a converter: it refers to this relay, which must outlive the converter.
+  MessageSink sink() noexcept;
+
+  std::size_t count() const noexcept { return count_; }
+  // The boxes as JSON array members, ", "-separated, without the brackets.
+  const std::string& json_members() const noexcept { return json_; }
+  // True when a box could not be passed on in full (out of memory): a list the boxes were
+  // collected in could not keep one, or the relay could not copy one.
+  bool lost_any() const noexcept;
+
+ private:
+  void show(const MessageBox& box) noexcept;
+  void pass_on(const MessageBox& box);
+
+  vorlune_message_fn on_message_;
+  void* context_;
+  bool keep_json_;
+  std::size_t count_ = 0;
+  std::size_t lost_before_ = 0;
+  bool lost_known_ = false;
+  bool failed_ = false;
+  std::string text_;
+  std::string title_;
+  std::string json_;
+};
+
+}  // namespace vorlune::c_api

@@ -1,0 +1,43 @@
+// A number argument as the UTF-16 the converters read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "text_encoding.h"  // the CLI's UTF-8 reader
+#include "vorlune/types.h"
+
+namespace vorlune::c_api {
+
+// Number texts are short and ASCII: widened on the stack, they cost no allocation.
+constexpr std::size_t kShortNumber = 64;
+
+class NumberText {
+ public:
+  explicit NumberText(std::string_view utf8) {
+    if (utf8.size() <= kShortNumber && widen_ascii(utf8)) {
+      view_ = TextView(short_.data(), utf8.size());
+    } else {
+      cli::decode_utf8_into(long_, utf8);
+      view_ = long_;
+    }
+  }
+  TextView view() const noexcept { return view_; }
+
+ private:
+  bool widen_ascii(std::string_view utf8) noexcept {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(utf8[i]);
+      if (byte >= 0x80) return false;
+      short_[i] = byte;
+    }
+    return true;
+  }
+
+  std::array<char16_t, kShortNumber> short_;
+  Text long_;
+  TextView view_;
+};
+
+}  // namespace vorlune::c_api

@@ -1,0 +1,62 @@
+#include "one_number.h"
+
+#include <string>
+
+#include "json_object.h"
+#include "message_relay.h"
+#include "number_text_view.h"
+#include "words_delivery.h"
+
+namespace vorlune::c_api {
+namespace {
+
+// Converts one number with prepared options and delivers its words or its JSON object.
+template <class Options>
+vorlune_code convert_with_options(const Options& options, std::string_view number, bool as_json,
+                         vorlune_message_fn on_message, void* context, vorlune_output& output) {
+  const NumberText number_text(number);
+  MessageRelay relay(on_message, context, as_json);
+  if (!as_json) {
+    DirectWords words(output);
+    const Outcome outcome =
+        convert(options, number_text.view(), DirectWords::receive, &words, relay.sink());
+    output.status = c_status(outcome.status);
+    output.message_count = relay.count();
+    if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
+    return words.finish(outcome.status == Status::kEmpty);
+  }
+  Text words;
+  const Outcome outcome = convert(options, number_text.view(), words, relay.sink());
+  output.status = c_status(outcome.status);
+  output.message_count = relay.count();
+  if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
+  std::string bytes;
+  append_json_object(bytes, number_text.view(),
+                     outcome.status == Status::kEmpty ? nullptr : &words, relay.json_members(),
+                     outcome);
+  return deliver(bytes, output);
+}
+
+}  // namespace
+
+// Resets what the call reports, so that an early return leaves no stale words.
+bool begin_output(vorlune_output* output) noexcept {
+  if (output == nullptr) return false;
+  output->words = nullptr;
+  output->size = 0;
+  output->status = VORLUNE_STATUS_TEXT;
+  output->message_count = 0;
+  return true;
+}
+
+vorlune_code convert_one(const SpellOptions& options, std::string_view number, bool as_json,
+                         vorlune_message_fn on_message, void* context, vorlune_output& output) {
+  return convert_with_options(options, number, as_json, on_message, context, output);
+}
+
+vorlune_code convert_one(const ChequeOptions& options, std::string_view number, bool as_json,
+                         vorlune_message_fn on_message, void* context, vorlune_output& output) {
+  return convert_with_options(options, number, as_json, on_message, context, output);
+}
+
+}  // namespace vorlune::c_api

@@ -1,0 +1,92 @@
+#include "words_delivery.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "conversion.h"
+#include "text_encoding.h"  // the CLI's UTF-8 writer
+
+namespace vorlune::c_api {
+
+vorlune_code deliver(const std::string& bytes, vorlune_output& output) noexcept {
+  const std::size_t needed = bytes.size() + 1;
+  if (output.buffer != nullptr) {
+    if (output.capacity < needed) {
+      output.size = needed;
+      return VORLUNE_BUFFER_TOO_SMALL;
+    }
+    std::memcpy(output.buffer, bytes.c_str(), needed);
+    output.words = output.buffer;
+  } else {
+    output.words = static_cast<char*>(std::malloc(needed));
+    if (output.words == nullptr) return VORLUNE_OUT_OF_MEMORY;
+    std::memcpy(output.words, bytes.c_str(), needed);
+  }
+  output.size = bytes.size();
+  return VORLUNE_OK;
+}
+
+vorlune_code DirectWords::finish(bool empty_variant) {
+  if (empty_variant) {
+    release();
+    return VORLUNE_OK;
+  }
+  if (too_small_) return VORLUNE_BUFFER_TOO_SMALL;
+  if (!beyond_ascii_ && output_.words != nullptr) {
+    kept_ = false;  // now the caller's
+    return VORLUNE_OK;
+  }
+  std::string bytes;  // the empty text, or words beyond ASCII
+  if (beyond_ascii_) cli::append_as_utf8(bytes, wide_);
+  return deliver(bytes, output_);
+}
+
+bool DirectWords::take(const TextView* pieces, std::size_t count) noexcept {
+  release();  // a converter may hand over its result again, as it then stands
+  std::size_t total = 0;
+  char16_t seen = 0;  // every unit or-ed together: ASCII when below 0x80
+  for (std::size_t i = 0; i < count; ++i) {
+    total += pieces[i].size();
+    for (const char16_t unit : pieces[i]) seen |= unit;
+  }
+  if (seen >= 0x80) {
+    beyond_ascii_ = true;
+    return keep_words(&wide_, pieces, count);
+  }
+  if (count == 0) return true;
+  char* destination = output_.buffer;
+  if (destination == nullptr) {
+    destination = static_cast<char*>(std::malloc(total + 1));
+    if (destination == nullptr) return false;
+    kept_ = true;
+  } else if (output_.capacity < total + 1) {
+    too_small_ = true;
+    output_.size = total + 1;
+    return true;
+  }
+  char* next = destination;
+  for (std::size_t i = 0; i < count; ++i) next = narrow(pieces[i], next);
+  *next = '\0';
+  output_.words = destination;
+  output_.size = total;
+  return true;
+}
+
+char* DirectWords::narrow(TextView piece, char* destination) noexcept {
+  const char16_t* units = piece.data();
+  const std::size_t size = piece.size();
+  for (std::size_t k = 0; k < size; ++k) destination[k] = static_cast<char>(units[k]);
+  return destination + size;
+}
+
+void DirectWords::release() noexcept {
+  if (kept_) std::free(output_.words);
+  kept_ = false;
+  output_.words = nullptr;
+  output_.size = 0;
+  too_small_ = false;
+  beyond_ascii_ = false;
+  wide_.clear();
+}
+
+}  // namespace vorlune::c_api

@@ -48,15 +48,19 @@ install(TARGETS vorlune_server_v2 vorlune_server_v1
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" NAMELINK_SKIP
 )
 install(TARGETS vorlune-host RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-# The host keeps its build-tree run path through install(TARGETS) (platform/host/), so it gets
-# the installed one here; the new path must not be longer than the build tree's lib directory.
-install(CODE "
-  set(host \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorlune-host\")
-  if(\"${vorlune_install_rpath}\" STREQUAL \"\")
-    file(RPATH_REMOVE FILE \"\${host}\")
-  else()
-    file(RPATH_SET FILE \"\${host}\" NEW_RPATH \"${vorlune_install_rpath}\")
-  endif()")
+# Programs and modules that keep their build-tree run path through install(TARGETS) (their
+# BUILD_WITH_INSTALL_RPATH) get the installed one here; it must not be longer than the build
+# tree's, which holds for any prefix shorter than the build directory.
+function(vorlune_install_run_path file)
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\")
+    if(\"${vorlune_install_rpath}\" STREQUAL \"\")
+      file(RPATH_REMOVE FILE \"\${installed}\")
+    else()
+      file(RPATH_SET FILE \"\${installed}\" NEW_RPATH \"${vorlune_install_rpath}\")
+    endif()")
+endfunction()
+vorlune_install_run_path("${CMAKE_INSTALL_BINDIR}/vorlune-host")
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/vorlune"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
@@ -134,4 +138,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/completions/vorlune" "${PROJECT_SOURCE_DIR}
 # The licence; a Debian package carries it as its copyright file instead (cmake/package.cmake).
 if(NOT VORLUNE_DEBIAN_PACKAGE)
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${VORLUNE_INSTALL_DOCDIR}")
+endif()
+if(TARGET vorlune_sqlite)
+  vorlune_install_run_path("${CMAKE_INSTALL_LIBDIR}/sqlite3/vorlune.so")
 endif()

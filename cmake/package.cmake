@@ -28,10 +28,13 @@ did.
 .
 This package holds the vorlune command, the vorlune-host registration and
 scripting host, the component libraries libvorlune.so.1 and libvorlune.so.2,
-and the C++ API (static libraries, headers, CMake and pkg-config files).")
+the C++ API (static libraries, headers, CMake and pkg-config files), the C
+API libvorlune-c.so.1, the Python package vorlune and the SQLite extension.")
 # Dependencies from the shared libraries the binaries use; a shlibs file for ours.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The Python package; shlibdeps finds the rest.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # The C++ API's static archives link against ICU.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libicu-dev, pkgconf")

@@ -29,5 +29,7 @@ expect "C consumer" "[$words]" "$(LD_LIBRARY_PATH="$prefix/$libdir" "$work/c_con
 expect "Python" "[$words]" "$(PYTHONPATH="$prefix/$pythondir" PYTHONDONTWRITEBYTECODE=1 "$python3" -c \
   'import vorlune; print("[%s]" % vorlune.spell("1234.5", currency=True).text)')"
 
+# Installed elsewhere than the configured prefix, the extension finds the C library through
+# LD_LIBRARY_PATH, as the C consumer does.
 expect "sqlite3" "[$words]" "$(printf ".load %s\nSELECT '[' || vorlune_spell('1234.5', '', 1) || ']';\n" \
-  "$prefix/$libdir/sqlite3/vorlune" | "$sqlite3" -batch)"
+  "$prefix/$libdir/sqlite3/vorlune" | LD_LIBRARY_PATH="$prefix/$libdir" "$sqlite3" -batch)"

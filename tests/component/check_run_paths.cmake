@@ -2,6 +2,7 @@
 # loader takes it for the current directory) or when a component library (libvorlune.so.N) has
 # a run path at all (a directory beside a copy of it would supply its dependencies).
 #   cmake -DBUILD_DIR=<dir> -DSKIP=<subdirectory to leave out> -P check_run_paths.cmake
+cmake_policy(VERSION 3.25)
 file(GLOB_RECURSE candidates LIST_DIRECTORIES false "${BUILD_DIR}/*")
 set(problems "")
 set(checked 0)
@@ -19,8 +20,9 @@ foreach(file IN LISTS candidates)
   endif()
   math(EXPR checked "${checked} + 1")
   foreach(kind runpath rpath)
-    set(entries "${${kind}}")  # READ_ELF gives the entries as a list
-    list(JOIN entries ":" written)
+    # READ_ELF gives the entries as a list; a string replace keeps its empty ones, which the
+    # list commands of a script drop.
+    string(REPLACE ";" ":" written "${${kind}}")
     if(written MATCHES "(^|:)(:|$)" AND NOT written STREQUAL "")
       string(APPEND problems "  ${file}: empty entry in ${kind} \"${written}\"\n")
     endif()

@@ -39,7 +39,9 @@ def _conversion_cases() -> List[Path]:
         converts = int((case / "status").read_text()) in (0, 1)
         redirected = (case / "stdout_to").exists() or (case / "stdin_from").exists()
         informational = b"--help" in args or b"--version" in args
-        if converts and not redirected and not informational:
+        # The command's cap on a line's length is the command's own, not a conversion.
+        capped = any(arg.startswith(b"--max-line-length") for arg in args)
+        if converts and not redirected and not informational and not capped:
             cases.append(case)
     return cases
 
@@ -98,7 +100,7 @@ _SPELL_JSON = _c_function("vorlune_spell_json", *_TEXT, ctypes.c_int16, *_TEXT, 
 _CHEQUE_JSON = _c_function("vorlune_cheque_json", ctypes.c_int16, *_TEXT)
 
 
-def _c_api_json(invocation: "Invocation", number: bytes, with_status: bool) -> bytes:
+def _c_api_json(invocation: "Invocation", number: bytes) -> bytes:
     """The C API's own JSON object for the number (vorlune_spell_json, vorlune_cheque_json)."""
     words = {name: str(invocation.options.get(name, "")).encode()
              for name in ("case", "major", "minor")}
@@ -115,20 +117,23 @@ def _c_api_json(invocation: "Invocation", number: bytes, with_status: bool) -> b
     assert code == _library.OK
     line = ctypes.string_at(output.words, output.size)
     _library.lib.vorlune_free(output.words)
-    if not with_status:
-        line = re.sub(rb', "status": "[a-z-]+"}$', b"}", line)
     return line
 
 
-def _json_line(number: str, result: vorlune.Result, with_status: bool) -> bytes:
+# The command escapes DEL and the C1 controls too, which JSON allows raw, so that none reaches a
+# terminal.
+_DELETE_OR_C1 = re.compile("[\u007f-\u009f]")
+
+
+def _json_line(number: str, result: vorlune.Result) -> bytes:
     line = {
         "input": number,
         "result": result.text,
         "messages": [{"text": m.text, "title": m.title, "icon": m.icon} for m in result.messages],
+        "status": result.status.value,
     }
-    if with_status:
-        line["status"] = result.status.value
-    return json.dumps(line, ensure_ascii=False).encode("utf-8")
+    text = json.dumps(line, ensure_ascii=False)
+    return _DELETE_OR_C1.sub(lambda m: "\\u%04x" % ord(m.group()), text).encode("utf-8")
 
 
 def _run_all(case: Path) -> Tuple[List[bytes], List[bytes], List[bytes]]:
@@ -139,14 +144,12 @@ def _run_all(case: Path) -> Tuple[List[bytes], List[bytes], List[bytes]]:
     run = subprocess.run([CLI, *invocation.json_args()], input=stdin, capture_output=True,
                          check=False)
     printed = _lines(run.stdout)
-    # The command writes the "status" member from its version 0.2 on; compare it when there.
-    with_status = all(b'"status": ' in line for line in printed) and bool(printed)
     from_python = []
     from_c = []
     for raw in inputs:
         number = raw.decode("utf-8", "replace")
-        from_python.append(_json_line(number, invocation.convert(number), with_status))
-        from_c.append(_c_api_json(invocation, raw, with_status))
+        from_python.append(_json_line(number, invocation.convert(number)))
+        from_c.append(_c_api_json(invocation, raw))
     return printed, from_python, from_c
 
 

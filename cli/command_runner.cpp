@@ -12,7 +12,8 @@
 #include "help_text.h"
 #include "line_reader.h"
 #include "output_channel.h"
-#include "text_encoding.h"
+#include "common/json_lines.h"
+#include "common/text_encoding.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
@@ -55,12 +56,10 @@ class MessageCollector {
 
   void begin_input(std::uint64_t number) {
     input_number_ = number;
-    box_count_ = 0;
     json_messages_.clear();
   }
 
   void show(const MessageBox& box) {
-    ++box_count_;
     if (!json_) {
       std::string& out = errors_.buffer();
       out += "vorlune: ";
@@ -72,14 +71,7 @@ class MessageCollector {
       out += '\n';
       return;
     }
-    if (box_count_ > 1) json_messages_ += ", ";
-    json_messages_ += "{\"text\": ";
-    append_json_string(json_messages_, box.text);
-    json_messages_ += ", \"title\": ";
-    append_json_string(json_messages_, box.title);
-    json_messages_ += ", \"icon\": ";
-    json_messages_ += std::to_string(box.icon);
-    json_messages_ += '}';
+    append_json_message(json_messages_, box);
   }
 
   const std::string& json_messages() const { return json_messages_; }
@@ -89,7 +81,6 @@ class MessageCollector {
   std::string_view input_kind_;
   OutputChannel& errors_;
   std::uint64_t input_number_ = 0;
-  std::size_t box_count_ = 0;
   std::string json_messages_;
 };
 
@@ -205,19 +196,10 @@ class ConversionLoop {
 
     std::string& out = output_.buffer();
     if (invocation_.json) {
-      out += "{\"input\": ";
-      append_json_string(out, number_);
-      out += ", \"result\": ";
-      if (result.is_empty()) {
-        out += "null";
-      } else {
-        append_json_string(out, result.text());
-      }
-      out += ", \"messages\": [";
-      out += collector_.json_messages();
-      out += "], \"status\": \"";
-      out += outcome.message_shown ? "message" : too_big ? "too-big" : "ok";
-      out += "\"}\n";
+      const TextView words = result.text();
+      append_json_object(out, number_, result.is_empty() ? nullptr : &words,
+                         collector_.json_messages(), json_status_word(outcome));
+      out += '\n';
     } else {
       append_as_utf8(out, result.text());
       out += '\n';

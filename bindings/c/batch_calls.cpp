@@ -6,7 +6,7 @@
 
 #include "c_boundary.h"
 #include "conversion.h"
-#include "text_encoding.h"  // the CLI's UTF-8 readers and writers
+#include "common/text_encoding.h"
 #include "vorlune/utf.h"
 #include "vorlune/vorlune.h"
 
@@ -60,12 +60,12 @@ vorlune_code convert_all(const Options& options, const char* numbers, const size
   std::size_t start = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (ends[i] < start) return VORLUNE_INVALID_ARGUMENT;
-    cli::decode_utf8_into(number, std::string_view(numbers + start, ends[i] - start));
+    decode_utf8_into(number, std::string_view(numbers + start, ends[i] - start));
     start = ends[i];
     const std::size_t first_message = owned->all_messages.size();
     const Outcome outcome = convert(options, number, words, sink);
     const std::size_t words_start = owned->all_words.size();
-    cli::append_as_utf8(owned->all_words, words);
+    append_as_utf8(owned->all_words, words);
     owned->all_entries.push_back({words_start, owned->all_words.size() - words_start,
                                   c_status(outcome.status), first_message,
                                   owned->all_messages.size() - first_message});

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text_encoding.h"  // the CLI's JSON string writer, so that both write the same bytes
+#include "common/json_lines.h"
 #include "vorlune/utf.h"
 
 // A list of collected boxes. Each entry owns its strings; the view handed out points into them.
@@ -46,14 +46,7 @@ void MessageRelay::pass_on(const MessageBox& box) {
   }
   ++count_;
   if (keep_json_) {
-    if (count_ > 1) json_ += ", ";
-    json_ += "{\"text\": ";
-    cli::append_json_string(json_, box.text);
-    json_ += ", \"title\": ";
-    cli::append_json_string(json_, box.title);
-    json_ += ", \"icon\": ";
-    json_ += std::to_string(box.icon);
-    json_ += '}';
+    append_json_message(json_, box);
   }
   if (on_message_ == nullptr) return;
   text_.clear();

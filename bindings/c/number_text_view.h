@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text_encoding.h"  // the CLI's UTF-8 reader
+#include "common/text_encoding.h"
 #include "vorlune/types.h"
 
 namespace vorlune::c_api {
@@ -19,7 +19,7 @@ class NumberText {
     if (utf8.size() <= kShortNumber && widen_ascii(utf8)) {
       view_ = TextView(short_.data(), utf8.size());
     } else {
-      cli::decode_utf8_into(long_, utf8);
+      decode_utf8_into(long_, utf8);
       view_ = long_;
     }
   }

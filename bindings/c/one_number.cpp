@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "json_object.h"
+#include "common/json_lines.h"
 #include "message_relay.h"
 #include "number_text_view.h"
 #include "words_delivery.h"
@@ -31,9 +31,10 @@ vorlune_code convert_with_options(const Options& options, std::string_view numbe
   output.message_count = relay.count();
   if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
   std::string bytes;
+  const TextView held = words;
   append_json_object(bytes, number_text.view(),
-                     outcome.status == Status::kEmpty ? nullptr : &words, relay.json_members(),
-                     outcome);
+                     outcome.status == Status::kEmpty ? nullptr : &held, relay.json_members(),
+                     json_status_word(outcome));
   return deliver(bytes, output);
 }
 

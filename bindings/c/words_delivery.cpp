@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "conversion.h"
-#include "text_encoding.h"  // the CLI's UTF-8 writer
+#include "common/text_encoding.h"
 
 namespace vorlune::c_api {
 
@@ -37,7 +37,7 @@ vorlune_code DirectWords::finish(bool empty_variant) {
     return VORLUNE_OK;
   }
   std::string bytes;  // the empty text, or words beyond ASCII
-  if (beyond_ascii_) cli::append_as_utf8(bytes, wide_);
+  if (beyond_ascii_) append_as_utf8(bytes, wide_);
   return deliver(bytes, output_);
 }
 

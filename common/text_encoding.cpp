@@ -1,4 +1,4 @@
-#include "text_encoding.h"
+#include "common/text_encoding.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "vorlune/utf.h"
 
-namespace vorlune::cli {
+namespace vorlune {
 namespace detail {
 namespace {
 
@@ -158,4 +158,4 @@ void append_json_string(std::string& out, TextView text) {
   out.push_back('"');
 }
 
-}  // namespace vorlune::cli
+}  // namespace vorlune

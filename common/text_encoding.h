@@ -1,4 +1,5 @@
-// Text between the command line's UTF-8 bytes and the converters' UTF-16, into reused buffers.
+// Text between UTF-8 bytes and the converters' UTF-16, into reused buffers, and as JSON string
+// literals: the command line and the C API write the same bytes.
 #pragma once
 
 #include <string>
@@ -6,7 +7,7 @@
 
 #include "vorlune/types.h"
 
-namespace vorlune::cli {
+namespace vorlune {
 
 // Replaces `out` by `utf8` decoded, each ill-formed sequence as one U+FFFD (as utf8_to_utf16
 // does). ASCII text, which is what number lines are, reuses the capacity of `out` and so does
@@ -23,4 +24,4 @@ void append_as_utf8(std::string& out, TextView text);
 // everything else as its UTF-8 bytes, a lone surrogate as U+FFFD. Throws only std::bad_alloc.
 void append_json_string(std::string& out, TextView text);
 
-}  // namespace vorlune::cli
+}  // namespace vorlune

@@ -1,4 +1,4 @@
-#include "text_encoding.h"
+#include "common/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "vorlune/utf.h"
 
-namespace vorlune::cli {
+namespace vorlune {
 namespace {
 
 TEST(TextEncoding, DecodesLikeTheLibrary) {
@@ -79,4 +79,4 @@ TEST(TextEncoding, WritesJsonStrings) {
 }
 
 }  // namespace
-}  // namespace vorlune::cli
+}  // namespace vorlune

@@ -1,0 +1,26 @@
+// The JSON object that `vorlune spell --json` and `vorlune cheque --json` print for one input
+// and the C API's JSON forms return, written in one place so that they stay the same bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vorlune/message.h"
+#include "vorlune/types.h"
+
+namespace vorlune {
+
+// "ok", "message" (a box was shown) or "too-big": the object's "status" member.
+std::string_view json_status_word(const Outcome& outcome) noexcept;
+
+// Appends `box` as {"text": ..., "title": ..., "icon": N} to the members of a "messages" array,
+// after ", " when `members` holds one already. Throws only std::bad_alloc.
+void append_json_message(std::string& members, const MessageBox& box);
+
+// Appends {"input": ..., "result": ..., "messages": [...], "status": ...} without a newline;
+// `result` is null for the empty variant, `message_members` what append_json_message made.
+// Throws only std::bad_alloc.
+void append_json_object(std::string& out, TextView input, const TextView* result,
+                        std::string_view message_members, std::string_view status);
+
+}  // namespace vorlune

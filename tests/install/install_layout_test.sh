@@ -39,7 +39,7 @@ for elf in "$root"/bin/vorlune "$root"/bin/vorlune-host "$stage_libdir"/libvorlu
   esac
   [[ $runpath == "$want" ]] || fail "$name has run path '$runpath', expected '$want'"
   [[ $runpath != *ORIGIN* ]] || fail "$name has a run path relative to \$ORIGIN"
-  if readelf -S "$elf" | grep -q '\.debug_info'; then fail "$name is not stripped"; fi
+  if readelf -S "$elf" | grep '\.debug_info' >/dev/null; then fail "$name is not stripped"; fi
 done
 
 ((failures == 0)) || exit 1

@@ -4,6 +4,8 @@
 # commands from there.
 # Usage: package_test.sh WORK_DIR
 set -euo pipefail
+# Under pipefail a pipeline into `grep -q` fails when grep's early exit kills the writer with
+# SIGPIPE; the checks below let grep read everything instead.
 work=$1
 root_dir=$(cd "$(dirname "$0")/../.." && pwd)
 deb=$("$root_dir/scripts/package")
@@ -33,15 +35,15 @@ for file in pkgconfig/vorlune.pc pkgconfig/vorlune-platform.pc cmake/Vorlune/Vor
   [[ -e $libdir/$file ]] || fail "${libdir#"$root"}/$file is not in the package"
 done
 for elf in "$root"/usr/bin/* "$libdir"/libvorlune.so.[12] "$libdir"/libvorlune-platform.so.*.*; do
-  if readelf -d "$elf" | grep -q 'R\(UN\)\?PATH'; then fail "${elf#"$root"} has a run path"; fi
+  if readelf -d "$elf" | grep 'R\(UN\)\?PATH' >/dev/null; then fail "${elf#"$root"} has a run path"; fi
 done
-dpkg-deb --field "$deb" Depends | grep -q 'libicu' || fail "Depends does not name ICU"
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q '^./shlibs$' || fail "no shlibs file"
+dpkg-deb --field "$deb" Depends | grep 'libicu' >/dev/null || fail "Depends does not name ICU"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep '^./shlibs$' >/dev/null || fail "no shlibs file"
 
 output=$(LD_LIBRARY_PATH="$libdir" "$root/usr/bin/vorlune" spell --currency 1234.5)
 [[ $output == "One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents" ]] ||
   fail "the packaged vorlune printed '$output'"
-LD_LIBRARY_PATH="$libdir" "$root/usr/bin/vorlune-host" --help | grep -q '^Usage: vorlune-host' ||
+LD_LIBRARY_PATH="$libdir" "$root/usr/bin/vorlune-host" --help | grep '^Usage: vorlune-host' >/dev/null ||
   fail "the packaged vorlune-host --help did not print its usage"
 
 ((failures == 0)) || exit 1

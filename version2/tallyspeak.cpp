@@ -286,11 +286,11 @@ template <std::size_t N>
 // function with the result's size in a register, which the profile shows pays.
 [[gnu::always_inline]] inline GroupWords WordsByValue(Currency value, bool currency_mode) {
   const std::uint64_t whole = detail::WholeMagnitude(value);
-  GroupWords words;
-  words.fraction = GroupsOf<kMaxFractionGroups>(
-      detail::FractionNumber(detail::FractionMagnitude(value), currency_mode), false);
-  words.integer = GroupsOf<kMaxIntegerGroups>(whole, whole >= 100);
-  return words;
+  // Made in place: assigning the lists would copy them through the stack.
+  return GroupWords{
+      GroupsOf<kMaxIntegerGroups>(whole, whole >= 100),
+      GroupsOf<kMaxFractionGroups>(
+          detail::FractionNumber(detail::FractionMagnitude(value), currency_mode), false)};
 }
 
 // What the assembly needs besides the group words.

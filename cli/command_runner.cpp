@@ -14,6 +14,7 @@
 #include "output_channel.h"
 #include "common/json_lines.h"
 #include "common/text_encoding.h"
+#include "result_words.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
@@ -98,9 +99,12 @@ class SpellConverter {
         major_word_(utf8_to_utf16(invocation.major_word)),
         minor_word_(utf8_to_utf16(invocation.minor_word)) {}
 
-  Variant convert(TextView number, Outcome& outcome) const {
+  // Version 2 may return the empty variant, which JSON shows as null.
+  static constexpr bool kHasEmptyVariant = true;
+
+  Outcome convert(TextView number, ResultWords& words) const {
     return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_,
-                            &outcome);
+                            ResultWords::receive, &words);
   }
 
  private:
@@ -119,8 +123,12 @@ class ChequeConverter {
         use_for_checks_(invocation.plain ? kFalse : kTrue),
         currency_word_(utf8_to_utf16(invocation.major_word)) {}
 
-  Variant convert(TextView number, Outcome& outcome) {
-    return Variant(speller_.fChange(number, use_for_checks_, currency_word_, &outcome));
+  // Version 1 always returns text: no words at all are the empty text.
+  static constexpr bool kHasEmptyVariant = false;
+
+  Outcome convert(TextView number, ResultWords& words) {
+    return speller_.fChange(number, use_for_checks_, currency_word_, ResultWords::receive,
+                            &words);
   }
 
  private:
@@ -188,22 +196,24 @@ class ConversionLoop {
   bool convert(std::string_view input) {
     collector_.begin_input(++input_count_);
     decode_utf8_into(number_, input);
-    Outcome outcome;
-    const Variant result = converter_.convert(number_, outcome);
+    std::string& out = output_.buffer();
+    if (invocation_.json) {
+      words_.begin_text();
+    } else {
+      words_.begin_line(out);
+    }
+    const Outcome outcome = converter_.convert(number_, words_);
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;
 
-    std::string& out = output_.buffer();
     if (invocation_.json) {
-      const TextView words = result.text();
-      append_json_object(out, number_, result.is_empty() ? nullptr : &words,
+      const TextView words = words_.text();
+      append_json_object(out, number_,
+                         Converter::kHasEmptyVariant && words_.nothing() ? nullptr : &words,
                          collector_.json_messages(), json_status_word(outcome));
-      out += '\n';
-    } else {
-      append_as_utf8(out, result.text());
-      out += '\n';
     }
+    out += '\n';
     return end_line();
   }
 
@@ -249,6 +259,7 @@ class ConversionLoop {
   Converter converter_;
   bool flush_every_line_;
   Text number_;
+  ResultWords words_;
   std::uint64_t input_count_ = 0;
   bool any_trouble_ = false;
   int read_error_ = 0;

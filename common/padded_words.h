@@ -50,6 +50,9 @@ consteval PaddedWord<Room> Pad(TextView first, TextView second = {}, TextView th
 template <std::size_t Capacity>
 class WordWriter {
   static_assert(Capacity >= kMaxRoom);
+  // Eight units, the 16 bytes of one vector register, at the alignment of a unit.
+  static constexpr std::size_t kUnitsPerVector = 8;
+  typedef char16_t Units __attribute__((vector_size(2 * kUnitsPerVector), aligned(2)));
 
  public:
   WordWriter() noexcept {}  // the buffer is left unset: only what was written is read
@@ -63,17 +66,22 @@ class WordWriter {
 
   // `text`, of at most `Room` units, with `Room` units readable from its start (a view into
   // padded storage), copied as one block of `Room` units.
+  // The source is constant storage, never this buffer.
   template <std::size_t Room>
   void PutRoom(TextView text) {
+    static_assert(Room % kUnitsPerVector == 0);
     if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
-    // Typed stores, not memcpy: a copy through memcpy may alias any object, so size_ would be
-    // reloaded from memory after each one, which chains every copy to the one before it. The
-    // units go through a local array first: no store can alias it, so the loads and the stores
-    // become whole vectors instead of a unit at a time (the source might overlap the buffer).
-    char16_t units[Room];
-    std::memcpy(units, text.data(), sizeof units);
-    char16_t* out = buffer_ + size_;
-    for (std::size_t i = 0; i < Room; ++i) out[i] = units[i];
+    // A vector of units at a time: loaded through memcpy into a register, stored through a
+    // vector of char16_t. A store through memcpy may alias any object, so size_ would be
+    // reloaded after each copy; a whole room staged in a local array first is spilled to the
+    // stack and read back. Both cost more than the copy itself.
+    const char16_t* from = text.data();
+    char16_t* to = buffer_ + size_;
+    for (std::size_t i = 0; i < Room; i += kUnitsPerVector) {
+      Units units;
+      std::memcpy(&units, from + i, sizeof units);
+      *reinterpret_cast<Units*>(to + i) = units;
+    }
     size_ += text.size();
   }
 

@@ -25,7 +25,6 @@ using vorlune::detail::WordWriter;
 constexpr TextView kSpace = u" ";
 constexpr TextView kOne = u" One ";
 constexpr TextView kDollar = u"Dollar";
-constexpr PaddedWord<16> kPaddedDollar = Pad<16>(kDollar);
 constexpr PaddedWord<16> kZero = Pad<16>(u"Zero ");
 constexpr PaddedWord<16> kPlural = Pad<16>(u"s");
 constexpr PaddedWord<16> kOnly = Pad<16>(u" only.");
@@ -34,6 +33,11 @@ constexpr PaddedWord<16> kCentOnly = Pad<16>(u"Cent only.");
 constexpr PaddedWord<16> kCentsOnly = Pad<16>(u"Cents only.");
 constexpr PaddedWord<16> kPlainAnd = Pad<16>(u"and ");
 constexpr PaddedWord<16> kHundredths = Pad<16>(u"Hundredths.");
+// The default currency word of the cheque form with its plural and what follows it up to the
+// hundredths, indexed [plural][hundredths]: one copy instead of three.
+constexpr PaddedWord<16> kDollarJoints[2][2] = {
+    {Pad<16>(kDollar, u" only."), Pad<16>(kDollar, u" and ")},
+    {Pad<16>(kDollar, u"s only."), Pad<16>(kDollar, u"s and ")}};
 
 constexpr std::size_t kMaxGroups = 5;
 // Each group's words after its space: at most 40 units ("Seven Hundred and Seventy Seven
@@ -84,18 +88,29 @@ struct Tail {
   void WriteTo(WordWriter<Capacity>& out) const {
     if (cheque) {
       if (!singular) out.Put(kPlural);
-      if (hundredths <= 0) {
-        out.Put(kOnly);
-      } else {
-        out.Put(kAnd);
-        hundredths_words.WriteTo(out);
-        out.Put(hundredths == 1 ? kCentOnly : kCentsOnly);
-      }
+      out.Put(hundredths <= 0 ? kOnly : kAnd);
+      WriteCents(out);
     } else if (hundredths > 0) {
       out.Put(kPlainAnd);
       hundredths_words.WriteTo(out);
       out.Put(kHundredths);
     }
+  }
+
+  // The cheque form after the default currency word, which comes with it.
+  template <std::size_t Capacity>
+  void WriteWithDefaultCurrency(WordWriter<Capacity>& out) const {
+    out.Put(kDollarJoints[!singular][hundredths > 0]);
+    WriteCents(out);
+  }
+
+ private:
+  // The cheque form's hundredths after its " and ".
+  template <std::size_t Capacity>
+  void WriteCents(WordWriter<Capacity>& out) const {
+    if (hundredths <= 0) return;
+    hundredths_words.WriteTo(out);
+    out.Put(hundredths == 1 ? kCentOnly : kCentsOnly);
   }
 };
 
@@ -105,13 +120,13 @@ template <class Receive>
 void FinishWords(AmountWriter& words, TextView sCurrency, const Tail& tail, Receive& receive) {
   const TextView currency = !tail.cheque ? TextView() : sCurrency.empty() ? kDollar : sCurrency;
   if (currency.size() <= kCurrencyRoom) {
-    // The default word is the common case: one fixed-size copy instead of a copy of its size.
+    // The default word is the common case: fixed-size copies instead of a copy of its size.
     if (tail.cheque && sCurrency.empty()) {
-      words.Put(kPaddedDollar);
+      tail.WriteWithDefaultCurrency(words);
     } else {
       words.Put(currency);
+      tail.WriteTo(words);
     }
-    tail.WriteTo(words);
     const TextView all = words.view();
     receive.Join(&all, 1);
     return;

@@ -51,6 +51,16 @@ constexpr PaddedWord<kShortRoom> kMinus = Pad<kShortRoom>(u"Minus ");
 // The default currency words, copied as blocks like the converter's own words.
 constexpr PaddedWord<kShortRoom> kPaddedCurrencyType = Pad<kShortRoom>(kDefaultCurrencyType);
 constexpr PaddedWord<kShortRoom> kPaddedCurrencyUnit = Pad<kShortRoom>(kDefaultCurrencyUnit);
+// With the default words, the blank, the word, its plural and the joint after it are one
+// block, indexed [plural][fraction has words]: one copy instead of four.
+constexpr PaddedWord<kNameRoom> kDefaultTypeJoints[2][2] = {
+    {Pad<kNameRoom>(u" ", kDefaultCurrencyType, u" "),
+     Pad<kNameRoom>(u" ", kDefaultCurrencyType, u" and ")},
+    {Pad<kNameRoom>(u" ", kDefaultCurrencyType, u"s "),
+     Pad<kNameRoom>(u" ", kDefaultCurrencyType, u"s and ")}};
+// The same for the blank, the fractional word and its plural, indexed [plural].
+constexpr PaddedWord<kShortRoom> kDefaultUnitEnds[2] = {
+    Pad<kShortRoom>(u" ", kDefaultCurrencyUnit), Pad<kShortRoom>(u" ", kDefaultCurrencyUnit, u"s")};
 
 constexpr PaddedWord<kNameRoom> DeciNames[] = {
     Pad<kNameRoom>(u""), Pad<kNameRoom>(u" Tenths"), Pad<kNameRoom>(u" Hundredths"),
@@ -276,11 +286,11 @@ template <std::size_t N>
 // function with the result's size in a register, which the profile shows pays.
 [[gnu::always_inline]] inline GroupWords WordsByValue(Currency value, bool currency_mode) {
   const std::uint64_t whole = detail::WholeMagnitude(value);
-  GroupWords words;
-  words.fraction = GroupsOf<kMaxFractionGroups>(
-      detail::FractionNumber(detail::FractionMagnitude(value), currency_mode), false);
-  words.integer = GroupsOf<kMaxIntegerGroups>(whole, whole >= 100);
-  return words;
+  // Made in place: assigning the lists would copy them through the stack.
+  return GroupWords{
+      GroupsOf<kMaxIntegerGroups>(whole, whole >= 100),
+      GroupsOf<kMaxFractionGroups>(
+          detail::FractionNumber(detail::FractionMagnitude(value), currency_mode), false)};
 }
 
 // What the assembly needs besides the group words.
@@ -306,15 +316,34 @@ struct Spelling {
   result.AppendWords(words.integer.Item(1));
 }
 
+// The joint between the whole part (with its currency word) and the fraction's groups.
+[[gnu::always_inline]] inline void AppendJoint(Result& result, const GroupWords& words) {
+  result.Append(words.fraction.Item(1).empty() ? kSeparator : kAnd);
+}
+
 // The fraction's groups after the joint; true when they read exactly one.
 [[gnu::always_inline]] inline bool AppendFraction(Result& result, const ReportSink& sink,
                                                   const GroupWords& words) {
-  result.Append(words.fraction.Item(1).empty() ? kSeparator : kAnd);
   for (std::int64_t i = words.fraction.Count(); i >= 2; --i) {
     result.Append(detail::AddTMBT(sink, words.fraction.Item(i), static_cast<std::int16_t>(i)));
   }
   result.AppendWords(words.fraction.Item(1));
   return ReadsExactlyOne(words.fraction);
+}
+
+// The currency word after the whole part and the joint after it. With the default word the
+// four pieces are one block; that needs the joint known in advance, which a fraction without
+// groups (a failed reading, whose Item(1) raises after the word) does not allow.
+[[gnu::always_inline]] inline void AppendCurrencyAndJoint(Result& result, const GroupWords& words,
+                                                          const Spelling& spelling) {
+  const bool plural = words.integer.Item(1) != kOne;
+  if (spelling.currency_type.data() == kPaddedCurrencyType.units && words.fraction.Count() != 0) {
+    return result.Append(kDefaultTypeJoints[plural][!words.fraction.Item(1).empty()]);
+  }
+  result.Append(kSeparator);
+  result.AppendCurrencyWord(spelling.currency_type, kPaddedCurrencyType);
+  if (plural) result.Append(kPlural);
+  AppendJoint(result, words);
 }
 
 // The words of both paths joined by one set of rules. `places` gives the count of decimal
@@ -325,17 +354,19 @@ template <class PlaceCount>
                                             PlaceCount places) {
   AppendWholePart(result, sink, words, spelling.negative);
   if (spelling.currency_mode) {
-    result.Append(kSeparator);
-    result.AppendCurrencyWord(spelling.currency_type, kPaddedCurrencyType);
-    if (words.integer.Item(1) != kOne) result.Append(kPlural);
+    AppendCurrencyAndJoint(result, words, spelling);
+  } else {
+    AppendJoint(result, words);
   }
   const bool singular = AppendFraction(result, sink, words);
   if (spelling.currency_mode) {
-    if (!words.fraction.Item(1).empty()) {
-      result.Append(kSeparator);
-      result.AppendCurrencyWord(spelling.currency_unit, kPaddedCurrencyUnit);
-      if (!singular) result.Append(kPlural);
+    if (words.fraction.Item(1).empty()) return;
+    if (spelling.currency_unit.data() == kPaddedCurrencyUnit.units) {
+      return result.Append(kDefaultUnitEnds[!singular]);
     }
+    result.Append(kSeparator);
+    result.Append(spelling.currency_unit);
+    if (!singular) result.Append(kPlural);
     return;
   }
   const TextView name = DeciName(places());

@@ -195,41 +195,51 @@ const char* option_with_control_character(const Invocation& invocation) {
   return nullptr;
 }
 
-}  // namespace
-}  // namespace detail
+// What `option` (written `name`, with `value` when it takes one) does to the invocation:
+// --help and --version end the reading; a value the option cannot take is a usage error,
+// with its problem in `problem`.
+ParseOutcome apply_option(const OptionSpec& option, std::string_view name, std::string_view value,
+                          Invocation& invocation, std::string& problem) {
+  switch (option.id) {
+    case OptionId::letter_case:
+      invocation.letter_case = value;
+      break;
+    case OptionId::currency:
+      invocation.currency = true;
+      break;
+    case OptionId::major:
+      invocation.major_word = value;
+      break;
+    case OptionId::minor:
+      invocation.minor_word = value;
+      break;
+    case OptionId::plain:
+      invocation.plain = true;
+      break;
+    case OptionId::json:
+      invocation.json = true;
+      break;
+    case OptionId::max_line_length:
+      if (!parse_byte_count(value, invocation.max_line_length)) {
+        problem = "option " + quoted(name) + " needs a whole number of bytes, 1 or more; not " +
+                  quoted(value);
+        return ParseOutcome::usage_error;
+      }
+      break;
+    case OptionId::help:
+      return ParseOutcome::help;
+    case OptionId::version:
+      return ParseOutcome::version;
+  }
+  return ParseOutcome::run;
+}
 
-ParseResult parse_command_line(std::span<const char* const> args) {
-  using namespace detail;
-  ParseResult result;
+// Reads the options and numbers of args[next...] into `result`, up to the first option that
+// ends the reading (help, version or a usage error).
+void parse_options(std::span<const char* const> args, std::size_t next, ParseResult& result) {
   Invocation& invocation = result.invocation;
-  auto usage_error = [&result](std::string problem) {
-    result.outcome = ParseOutcome::usage_error;
-    result.problem = std::move(problem);
-    return result;
-  };
-
-  std::size_t next = 0;
-  bool subcommand_named = false;
-  if (!args.empty()) {
-    const std::string_view first = args[0];
-    if (first == "help") return parse_help_subcommand(args.subspan(1));
-    if (first == "spell" || first == "cheque") {
-      invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
-      subcommand_named = true;
-      next = 1;
-    } else if (looks_like_a_word(first)) {
-      return usage_error(unknown_subcommand(first));
-    }
-  }
-  if (asks_for_help(args.subspan(next))) {
-    result.outcome = ParseOutcome::help;
-    result.help_topic =
-        subcommand_named ? help_topic_of(invocation.subcommand) : HelpTopic::overview;
-    return result;
-  }
-
   bool options_ended = false;
-  for (; next < args.size(); ++next) {
+  for (; next < args.size() && result.outcome == ParseOutcome::run; ++next) {
     const std::string_view arg = args[next];
     if (options_ended || is_number_argument(arg)) {
       invocation.numbers.push_back(arg);
@@ -242,9 +252,11 @@ ParseResult parse_command_line(std::span<const char* const> args) {
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const OptionSpec* option = find_option(name, invocation.subcommand);
+    result.outcome = ParseOutcome::usage_error;
     if (option == nullptr) {
-      return usage_error("unknown option " + quoted(name) + " for 'vorlune " +
-                         std::string(subcommand_name(invocation.subcommand)) + "'");
+      result.problem = "unknown option " + quoted(name) + " for 'vorlune " +
+                       std::string(subcommand_name(invocation.subcommand)) + "'";
+      return;
     }
     std::string_view value;
     if (option->takes_value) {
@@ -253,50 +265,55 @@ ParseResult parse_command_line(std::span<const char* const> args) {
       } else if (next + 1 < args.size()) {
         value = args[++next];
       } else {
-        return usage_error("option " + quoted(name) + " needs a value");
+        result.problem = "option " + quoted(name) + " needs a value";
+        return;
       }
     } else if (equals != std::string_view::npos) {
-      return usage_error("option " + quoted(name) + " takes no value");
+      result.problem = "option " + quoted(name) + " takes no value";
+      return;
     }
-    switch (option->id) {
-      case OptionId::letter_case:
-        invocation.letter_case = value;
-        break;
-      case OptionId::currency:
-        invocation.currency = true;
-        break;
-      case OptionId::major:
-        invocation.major_word = value;
-        break;
-      case OptionId::minor:
-        invocation.minor_word = value;
-        break;
-      case OptionId::plain:
-        invocation.plain = true;
-        break;
-      case OptionId::json:
-        invocation.json = true;
-        break;
-      case OptionId::max_line_length:
-        if (!parse_byte_count(value, invocation.max_line_length)) {
-          return usage_error("option " + quoted(name) + " needs a whole number of bytes, 1 " +
-                             "or more; not " + quoted(value));
-        }
-        break;
-      case OptionId::help:
-        result.outcome = ParseOutcome::help;
-        result.help_topic = help_topic_of(invocation.subcommand);
-        return result;
-      case OptionId::version:
-        result.outcome = ParseOutcome::version;
-        return result;
+    result.outcome = apply_option(*option, name, value, invocation, result.problem);
+    if (result.outcome == ParseOutcome::help)
+      result.help_topic = help_topic_of(invocation.subcommand);
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
+ParseResult parse_command_line(std::span<const char* const> args) {
+  using namespace detail;
+  ParseResult result;
+  Invocation& invocation = result.invocation;
+  std::size_t next = 0;
+  bool subcommand_named = false;
+  if (!args.empty()) {
+    const std::string_view first = args[0];
+    if (first == "help") return parse_help_subcommand(args.subspan(1));
+    if (first == "spell" || first == "cheque") {
+      invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
+      subcommand_named = true;
+      next = 1;
+    } else if (looks_like_a_word(first)) {
+      result.outcome = ParseOutcome::usage_error;
+      result.problem = unknown_subcommand(first);
+      return result;
     }
   }
+  if (asks_for_help(args.subspan(next))) {
+    result.outcome = ParseOutcome::help;
+    result.help_topic =
+        subcommand_named ? help_topic_of(invocation.subcommand) : HelpTopic::overview;
+    return result;
+  }
+  parse_options(args, next, result);
+  if (result.outcome != ParseOutcome::run) return result;
   // JSON escapes every control character; plain output would carry them raw.
   if (!invocation.json) {
     if (const char* option = option_with_control_character(invocation)) {
-      return usage_error("option " + quoted(option) +
-                         " holds a control character, allowed only with --json");
+      result.outcome = ParseOutcome::usage_error;
+      result.problem =
+          "option " + quoted(option) + " holds a control character, allowed only with --json";
     }
   }
   return result;

@@ -13,6 +13,10 @@
 #include "allocation_counter.h"
 #include "workload.h"
 
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+#include "vorlune/types.h"
+#endif
+
 namespace vorlune::bench {
 
 struct Settings {
@@ -51,10 +55,12 @@ struct Catalog {
 
 // The ids of the baselines: ICU spellout, which every row is compared with (for the amounts
 // ICU doing the currency job, the whole units and the cents as two integers), the floor of the
-// job (read the number, make, copy and free a result), and libnumbertext's money text.
+// job (read the number, make, copy and free a result), the floor of the receiver forms (read the
+// number, hand a result to the caller's receiver) and libnumbertext's money text.
 inline constexpr const char* kIcuSpelloutId = "icu_spellout";
 inline constexpr const char* kIcuCurrencyId = "icu_currency";
 inline constexpr const char* kFloorId = "floor";
+inline constexpr const char* kReceiverFloorId = "receiver_floor";
 inline constexpr const char* kNumbertextId = "numbertext_money";
 
 // The baseline of a workload's ratios: ICU's currency job for the amounts, its spellout of the
@@ -72,6 +78,26 @@ inline double Fastest(const std::vector<double>& values) {
   return best;
 }
 inline constexpr const char* kFastestStatistic = "min";
+
+#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
+// Storage of the caller's own for the receiver forms: the words are copied into it, so the
+// call allocates nothing.
+struct CallerBuffer {
+  char16_t units[4096];
+  std::size_t size = 0;
+
+  static bool Receive(void* context, const TextView* pieces, std::size_t count) {
+    auto& buffer = *static_cast<CallerBuffer*>(context);
+    buffer.size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (pieces[i].size() > sizeof buffer.units / sizeof(char16_t) - buffer.size) return false;
+      pieces[i].copy(buffer.units + buffer.size, pieces[i].size());
+      buffer.size += pieces[i].size();
+    }
+    return true;
+  }
+};
+#endif
 
 // Registers a benchmark "<workload>/<id>" whose body is `body(benchmark::State&)`, and its row.
 template <typename Body>

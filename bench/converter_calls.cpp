@@ -28,26 +28,6 @@ struct BoxCounter {
 #endif
 
 #if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
-// Storage of the caller's own for the receiver forms: the words are copied into it, so the
-// call allocates nothing.
-struct CallerBuffer {
-  char16_t units[4096];
-  std::size_t size = 0;
-
-  static bool Receive(void* context, const TextView* pieces, std::size_t count) {
-    auto& buffer = *static_cast<CallerBuffer*>(context);
-    buffer.size = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (pieces[i].size() > sizeof buffer.units / sizeof(char16_t) - buffer.size) return false;
-      pieces[i].copy(buffer.units + buffer.size, pieces[i].size());
-      buffer.size += pieces[i].size();
-    }
-    return true;
-  }
-};
-#endif
-
-#if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
 // Registers a row that makes one `Speller` with a box-counting sink and times
 // `call(speller, text)` over the workload's texts; `call` hands its result to DoNotOptimize.
 template <class Speller, class Call>

@@ -17,7 +17,14 @@ Text JoinPieces(const TextView* pieces, std::size_t count);
 
 // Keeps the words as a text of its own: the one allocation of a successful call.
 struct ReturnedText {
-  void Join(const TextView* pieces, std::size_t count) { text = JoinPieces(pieces, count); }
+  // Nearly every result is one piece: the text is made in place from it, inline.
+  void Join(const TextView* pieces, std::size_t count) {
+    if (count == 1) {
+      text.emplace(pieces[0]);
+    } else {
+      text = JoinPieces(pieces, count);
+    }
+  }
   void Nothing() noexcept { text.reset(); }
 
   std::optional<Text> text;

@@ -90,7 +90,7 @@ Words<N> SpellGroups(const ReportSink& sink, TextView digits, bool use_and_in_lo
 }
 
 template <std::size_t N>
-bool AnyWords(const Words<N>& words) {
+[[gnu::always_inline]] inline bool AnyWords(const Words<N>& words) {
   for (std::int64_t i = 1; i <= words.Count(); ++i) {
     if (!words.Item(i).empty()) return true;
   }
@@ -100,7 +100,7 @@ bool AnyWords(const Words<N>& words) {
 // Only digits reading exactly 1 are singular: a higher group with words (0.1001 reads as one
 // thousand and one) makes the lowest group's "One" part of a plural count.
 template <std::size_t N>
-bool ReadsExactlyOne(const Words<N>& words) {
+[[gnu::always_inline]] inline bool ReadsExactlyOne(const Words<N>& words) {
   if (words.Item(1) != kOne) return false;
   for (std::int64_t i = 2; i <= words.Count(); ++i) {
     if (!words.Item(i).empty()) return false;

@@ -321,6 +321,33 @@ TEST(TextToCurrency, RoundsToFourPlacesTiesToEven) {
   }
 }
 
+// A run of digits of every length from 0 to 11 ends at a point, or at a unit that is no ASCII
+// digit whatever its bits: a digit's low byte under a high byte, the top bit set, a surrogate.
+TEST(TextToCurrency, ReadsDigitRunsOfEveryLengthWhateverEndsThem) {
+  const char16_t kRun[] = u"98765432109";
+  const char16_t kEnds[] = {u'/',     u':',     u'x',     u'\0',    u'\x0130', u'\x0660',
+                            u'\xff10', u'\x8030', u'\xb039', u'\xd800', u'\xffff'};
+  std::int64_t whole = 0;
+  for (std::size_t length = 0; length <= 11; ++length) {
+    const std::u16string run(kRun, length);
+    SCOPED_TRACE(Printable(run));
+    if (length > 0) {
+      EXPECT_EQ(TextToCurrency(run).count(), whole * 10000);
+      EXPECT_EQ(TextToCurrency(run + u".25").count(), whole * 10000 + 2500);
+      static constexpr std::int64_t kScale[] = {10000, 1000, 100, 10, 1};
+      if (length <= 4) {
+        EXPECT_EQ(TextToCurrency(u"0." + run).count(), whole * kScale[length]);
+      }
+    }
+    for (const char16_t end : kEnds) {
+      SCOPED_TRACE(static_cast<int>(end));
+      EXPECT_EQ(RaisedError([&] { TextToCurrency(run + end + u"12"); }), kTypeMismatch);
+      EXPECT_EQ(RaisedError([&] { TextToCurrency(u"1." + run + end); }), kTypeMismatch);
+    }
+    if (length < 11) whole = whole * 10 + (kRun[length] - u'0');
+  }
+}
+
 TEST(TextToCurrency, RaisesOverflowOutsideTheRange) {
   const TextView cases[] = {
       u"922337203685477.58075",  // rounds to ...5808

@@ -68,11 +68,11 @@ class MessageCollector {
       out += ' ';
       out += std::to_string(input_number_);
       out += ": ";
-      out += render_message_line(box);
+      out += RenderMessageLine(box);
       out += '\n';
       return;
     }
-    append_json_message(json_messages_, box);
+    AppendJsonMessage(json_messages_, box);
   }
 
   const std::string& json_messages() const { return json_messages_; }
@@ -94,10 +94,10 @@ class SpellConverter {
  public:
   SpellConverter(const Invocation& invocation, MessageCollector& collector)
       : speller_(sink_for(collector)),
-        letter_case_(utf8_to_utf16(invocation.letter_case)),
+        letter_case_(Utf8ToUtf16(invocation.letter_case)),
         use_currency_(invocation.currency ? kTrue : kFalse),
-        major_word_(utf8_to_utf16(invocation.major_word)),
-        minor_word_(utf8_to_utf16(invocation.minor_word)) {}
+        major_word_(Utf8ToUtf16(invocation.major_word)),
+        minor_word_(Utf8ToUtf16(invocation.minor_word)) {}
 
   // Version 2 may return the empty variant, which JSON shows as null.
   static constexpr bool kHasEmptyVariant = true;
@@ -121,7 +121,7 @@ class ChequeConverter {
   ChequeConverter(const Invocation& invocation, MessageCollector& collector)
       : speller_(sink_for(collector)),
         use_for_checks_(invocation.plain ? kFalse : kTrue),
-        currency_word_(utf8_to_utf16(invocation.major_word)) {}
+        currency_word_(Utf8ToUtf16(invocation.major_word)) {}
 
   // Version 1 always returns text: no words at all are the empty text.
   static constexpr bool kHasEmptyVariant = false;
@@ -195,7 +195,7 @@ class ConversionLoop {
   // Converts one input and queues its output line; false once the output has failed.
   bool convert(std::string_view input) {
     collector_.begin_input(++input_count_);
-    decode_utf8_into(number_, input);
+    DecodeUtf8Into(number_, input);
     std::string& out = output_.buffer();
     if (invocation_.json) {
       words_.begin_text();
@@ -209,9 +209,9 @@ class ConversionLoop {
 
     if (invocation_.json) {
       const TextView words = words_.text();
-      append_json_object(out, number_,
-                         Converter::kHasEmptyVariant && words_.nothing() ? nullptr : &words,
-                         collector_.json_messages(), json_status_word(outcome));
+      AppendJsonObject(out, number_,
+                       Converter::kHasEmptyVariant && words_.nothing() ? nullptr : &words,
+                       collector_.json_messages(), JsonStatusWord(outcome));
     }
     out += '\n';
     return end_line();

@@ -13,7 +13,7 @@ bool ResultWords::receive(void* context, const TextView* pieces, std::size_t cou
   try {
     if (self.line_ != nullptr) {
       self.line_->resize(self.line_start_);
-      for (std::size_t i = 0; i < count; ++i) append_as_utf8(*self.line_, pieces[i]);
+      for (std::size_t i = 0; i < count; ++i) AppendAsUtf8(*self.line_, pieces[i]);
     } else {
       self.text_.clear();
       for (std::size_t i = 0; i < count; ++i) self.text_.append(pieces[i]);

@@ -41,7 +41,7 @@ std::int32_t CheckBox(const RecordedBox& box) {
   const std::size_t label = box.text.rfind(kErrorNumberIs);
   FUZZ_CHECK(label != Text::npos);
   const std::string digits =
-      vorlune::utf16_to_utf8(TextView(box.text).substr(label + kErrorNumberIs.size()));
+      vorlune::Utf16ToUtf8(TextView(box.text).substr(label + kErrorNumberIs.size()));
   std::int32_t number = 0;
   const std::from_chars_result read =
       std::from_chars(digits.data(), digits.data() + digits.size(), number);
@@ -176,9 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!error && !sNumber.empty()) CheckForms(*expected, plain, cheque, sCurrency);
   }
 
-  if (vorlune::is_valid_utf8(fields[0]) && vorlune::is_valid_utf8(fields[2])) {
+  if (vorlune::IsValidUtf8(fields[0]) && vorlune::IsValidUtf8(fields[2])) {
     FUZZ_CHECK(speaker.fChange(fields[0], bUseForChecks, fields[2]) ==
-               vorlune::utf16_to_utf8(result));
+               vorlune::Utf16ToUtf8(result));
     FUZZ_CHECK(recorder.take() == boxes);
   }
   return 0;

@@ -32,9 +32,9 @@ struct OwnedBatch : vorlune_batch {
 
   void copy_message(const MessageBox& box) {
     std::string& text = message_texts.emplace_back();
-    append_utf8(text, box.text);
+    AppendUtf8(text, box.text);
     std::string& title = message_texts.emplace_back();
-    append_utf8(title, box.title);
+    AppendUtf8(title, box.title);
     all_messages.push_back({text.c_str(), text.size(), title.c_str(), title.size(), box.icon});
   }
 
@@ -60,12 +60,12 @@ vorlune_code convert_all(const Options& options, const char* numbers, const size
   std::size_t start = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (ends[i] < start) return VORLUNE_INVALID_ARGUMENT;
-    decode_utf8_into(number, std::string_view(numbers + start, ends[i] - start));
+    DecodeUtf8Into(number, std::string_view(numbers + start, ends[i] - start));
     start = ends[i];
     const std::size_t first_message = owned->all_messages.size();
     const Outcome outcome = convert(options, number, words, sink);
     const std::size_t words_start = owned->all_words.size();
-    append_as_utf8(owned->all_words, words);
+    AppendAsUtf8(owned->all_words, words);
     owned->all_entries.push_back({words_start, owned->all_words.size() - words_start,
                                   c_status(outcome.status), first_message,
                                   owned->all_messages.size() - first_message});

@@ -31,15 +31,15 @@ std::optional<SpellOptions> read_spell_options(const char* letter_case,
       !is_valid_text(minor, minor_size)) {
     return std::nullopt;
   }
-  return SpellOptions{utf8_to_utf16(text_argument(letter_case, letter_case_size)), use_currency,
-                      utf8_to_utf16(text_argument(major, major_size)),
-                      utf8_to_utf16(text_argument(minor, minor_size))};
+  return SpellOptions{Utf8ToUtf16(text_argument(letter_case, letter_case_size)), use_currency,
+                      Utf8ToUtf16(text_argument(major, major_size)),
+                      Utf8ToUtf16(text_argument(minor, minor_size))};
 }
 
 std::optional<ChequeOptions> read_cheque_options(Flag use_for_checks, const char* currency,
                                                  std::size_t currency_size) {
   if (!is_valid_text(currency, currency_size)) return std::nullopt;
-  return ChequeOptions{use_for_checks, utf8_to_utf16(text_argument(currency, currency_size))};
+  return ChequeOptions{use_for_checks, Utf8ToUtf16(text_argument(currency, currency_size))};
 }
 
 Outcome convert(const SpellOptions& options, TextView number, ResultReceiver receive,

@@ -46,13 +46,13 @@ void MessageRelay::pass_on(const MessageBox& box) {
   }
   ++count_;
   if (keep_json_) {
-    append_json_message(json_, box);
+    AppendJsonMessage(json_, box);
   }
   if (on_message_ == nullptr) return;
   text_.clear();
   title_.clear();
-  append_utf8(text_, box.text);
-  append_utf8(title_, box.title);
+  AppendUtf8(text_, box.text);
+  AppendUtf8(title_, box.title);
   const vorlune_message message{text_.c_str(), text_.size(), title_.c_str(), title_.size(),
                                 box.icon};
   on_message_(context_, &message);

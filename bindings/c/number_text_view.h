@@ -19,7 +19,7 @@ class NumberText {
     if (utf8.size() <= kShortNumber && widen_ascii(utf8)) {
       view_ = TextView(short_.data(), utf8.size());
     } else {
-      decode_utf8_into(long_, utf8);
+      DecodeUtf8Into(long_, utf8);
       view_ = long_;
     }
   }

@@ -32,9 +32,8 @@ vorlune_code convert_with_options(const Options& options, std::string_view numbe
   if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
   std::string bytes;
   const TextView held = words;
-  append_json_object(bytes, number_text.view(),
-                     outcome.status == Status::kEmpty ? nullptr : &held, relay.json_members(),
-                     json_status_word(outcome));
+  AppendJsonObject(bytes, number_text.view(), outcome.status == Status::kEmpty ? nullptr : &held,
+                   relay.json_members(), JsonStatusWord(outcome));
   return deliver(bytes, output);
 }
 

@@ -37,7 +37,7 @@ vorlune_code DirectWords::finish(bool empty_variant) {
     return VORLUNE_OK;
   }
   std::string bytes;  // the empty text, or words beyond ASCII
-  if (beyond_ascii_) append_as_utf8(bytes, wide_);
+  if (beyond_ascii_) AppendAsUtf8(bytes, wide_);
   return deliver(bytes, output_);
 }
 

@@ -71,7 +71,7 @@ struct RecordedMessage {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& message) {
-  return out << render_message_line(MessageBox{message.text, message.title, message.icon});
+  return out << RenderMessageLine(MessageBox{message.text, message.title, message.icon});
 }
 
 // Receives the message boxes of every object while it lives.

@@ -141,9 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text sCurrency = vorlune::fuzz::DecodeFuzzText(fields[2]);
 
   vorlune::fuzz::BoxRecorder recorder;
-  Tallyspeak speaker(recorder.sink());
+  Tallyspeak speaker(recorder.Sink());
   const Text result = speaker.fChange(sNumber, bUseForChecks, sCurrency);
-  const std::vector<RecordedBox> boxes = recorder.take();
+  const std::vector<RecordedBox> boxes = recorder.Take();
 
   FUZZ_CHECK(boxes.size() <= 1);
   std::optional<std::int32_t> error;
@@ -158,17 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A second call on the same object, and a call on a new one, give the same.
   FUZZ_CHECK(speaker.fChange(sNumber, bUseForChecks, sCurrency) == result);
-  FUZZ_CHECK(recorder.take() == boxes);
+  FUZZ_CHECK(recorder.Take() == boxes);
   vorlune::fuzz::BoxRecorder fresh_recorder;
-  Tallyspeak fresh(fresh_recorder.sink());
+  Tallyspeak fresh(fresh_recorder.Sink());
   FUZZ_CHECK(fresh.fChange(sNumber, bUseForChecks, sCurrency) == result);
-  FUZZ_CHECK(fresh_recorder.take() == boxes);
+  FUZZ_CHECK(fresh_recorder.Take() == boxes);
 
   // Only exactly -1 selects the cheque form.
   const Text plain = fresh.fChange(sNumber, vorlune::kFalse, sCurrency);
   const Text cheque = fresh.fChange(sNumber, vorlune::kTrue, sCurrency);
   FUZZ_CHECK(result == (bUseForChecks == vorlune::kTrue ? cheque : plain));
-  fresh_recorder.take();
+  fresh_recorder.Take();
 
   const std::optional<Expectation> expected = Expect(sNumber);
   if (expected) {
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (vorlune::IsValidUtf8(fields[0]) && vorlune::IsValidUtf8(fields[2])) {
     FUZZ_CHECK(speaker.fChange(fields[0], bUseForChecks, fields[2]) ==
                vorlune::Utf16ToUtf8(result));
-    FUZZ_CHECK(recorder.take() == boxes);
+    FUZZ_CHECK(recorder.Take() == boxes);
   }
   return 0;
 }

@@ -146,16 +146,16 @@ struct Call {
 
 class Caller {
  public:
-  Caller() : speaker_(recorder_.sink()) {}
+  Caller() : speaker_(recorder_.Sink()) {}
   Call operator()(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
                   TextView strCurrencyUnit) {
     Call call;
     call.result = speaker_.fchange(sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit);
-    call.boxes = recorder_.take();
+    call.boxes = recorder_.Take();
     return call;
   }
   const Tallyspeak& speaker() const { return speaker_; }
-  std::vector<RecordedBox> take() { return recorder_.take(); }
+  std::vector<RecordedBox> Take() { return recorder_.Take(); }
 
  private:
   vorlune::fuzz::BoxRecorder recorder_;
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         caller.speaker().fchange(fields[0], fields[1], bUseCurrency, fields[3], fields[4]);
     FUZZ_CHECK(utf8.has_value() == !call.result.is_empty());
     if (utf8) FUZZ_CHECK(*utf8 == vorlune::Utf16ToUtf8(call.result.text()));
-    FUZZ_CHECK(caller.take() == call.boxes);
+    FUZZ_CHECK(caller.Take() == call.boxes);
   }
   return 0;
 }

@@ -21,7 +21,7 @@ namespace {
 struct BoxCounter {
   std::shared_ptr<std::atomic<std::uint64_t>> boxes =
       std::make_shared<std::atomic<std::uint64_t>>(0);
-  MessageSink sink() const {
+  MessageSink Sink() const {
     return [boxes = boxes](const MessageBox&) { boxes->fetch_add(1); };
   }
 };
@@ -35,7 +35,7 @@ void AddConverter(Catalog& catalog, const Settings& settings, const Workload& wo
                   const char* id, const char* label, Call call) {
   AddContender(catalog, settings, workload, id, label, [&workload, call](benchmark::State& state) {
     BoxCounter counter;
-    Speller speller(counter.sink());
+    Speller speller(counter.Sink());
     TimeCalls(state, workload.size(), 4096,
               [&](std::size_t i) { call(speller, workload.utf16(i)); });
     NoteMessageBoxes(state, counter.boxes->load());

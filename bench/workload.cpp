@@ -40,7 +40,7 @@ std::string Padded(std::uint64_t value, int places) {
 Workload::Workload(std::string name, std::string description) noexcept
     : name_(std::move(name)), description_(std::move(description)) {}
 
-void Workload::add(std::string_view text, Value value) {
+void Workload::Add(std::string_view text, Value value) {
   utf8_pool_.append(text);
   utf16_pool_.append(text.begin(), text.end());
   offsets_.push_back(static_cast<std::uint32_t>(utf8_pool_.size()));
@@ -55,7 +55,7 @@ Workload MakeAmounts(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const auto cents = static_cast<std::uint64_t>(LogUniformBelow(engine, kCentLimit) + 1);
     const std::string text = DigitsOf(cents / 100) + "." + Padded(cents % 100, 2);
-    workload.add(
+    workload.Add(
         text, {false, 0, static_cast<double>(cents) / 100.0, static_cast<std::int64_t>(cents / 100),
                static_cast<std::int64_t>(cents % 100)});
   }
@@ -68,7 +68,7 @@ Workload MakeWholeNumbers(std::size_t count) {
   constexpr std::int64_t kLimit = 922'337'203'685'477;
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t value = LogUniformBelow(engine, kLimit);
-    workload.add(DigitsOf(static_cast<std::uint64_t>(value)),
+    workload.Add(DigitsOf(static_cast<std::uint64_t>(value)),
                  {true, value, static_cast<double>(value)});
   }
   return workload;
@@ -87,7 +87,7 @@ Workload MakeFractions(std::size_t count) {
     const std::uint64_t fraction = leading * 10 + 1 + engine() % 9;
     const std::string text = DigitsOf(whole) + "." + Padded(fraction, places);
     // strtod rounds correctly: the double nearest to the decimal text.
-    workload.add(text, {false, 0, std::strtod(text.c_str(), nullptr)});
+    workload.Add(text, {false, 0, std::strtod(text.c_str(), nullptr)});
   }
   return workload;
 }

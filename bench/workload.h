@@ -28,7 +28,7 @@ class Workload {
   Workload(std::string name, std::string description) noexcept;
 
   // Appends one number; `text` is plain ASCII (digits and at most one ".").
-  void add(std::string_view text, Value value);
+  void Add(std::string_view text, Value value);
 
   const std::string& name() const noexcept { return name_; }
   const std::string& description() const noexcept { return description_; }

@@ -10,7 +10,7 @@ namespace {
 
 // Ends the process by SIGPIPE with its default action, as a program that never ignored it
 // would have ended at its first write to the closed pipe.
-int end_by_sigpipe() {
+int EndBySigpipe() {
   std::signal(SIGPIPE, SIG_DFL);
   sigset_t pipe_only;
   sigemptyset(&pipe_only);
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     const char* const* first = argc > 0 ? argv + 1 : argv;
     const std::span<const char* const> args(first,
                                             argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
-    const int status = vorlune::cli::run_command_line(args, vorlune::cli::StandardStreams{});
-    return status == vorlune::cli::kExitBrokenPipe ? end_by_sigpipe() : status;
+    const int status = vorlune::cli::RunCommandLine(args, vorlune::cli::StandardStreams{});
+    return status == vorlune::cli::kExitBrokenPipe ? EndBySigpipe() : status;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "vorlune: %s\n", failure.what());
     return vorlune::cli::kExitFailure;

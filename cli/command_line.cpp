@@ -48,28 +48,28 @@ constexpr std::array<std::string_view, 3> kSubcommandNames = {"spell", "cheque",
 // Far beyond any memory, and small enough that the reader's buffer arithmetic cannot overflow.
 constexpr std::uint64_t kLargestMaxLineLength = std::numeric_limits<std::size_t>::max() / 4;
 
-bool is_digit(char c) {
+bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool is_letter(char c) {
+bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Negative numbers must not need "--": "-" then a digit or "." cannot be an option name.
-bool is_number_argument(std::string_view arg) {
-  return arg.size() < 2 || arg[0] != '-' || is_digit(arg[1]) || arg[1] == '.';
+bool IsNumberArgument(std::string_view arg) {
+  return arg.size() < 2 || arg[0] != '-' || IsDigit(arg[1]) || arg[1] == '.';
 }
 
 // No number is made only of letters, so such an argument is a mistyped subcommand.
-bool looks_like_a_word(std::string_view arg) {
-  return !arg.empty() && std::all_of(arg.begin(), arg.end(), is_letter);
+bool LooksLikeAWord(std::string_view arg) {
+  return !arg.empty() && std::all_of(arg.begin(), arg.end(), IsLetter);
 }
 
 // The length of the control character at word[i], or 0: C0 controls and DEL as one byte, C1
 // controls as their UTF-8 encoding (C2 80 to C2 9F). Bytes that are not valid UTF-8 are read
 // as U+FFFD later, which is printable.
-std::size_t control_character_at(std::string_view word, std::size_t i) {
+std::size_t ControlCharacterAt(std::string_view word, std::size_t i) {
   const auto byte = static_cast<unsigned char>(word[i]);
   if (byte < 0x20 || byte == 0x7F) return 1;
   if (byte == 0xC2 && i + 1 < word.size()) {
@@ -79,14 +79,14 @@ std::size_t control_character_at(std::string_view word, std::size_t i) {
   return 0;
 }
 
-bool has_control_character(std::string_view word) {
+bool HasControlCharacter(std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (control_character_at(word, i) > 0) return true;
+    if (ControlCharacterAt(word, i) > 0) return true;
   }
   return false;
 }
 
-std::size_t edit_distance(std::string_view a, std::string_view b) {
+std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -104,10 +104,10 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 
 // The argument text in quotes for a diagnostic, each control character as "?": a mistyped
 // option must not write terminal controls to standard error either.
-std::string quoted(std::string_view text) {
+std::string Quoted(std::string_view text) {
   std::string out = "'";
   for (std::size_t i = 0; i < text.size();) {
-    if (const std::size_t length = control_character_at(text, i); length > 0) {
+    if (const std::size_t length = ControlCharacterAt(text, i); length > 0) {
       out += '?';
       i += length;
     } else {
@@ -119,12 +119,12 @@ std::string quoted(std::string_view text) {
 }
 
 // "unknown subcommand 'chequ'; the subcommands are cheque, spell and help", closest first.
-std::string unknown_subcommand(std::string_view given) {
+std::string UnknownSubcommand(std::string_view given) {
   std::array<std::string_view, kSubcommandNames.size()> names = kSubcommandNames;
   std::stable_sort(names.begin(), names.end(), [given](std::string_view a, std::string_view b) {
-    return edit_distance(given, a) < edit_distance(given, b);
+    return EditDistance(given, a) < EditDistance(given, b);
   });
-  std::string out = "unknown subcommand " + quoted(given) + "; the subcommands are ";
+  std::string out = "unknown subcommand " + Quoted(given) + "; the subcommands are ";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
     out += names[i];
@@ -132,15 +132,15 @@ std::string unknown_subcommand(std::string_view given) {
   return out;
 }
 
-std::string_view subcommand_name(Subcommand subcommand) {
+std::string_view SubcommandName(Subcommand subcommand) {
   return subcommand == Subcommand::spell ? "spell" : "cheque";
 }
 
-HelpTopic help_topic_of(Subcommand subcommand) {
+HelpTopic HelpTopicOf(Subcommand subcommand) {
   return subcommand == Subcommand::spell ? HelpTopic::spell : HelpTopic::cheque;
 }
 
-const OptionSpec* find_option(std::string_view name, Subcommand subcommand) {
+const OptionSpec* FindOption(std::string_view name, Subcommand subcommand) {
   for (const OptionSpec& option : kOptions) {
     if (option.name == name) {
       const bool offered = subcommand == Subcommand::spell ? option.in_spell : option.in_cheque;
@@ -150,7 +150,7 @@ const OptionSpec* find_option(std::string_view name, Subcommand subcommand) {
   return nullptr;
 }
 
-bool parse_byte_count(std::string_view text, std::size_t& count) {
+bool ParseByteCount(std::string_view text, std::size_t& count) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value == 0 ||
@@ -162,7 +162,7 @@ bool parse_byte_count(std::string_view text, std::size_t& count) {
 }
 
 // "help", "help spell", "help cheque".
-ParseResult parse_help_subcommand(std::span<const char* const> topics) {
+ParseResult ParseHelpSubcommand(std::span<const char* const> topics) {
   ParseResult result;
   result.outcome = ParseOutcome::help;
   if (topics.empty()) return result;
@@ -174,11 +174,11 @@ ParseResult parse_help_subcommand(std::span<const char* const> topics) {
   result.outcome = ParseOutcome::usage_error;
   result.problem = topics.size() > 1
                        ? "help takes at most one subcommand"
-                       : "no help for " + quoted(topic) + "; the subcommands are spell and cheque";
+                       : "no help for " + Quoted(topic) + "; the subcommands are spell and cheque";
   return result;
 }
 
-bool asks_for_help(std::span<const char* const> args) {
+bool AsksForHelp(std::span<const char* const> args) {
   for (const char* arg : args) {
     const std::string_view text = arg;
     if (text == "--") return false;
@@ -188,18 +188,18 @@ bool asks_for_help(std::span<const char* const> args) {
 }
 
 // The first WORD option holding a control character, or null when none does.
-const char* option_with_control_character(const Invocation& invocation) {
-  if (has_control_character(invocation.letter_case)) return "--case";
-  if (has_control_character(invocation.major_word)) return "--major";
-  if (has_control_character(invocation.minor_word)) return "--minor";
+const char* OptionWithControlCharacter(const Invocation& invocation) {
+  if (HasControlCharacter(invocation.letter_case)) return "--case";
+  if (HasControlCharacter(invocation.major_word)) return "--major";
+  if (HasControlCharacter(invocation.minor_word)) return "--minor";
   return nullptr;
 }
 
 // What `option` (written `name`, with `value` when it takes one) does to the invocation:
 // --help and --version end the reading; a value the option cannot take is a usage error,
 // with its problem in `problem`.
-ParseOutcome apply_option(const OptionSpec& option, std::string_view name, std::string_view value,
-                          Invocation& invocation, std::string& problem) {
+ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::string_view value,
+                         Invocation& invocation, std::string& problem) {
   switch (option.id) {
     case OptionId::letter_case:
       invocation.letter_case = value;
@@ -220,9 +220,9 @@ ParseOutcome apply_option(const OptionSpec& option, std::string_view name, std::
       invocation.json = true;
       break;
     case OptionId::max_line_length:
-      if (!parse_byte_count(value, invocation.max_line_length)) {
-        problem = "option " + quoted(name) + " needs a whole number of bytes, 1 or more; not " +
-                  quoted(value);
+      if (!ParseByteCount(value, invocation.max_line_length)) {
+        problem = "option " + Quoted(name) + " needs a whole number of bytes, 1 or more; not " +
+                  Quoted(value);
         return ParseOutcome::usage_error;
       }
       break;
@@ -236,12 +236,12 @@ ParseOutcome apply_option(const OptionSpec& option, std::string_view name, std::
 
 // Reads the options and numbers of args[next...] into `result`, up to the first option that
 // ends the reading (help, version or a usage error).
-void parse_options(std::span<const char* const> args, std::size_t next, ParseResult& result) {
+void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResult& result) {
   Invocation& invocation = result.invocation;
   bool options_ended = false;
   for (; next < args.size() && result.outcome == ParseOutcome::run; ++next) {
     const std::string_view arg = args[next];
-    if (options_ended || is_number_argument(arg)) {
+    if (options_ended || IsNumberArgument(arg)) {
       invocation.numbers.push_back(arg);
       continue;
     }
@@ -251,11 +251,11 @@ void parse_options(std::span<const char* const> args, std::size_t next, ParseRes
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = find_option(name, invocation.subcommand);
+    const OptionSpec* option = FindOption(name, invocation.subcommand);
     result.outcome = ParseOutcome::usage_error;
     if (option == nullptr) {
-      result.problem = "unknown option " + quoted(name) + " for 'vorlune " +
-                       std::string(subcommand_name(invocation.subcommand)) + "'";
+      result.problem = "unknown option " + Quoted(name) + " for 'vorlune " +
+                       std::string(SubcommandName(invocation.subcommand)) + "'";
       return;
     }
     std::string_view value;
@@ -265,23 +265,23 @@ void parse_options(std::span<const char* const> args, std::size_t next, ParseRes
       } else if (next + 1 < args.size()) {
         value = args[++next];
       } else {
-        result.problem = "option " + quoted(name) + " needs a value";
+        result.problem = "option " + Quoted(name) + " needs a value";
         return;
       }
     } else if (equals != std::string_view::npos) {
-      result.problem = "option " + quoted(name) + " takes no value";
+      result.problem = "option " + Quoted(name) + " takes no value";
       return;
     }
-    result.outcome = apply_option(*option, name, value, invocation, result.problem);
+    result.outcome = ApplyOption(*option, name, value, invocation, result.problem);
     if (result.outcome == ParseOutcome::help)
-      result.help_topic = help_topic_of(invocation.subcommand);
+      result.help_topic = HelpTopicOf(invocation.subcommand);
   }
 }
 
 }  // namespace
 }  // namespace detail
 
-ParseResult parse_command_line(std::span<const char* const> args) {
+ParseResult ParseCommandLine(std::span<const char* const> args) {
   using namespace detail;
   ParseResult result;
   Invocation& invocation = result.invocation;
@@ -289,31 +289,30 @@ ParseResult parse_command_line(std::span<const char* const> args) {
   bool subcommand_named = false;
   if (!args.empty()) {
     const std::string_view first = args[0];
-    if (first == "help") return parse_help_subcommand(args.subspan(1));
+    if (first == "help") return ParseHelpSubcommand(args.subspan(1));
     if (first == "spell" || first == "cheque") {
       invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
       subcommand_named = true;
       next = 1;
-    } else if (looks_like_a_word(first)) {
+    } else if (LooksLikeAWord(first)) {
       result.outcome = ParseOutcome::usage_error;
-      result.problem = unknown_subcommand(first);
+      result.problem = UnknownSubcommand(first);
       return result;
     }
   }
-  if (asks_for_help(args.subspan(next))) {
+  if (AsksForHelp(args.subspan(next))) {
     result.outcome = ParseOutcome::help;
-    result.help_topic =
-        subcommand_named ? help_topic_of(invocation.subcommand) : HelpTopic::overview;
+    result.help_topic = subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::overview;
     return result;
   }
-  parse_options(args, next, result);
+  ParseOptions(args, next, result);
   if (result.outcome != ParseOutcome::run) return result;
   // JSON escapes every control character; plain output would carry them raw.
   if (!invocation.json) {
-    if (const char* option = option_with_control_character(invocation)) {
+    if (const char* option = OptionWithControlCharacter(invocation)) {
       result.outcome = ParseOutcome::usage_error;
       result.problem =
-          "option " + quoted(option) + " holds a control character, allowed only with --json";
+          "option " + Quoted(option) + " holds a control character, allowed only with --json";
     }
   }
   return result;

@@ -60,6 +60,6 @@ struct ParseResult {
 // Without --json, a WORD holding a control character (U+0000 to U+001F, U+007F to U+009F) is a
 // usage error: plain output must keep one line per input. Arguments may hold any bytes.
 // Allocates (the NUMBER list, the problem text); throws only std::bad_alloc.
-ParseResult parse_command_line(std::span<const char* const> args);
+ParseResult ParseCommandLine(std::span<const char* const> args);
 
 }  // namespace vorlune::cli

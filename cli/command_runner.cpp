@@ -28,7 +28,7 @@ namespace {
 // Large enough that a write(2) or read(2) costs little per line, small enough to stay in cache.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-void write_diagnostic(OutputChannel& errors, std::string_view what, int error_number) {
+void WriteDiagnostic(OutputChannel& errors, std::string_view what, int error_number) {
   std::string& out = errors.buffer();
   out += "vorlune: ";
   out += what;
@@ -37,14 +37,14 @@ void write_diagnostic(OutputChannel& errors, std::string_view what, int error_nu
     out += std::strerror(error_number);
   }
   out += '\n';
-  errors.flush();
+  errors.Flush();
 }
 
 // A reader that went away (`vorlune | head -1`) is no error to report: the run stops as
 // programs stop on a closed pipe. Every other failed write is reported.
-int output_failure_status(const OutputChannel& output, OutputChannel& errors) {
+int OutputFailureStatus(const OutputChannel& output, OutputChannel& errors) {
   if (output.error() == EPIPE) return kExitBrokenPipe;
-  write_diagnostic(errors, "error writing standard output", output.error());
+  WriteDiagnostic(errors, "error writing standard output", output.error());
   return kExitFailure;
 }
 
@@ -55,12 +55,12 @@ class MessageCollector {
   MessageCollector(bool json, std::string_view input_kind, OutputChannel& errors)
       : json_(json), input_kind_(input_kind), errors_(errors) {}
 
-  void begin_input(std::uint64_t number) {
+  void BeginInput(std::uint64_t number) {
     input_number_ = number;
     json_messages_.clear();
   }
 
-  void show(const MessageBox& box) {
+  void Show(const MessageBox& box) {
     if (!json_) {
       std::string& out = errors_.buffer();
       out += "vorlune: ";
@@ -68,11 +68,11 @@ class MessageCollector {
       out += ' ';
       out += std::to_string(input_number_);
       out += ": ";
-      out += render_message_line(box);
+      out += RenderMessageLine(box);
       out += '\n';
       return;
     }
-    append_json_message(json_messages_, box);
+    AppendJsonMessage(json_messages_, box);
   }
 
   const std::string& json_messages() const { return json_messages_; }
@@ -85,26 +85,26 @@ class MessageCollector {
   std::string json_messages_;
 };
 
-MessageSink sink_for(MessageCollector& collector) {
-  return [&collector](const MessageBox& box) { collector.show(box); };
+MessageSink SinkFor(MessageCollector& collector) {
+  return [&collector](const MessageBox& box) { collector.Show(box); };
 }
 
 // spell: version 2's fchange with the options turned into its arguments once.
 class SpellConverter {
  public:
   SpellConverter(const Invocation& invocation, MessageCollector& collector)
-      : speller_(sink_for(collector)),
-        letter_case_(utf8_to_utf16(invocation.letter_case)),
+      : speller_(SinkFor(collector)),
+        letter_case_(Utf8ToUtf16(invocation.letter_case)),
         use_currency_(invocation.currency ? kTrue : kFalse),
-        major_word_(utf8_to_utf16(invocation.major_word)),
-        minor_word_(utf8_to_utf16(invocation.minor_word)) {}
+        major_word_(Utf8ToUtf16(invocation.major_word)),
+        minor_word_(Utf8ToUtf16(invocation.minor_word)) {}
 
   // Version 2 may return the empty variant, which JSON shows as null.
   static constexpr bool kHasEmptyVariant = true;
 
-  Outcome convert(TextView number, ResultWords& words) const {
+  Outcome Convert(TextView number, ResultWords& words) const {
     return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_,
-                            ResultWords::receive, &words);
+                            ResultWords::Receive, &words);
   }
 
  private:
@@ -119,16 +119,15 @@ class SpellConverter {
 class ChequeConverter {
  public:
   ChequeConverter(const Invocation& invocation, MessageCollector& collector)
-      : speller_(sink_for(collector)),
+      : speller_(SinkFor(collector)),
         use_for_checks_(invocation.plain ? kFalse : kTrue),
-        currency_word_(utf8_to_utf16(invocation.major_word)) {}
+        currency_word_(Utf8ToUtf16(invocation.major_word)) {}
 
   // Version 1 always returns text: no words at all are the empty text.
   static constexpr bool kHasEmptyVariant = false;
 
-  Outcome convert(TextView number, ResultWords& words) {
-    return speller_.fChange(number, use_for_checks_, currency_word_, ResultWords::receive,
-                            &words);
+  Outcome Convert(TextView number, ResultWords& words) {
+    return speller_.fChange(number, use_for_checks_, currency_word_, ResultWords::Receive, &words);
   }
 
  private:
@@ -152,18 +151,18 @@ class ConversionLoop {
         // A person at a terminal wants each answer as soon as it is ready.
         flush_every_line_(::isatty(streams.output) == 1) {}
 
-  int run() {
+  int Run() {
     bool input_failed = false;
     if (invocation_.numbers.empty()) {
-      input_failed = !run_standard_input();
+      input_failed = !RunStandardInput();
     } else {
       for (std::string_view number : invocation_.numbers) {
-        if (!convert(number)) break;
+        if (!Convert(number)) break;
       }
     }
-    if (!flush_both()) return report_output_failure();
+    if (!FlushBoth()) return ReportOutputFailure();
     if (input_failed) {
-      write_diagnostic(errors_, "error reading standard input", read_error_);
+      WriteDiagnostic(errors_, "error reading standard input", read_error_);
       return kExitFailure;
     }
     return any_trouble_ ? kExitConversionTrouble : kExitSuccess;
@@ -171,17 +170,17 @@ class ConversionLoop {
 
  private:
   // Converts every line; false when reading failed (after the lines read before the failure).
-  bool run_standard_input() {
+  bool RunStandardInput() {
     LineReader reader(streams_.input, kBlockSize, invocation_.max_line_length,
-                      [this] { flush_both(); });
+                      [this] { FlushBoth(); });
     std::string_view line;
     for (;;) {
-      switch (reader.next(line)) {
+      switch (reader.Next(line)) {
         case LineReader::Status::line:
-          if (!convert(line)) return true;
+          if (!Convert(line)) return true;
           break;
         case LineReader::Status::too_long:
-          if (!skip_long_line()) return true;
+          if (!SkipLongLine()) return true;
           break;
         case LineReader::Status::end:
           return true;
@@ -193,33 +192,33 @@ class ConversionLoop {
   }
 
   // Converts one input and queues its output line; false once the output has failed.
-  bool convert(std::string_view input) {
-    collector_.begin_input(++input_count_);
-    decode_utf8_into(number_, input);
+  bool Convert(std::string_view input) {
+    collector_.BeginInput(++input_count_);
+    DecodeUtf8Into(number_, input);
     std::string& out = output_.buffer();
     if (invocation_.json) {
-      words_.begin_text();
+      words_.BeginText();
     } else {
-      words_.begin_line(out);
+      words_.BeginLine(out);
     }
-    const Outcome outcome = converter_.convert(number_, words_);
+    const Outcome outcome = converter_.Convert(number_, words_);
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;
 
     if (invocation_.json) {
       const TextView words = words_.text();
-      append_json_object(out, number_,
-                         Converter::kHasEmptyVariant && words_.nothing() ? nullptr : &words,
-                         collector_.json_messages(), json_status_word(outcome));
+      AppendJsonObject(out, number_,
+                       Converter::kHasEmptyVariant && words_.nothing() ? nullptr : &words,
+                       collector_.json_messages(), JsonStatusWord(outcome));
     }
     out += '\n';
-    return end_line();
+    return EndLine();
   }
 
   // A line beyond the limit is no input to convert, yet it keeps its place in the output, so
   // that output line N still answers input line N.
-  bool skip_long_line() {
+  bool SkipLongLine() {
     ++input_count_;
     any_trouble_ = true;
     std::string& errors = errors_.buffer();
@@ -233,23 +232,23 @@ class ConversionLoop {
             ? R"({"input": null, "result": null, "messages": [], "status": "too-long"})"
               "\n"
             : "\n";
-    return end_line();
+    return EndLine();
   }
 
   // Called after each output line; false once the output has failed.
-  bool end_line() {
-    if (flush_every_line_ || output_.wants_flush() || errors_.wants_flush()) flush_both();
+  bool EndLine() {
+    if (flush_every_line_ || output_.wants_flush() || errors_.wants_flush()) FlushBoth();
     return !output_.failed();
   }
 
   // Messages go first: each belongs to a result that is at or after the start of the output
   // still pending.
-  bool flush_both() {
-    errors_.flush();
-    return output_.flush();
+  bool FlushBoth() {
+    errors_.Flush();
+    return output_.Flush();
   }
 
-  int report_output_failure() { return output_failure_status(output_, errors_); }
+  int ReportOutputFailure() { return OutputFailureStatus(output_, errors_); }
 
   const Invocation& invocation_;
   const StandardStreams& streams_;
@@ -265,38 +264,38 @@ class ConversionLoop {
   int read_error_ = 0;
 };
 
-int print_and_exit(OutputChannel& output, OutputChannel& errors, std::string_view text) {
+int PrintAndExit(OutputChannel& output, OutputChannel& errors, std::string_view text) {
   output.buffer() += text;
-  if (output.flush()) return kExitSuccess;
-  return output_failure_status(output, errors);
+  if (output.Flush()) return kExitSuccess;
+  return OutputFailureStatus(output, errors);
 }
 
 }  // namespace
 }  // namespace detail
 
-int run_command_line(std::span<const char* const> args, const StandardStreams& streams) {
+int RunCommandLine(std::span<const char* const> args, const StandardStreams& streams) {
   using namespace detail;
   OutputChannel output(streams.output, kBlockSize);
   OutputChannel errors(streams.error, kBlockSize);
 
-  const ParseResult parsed = parse_command_line(args);
+  const ParseResult parsed = ParseCommandLine(args);
   switch (parsed.outcome) {
     case ParseOutcome::help:
-      return print_and_exit(output, errors, help_text(parsed.help_topic));
+      return PrintAndExit(output, errors, HelpText(parsed.help_topic));
     case ParseOutcome::version:
-      return print_and_exit(output, errors, version_text());
+      return PrintAndExit(output, errors, VersionText());
     case ParseOutcome::usage_error:
       errors.buffer() +=
           "vorlune: " + parsed.problem + "\nTry 'vorlune --help' for more information.\n";
-      errors.flush();
+      errors.Flush();
       return kExitFailure;
     case ParseOutcome::run:
       break;
   }
   if (parsed.invocation.subcommand == Subcommand::spell) {
-    return ConversionLoop<SpellConverter>(parsed.invocation, streams, output, errors).run();
+    return ConversionLoop<SpellConverter>(parsed.invocation, streams, output, errors).Run();
   }
-  return ConversionLoop<ChequeConverter>(parsed.invocation, streams, output, errors).run();
+  return ConversionLoop<ChequeConverter>(parsed.invocation, streams, output, errors).Run();
 }
 
 }  // namespace vorlune::cli

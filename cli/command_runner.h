@@ -29,6 +29,6 @@ struct StandardStreams {
 // NUMBER arguments the numbers are read from `streams.input`, streaming. A failed write ends
 // the run with a diagnostic and kExitFailure, except a closed pipe, which ends it quietly with
 // kExitBrokenPipe. Throws only std::bad_alloc.
-int run_command_line(std::span<const char* const> args, const StandardStreams& streams);
+int RunCommandLine(std::span<const char* const> args, const StandardStreams& streams);
 
 }  // namespace vorlune::cli

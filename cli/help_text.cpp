@@ -88,7 +88,7 @@ constexpr std::string_view kChequeExamples = R"(  vorlune cheque 12.5 1000000
 }  // namespace
 }  // namespace detail
 
-std::string help_text(HelpTopic topic) {
+std::string HelpText(HelpTopic topic) {
   using namespace detail;
   std::string text;
   switch (topic) {
@@ -105,7 +105,7 @@ std::string help_text(HelpTopic topic) {
   return text;
 }
 
-std::string_view version_text() noexcept {
+std::string_view VersionText() noexcept {
   return "vorlune " VORLUNE_VERSION_STRING
          "\n"
          "Copyright (C) 2026 The Vorlune authors\n"

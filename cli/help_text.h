@@ -10,9 +10,9 @@ namespace vorlune::cli {
 
 // The text of a help topic, lines of at most 80 columns, ending in a newline. Throws only
 // std::bad_alloc.
-std::string help_text(HelpTopic topic);
+std::string HelpText(HelpTopic topic);
 
 // The text --version prints: the version line, the copyright and the licence.
-std::string_view version_text() noexcept;
+std::string_view VersionText() noexcept;
 
 }  // namespace vorlune::cli

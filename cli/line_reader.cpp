@@ -18,9 +18,9 @@ LineReader::LineReader(int fd, std::size_t block_size, std::size_t max_line_leng
       capacity_(std::max<std::size_t>(block_size, 1)),
       max_capacity_(std::max(capacity_, max_line_length + 2)) {}
 
-LineReader::Status LineReader::next(std::string_view& line) {
+LineReader::Status LineReader::Next(std::string_view& line) {
   for (;;) {
-    if (skipping_) return skip_long_line();
+    if (skipping_) return SkipLongLine();
     const char* data = data_.get();
     if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
       const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
@@ -45,13 +45,13 @@ LineReader::Status LineReader::next(std::string_view& line) {
       begin_ = scan_ = end_;
       return line.size() > max_line_length_ ? Status::too_long : Status::line;
     }
-    make_room();
-    if (!fill()) error_ = errno;
+    MakeRoom();
+    if (!Fill()) error_ = errno;
   }
 }
 
 // Drops the rest of the current line block by block, so that its length costs no memory.
-LineReader::Status LineReader::skip_long_line() {
+LineReader::Status LineReader::SkipLongLine() {
   for (;;) {
     const char* data = data_.get();
     if (const void* found = std::memchr(data + begin_, '\n', end_ - begin_)) {
@@ -64,11 +64,11 @@ LineReader::Status LineReader::skip_long_line() {
       skipping_ = false;
       return Status::too_long;
     }
-    if (!fill()) error_ = errno;
+    if (!Fill()) error_ = errno;
   }
 }
 
-void LineReader::make_room() {
+void LineReader::MakeRoom() {
   if (begin_ > 0) {
     // Only the unfinished line moves, which is short unless the line is long anyway.
     std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
@@ -87,7 +87,7 @@ void LineReader::make_room() {
   }
 }
 
-bool LineReader::fill() {
+bool LineReader::Fill() {
   if (before_read_) before_read_();
   for (;;) {
     const ssize_t got = ::read(fd_, data_.get() + end_, capacity_ - end_);

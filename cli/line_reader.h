@@ -23,7 +23,7 @@ class LineReader {
   };
 
   // `block_size` is the initial buffer size and at least 1; `max_line_length` the longest
-  // line, in bytes without its ending, that next() returns. `before_read` (may be empty) runs
+  // line, in bytes without its ending, that Next() returns. `before_read` (may be empty) runs
   // before every read(2): a caller that flushes its output there never leaves a peer waiting
   // for answers while this reader waits for the peer's next line. Allocates the buffer; may
   // throw std::bad_alloc.
@@ -32,15 +32,15 @@ class LineReader {
 
   // The next line, valid until the following call. Retries after EINTR and waits out EAGAIN.
   // Throws std::bad_alloc only when the buffer for a line within the limit outgrows memory.
-  Status next(std::string_view& line);
+  Status Next(std::string_view& line);
 
   // The errno of the failed read; 0 while none failed.
   int error() const noexcept { return error_; }
 
  private:
-  Status skip_long_line();
-  void make_room();
-  bool fill();
+  Status SkipLongLine();
+  void MakeRoom();
+  bool Fill();
 
   int fd_;
   std::size_t max_line_length_;

@@ -12,7 +12,7 @@ OutputChannel::OutputChannel(int fd, std::size_t flush_threshold)
   buffer_.reserve(2 * flush_threshold);
 }
 
-bool OutputChannel::flush() noexcept {
+bool OutputChannel::Flush() noexcept {
   const char* data = buffer_.data();
   std::size_t left = error_ == 0 ? buffer_.size() : 0;
   while (left > 0) {

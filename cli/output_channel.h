@@ -25,7 +25,7 @@ class OutputChannel {
 
   // Writes all pending output, retrying after EINTR and waiting out EAGAIN. Returns false
   // when this or an earlier write failed; the pending output is dropped either way.
-  bool flush() noexcept;
+  bool Flush() noexcept;
 
   bool failed() const noexcept { return error_ != 0; }
   // The errno of the failed write; 0 while none failed.

@@ -6,14 +6,14 @@
 
 namespace vorlune::cli {
 
-bool ResultWords::receive(void* context, const TextView* pieces, std::size_t count) noexcept {
+bool ResultWords::Receive(void* context, const TextView* pieces, std::size_t count) noexcept {
   ResultWords& self = *static_cast<ResultWords*>(context);
   // No pieces at all is the empty variant; a converter hands over an empty text as one piece.
   self.nothing_ = pieces == nullptr;
   try {
     if (self.line_ != nullptr) {
       self.line_->resize(self.line_start_);
-      for (std::size_t i = 0; i < count; ++i) append_as_utf8(*self.line_, pieces[i]);
+      for (std::size_t i = 0; i < count; ++i) AppendAsUtf8(*self.line_, pieces[i]);
     } else {
       self.text_.clear();
       for (std::size_t i = 0; i < count; ++i) self.text_.append(pieces[i]);

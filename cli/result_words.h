@@ -9,19 +9,19 @@
 
 namespace vorlune::cli {
 
-// Before each conversion, begin_line() or begin_text() chooses where the words go; `receive`
+// Before each conversion, BeginLine() or BeginText() chooses where the words go; `Receive`
 // with `this` as its context takes them.
 class ResultWords {
  public:
   // The words go as UTF-8 straight onto the end of `out`, the line being written.
-  void begin_line(std::string& out) noexcept {
+  void BeginLine(std::string& out) noexcept {
     line_ = &out;
     line_start_ = out.size();
     nothing_ = false;
   }
   // The words are kept whole in text(), for a caller that must see all of them at once (the
   // JSON string is escaped as one).
-  void begin_text() noexcept {
+  void BeginText() noexcept {
     line_ = nullptr;
     text_.clear();
     nothing_ = false;
@@ -30,11 +30,11 @@ class ResultWords {
   // A ResultReceiver. A converter calls it again after a failure with the result as it then
   // stands, so each call replaces what an earlier one wrote. Returns false only when memory
   // runs out, which the converter reports.
-  static bool receive(void* context, const TextView* pieces, std::size_t count) noexcept;
+  static bool Receive(void* context, const TextView* pieces, std::size_t count) noexcept;
 
   // Whether the converter handed over no words at all (version 2's empty variant).
   bool nothing() const noexcept { return nothing_; }
-  // The words, after begin_text().
+  // The words, after BeginText().
   TextView text() const noexcept { return text_; }
 
  private:

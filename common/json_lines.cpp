@@ -4,32 +4,32 @@
 
 namespace vorlune {
 
-std::string_view json_status_word(const Outcome& outcome) noexcept {
+std::string_view JsonStatusWord(const Outcome& outcome) noexcept {
   if (outcome.message_shown) return "message";
   if (outcome.status == Status::kTooBig) return "too-big";
   return "ok";
 }
 
-void append_json_message(std::string& members, const MessageBox& box) {
+void AppendJsonMessage(std::string& members, const MessageBox& box) {
   if (!members.empty()) members += ", ";
   members += "{\"text\": ";
-  append_json_string(members, box.text);
+  AppendJsonString(members, box.text);
   members += ", \"title\": ";
-  append_json_string(members, box.title);
+  AppendJsonString(members, box.title);
   members += ", \"icon\": ";
   members += std::to_string(box.icon);
   members += '}';
 }
 
-void append_json_object(std::string& out, TextView input, const TextView* result,
-                        std::string_view message_members, std::string_view status) {
+void AppendJsonObject(std::string& out, TextView input, const TextView* result,
+                      std::string_view message_members, std::string_view status) {
   out += "{\"input\": ";
-  append_json_string(out, input);
+  AppendJsonString(out, input);
   out += ", \"result\": ";
   if (result == nullptr) {
     out += "null";
   } else {
-    append_json_string(out, *result);
+    AppendJsonString(out, *result);
   }
   out += ", \"messages\": [";
   out += message_members;

@@ -11,16 +11,16 @@
 namespace vorlune {
 
 // "ok", "message" (a box was shown) or "too-big": the object's "status" member.
-std::string_view json_status_word(const Outcome& outcome) noexcept;
+std::string_view JsonStatusWord(const Outcome& outcome) noexcept;
 
 // Appends `box` as {"text": ..., "title": ..., "icon": N} to the members of a "messages" array,
 // after ", " when `members` holds one already. Throws only std::bad_alloc.
-void append_json_message(std::string& members, const MessageBox& box);
+void AppendJsonMessage(std::string& members, const MessageBox& box);
 
 // Appends {"input": ..., "result": ..., "messages": [...], "status": ...} without a newline;
-// `result` is null for the empty variant, `message_members` what append_json_message made.
+// `result` is null for the empty variant, `message_members` what AppendJsonMessage made.
 // Throws only std::bad_alloc.
-void append_json_object(std::string& out, TextView input, const TextView* result,
-                        std::string_view message_members, std::string_view status);
+void AppendJsonObject(std::string& out, TextView input, const TextView* result,
+                      std::string_view message_members, std::string_view status);
 
 }  // namespace vorlune

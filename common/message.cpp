@@ -20,7 +20,7 @@ void AppendOneLine(std::string& out, TextView text) {
   while (i < text.size()) {
     std::size_t plain = i;
     while (plain < text.size() && !IsControl(text[plain])) ++plain;
-    append_utf8(out, text.substr(i, plain - i));
+    AppendUtf8(out, text.substr(i, plain - i));
     i = plain;
     if (i == text.size()) break;
     if (text[i] == u'\r') {
@@ -34,7 +34,7 @@ void AppendOneLine(std::string& out, TextView text) {
 }
 
 // The process-wide sink. Never destroyed, so that a report during static destruction still
-// finds it; an empty pointer stands for write_message_to_stderr.
+// finds it; an empty pointer stands for WriteMessageToStderr.
 using DefaultSink = ReceiverSwitch<std::shared_ptr<const MessageSink>>;
 
 DefaultSink& TheDefaultSink() {
@@ -44,7 +44,7 @@ DefaultSink& TheDefaultSink() {
 
 }  // namespace
 
-std::string render_message_line(const MessageBox& box) {
+std::string RenderMessageLine(const MessageBox& box) {
   std::string line = "[";
   AppendOneLine(line, box.title);
   line += "] ";
@@ -52,9 +52,9 @@ std::string render_message_line(const MessageBox& box) {
   return line;
 }
 
-void write_message_to_stderr(const MessageBox& box) noexcept {
+void WriteMessageToStderr(const MessageBox& box) noexcept {
   try {
-    std::string line = render_message_line(box);
+    std::string line = RenderMessageLine(box);
     line += '\n';
     WriteToStderr(line.data(), line.size());
   } catch (...) {
@@ -62,26 +62,26 @@ void write_message_to_stderr(const MessageBox& box) noexcept {
   }
 }
 
-void set_default_message_sink(MessageSink sink) {
+void SetDefaultMessageSink(MessageSink sink) {
   std::shared_ptr<const MessageSink> replacement;
   if (sink) replacement = std::make_shared<const MessageSink>(std::move(sink));
   // Waits for the calls of the old sink under way; the old sink is released here, unlocked.
   TheDefaultSink().Replace(std::move(replacement));
 }
 
-void show_on_default_sink(const MessageBox& box) noexcept {
+void ShowOnDefaultSink(const MessageBox& box) noexcept {
   try {
     // Called outside the switch's lock: a sink may itself show messages or replace the sink.
     if (TheDefaultSink().CallCurrent([&](const auto& sink) { (*sink)(box); })) return;
   } catch (...) {
     return;  // a failing sink does not fail the conversion
   }
-  write_message_to_stderr(box);
+  WriteMessageToStderr(box);
 }
 
 void ShowMessage(const MessageSink& sink, TextView text, TextView title, int icon) noexcept {
   const MessageBox box{text, title, icon};
-  if (!sink) return show_on_default_sink(box);
+  if (!sink) return ShowOnDefaultSink(box);
   try {
     sink(box);
   } catch (...) {

@@ -12,7 +12,7 @@ namespace {
 
 // Appends text[i, stop) narrowed to bytes: every unit in it is below 0x80. Runs of plain
 // characters are the bulk of every result, so they go in one resize and a tight loop.
-void append_ascii_run(std::string& out, TextView text, std::size_t i, std::size_t stop) {
+void AppendAsciiRun(std::string& out, TextView text, std::size_t i, std::size_t stop) {
   const std::size_t old_size = out.size();
   out.resize(old_size + (stop - i));
   char* destination = out.data() + old_size;
@@ -26,7 +26,7 @@ void append_ascii_run(std::string& out, TextView text, std::size_t i, std::size_
 constexpr std::size_t kAsciiChunk = 16;
 
 template <class From, class To>
-bool copy_chunk_if_ascii(const From* from, To* to) {
+bool CopyChunkIfAscii(const From* from, To* to) {
   using Unit = std::make_unsigned_t<From>;
   // The test runs on the chunk's 64-bit words, loaded straight from `from`: a unit is at least
   // 0x80 exactly when it has a bit set outside its low seven, the bits this mask keeps of each
@@ -50,7 +50,7 @@ bool copy_chunk_if_ascii(const From* from, To* to) {
 }
 
 template <class From, class To>
-bool copy_if_ascii(const From* from, To* to, std::size_t n) {
+bool CopyIfAscii(const From* from, To* to, std::size_t n) {
   if (n < kAsciiChunk) {
     for (std::size_t i = 0; i < n; ++i) {
       const auto unit = static_cast<std::make_unsigned_t<From>>(from[i]);
@@ -61,68 +61,68 @@ bool copy_if_ascii(const From* from, To* to, std::size_t n) {
   }
   std::size_t i = 0;
   for (; i + kAsciiChunk <= n; i += kAsciiChunk) {
-    if (!copy_chunk_if_ascii(from + i, to + i)) return false;
+    if (!CopyChunkIfAscii(from + i, to + i)) return false;
   }
   // The rest as one chunk that overlaps the last one: rewriting a few units with the same
   // values is cheaper than a loop over each.
-  return i == n || copy_chunk_if_ascii(from + n - kAsciiChunk, to + n - kAsciiChunk);
+  return i == n || CopyChunkIfAscii(from + n - kAsciiChunk, to + n - kAsciiChunk);
 }
 
-bool widen_if_ascii(const char* from, char16_t* to, std::size_t n) {
-  return copy_if_ascii(from, to, n);
+bool WidenIfAscii(const char* from, char16_t* to, std::size_t n) {
+  return CopyIfAscii(from, to, n);
 }
 
-bool narrow_if_ascii(const char16_t* from, char* to, std::size_t n) {
-  return copy_if_ascii(from, to, n);
+bool NarrowIfAscii(const char16_t* from, char* to, std::size_t n) {
+  return CopyIfAscii(from, to, n);
 }
 
-bool needs_json_escape(char16_t c) {
+bool NeedsJsonEscape(char16_t c) {
   return c < 0x20 || c == u'"' || c == u'\\';
 }
 
 // DEL and the C1 controls need no escape in JSON, but a terminal would act on them raw.
-bool is_delete_or_c1_control(char16_t c) {
+bool IsDeleteOrC1Control(char16_t c) {
   return c >= 0x7F && c <= 0x9F;
 }
 
 }  // namespace
 }  // namespace detail
 
-void decode_utf8_into(Text& out, std::string_view utf8) {
+void DecodeUtf8Into(Text& out, std::string_view utf8) {
   out.resize(utf8.size());
-  if (!detail::widen_if_ascii(utf8.data(), out.data(), utf8.size())) out = utf8_to_utf16(utf8);
+  if (!detail::WidenIfAscii(utf8.data(), out.data(), utf8.size())) out = Utf8ToUtf16(utf8);
 }
 
-void append_as_utf8(std::string& out, TextView text) {
+void AppendAsUtf8(std::string& out, TextView text) {
   const std::size_t old_size = out.size();
   out.resize(old_size + text.size());
-  if (detail::narrow_if_ascii(text.data(), out.data() + old_size, text.size())) return;
+  if (detail::NarrowIfAscii(text.data(), out.data() + old_size, text.size())) return;
   out.resize(old_size);
-  append_utf8(out, text);
+  AppendUtf8(out, text);
 }
 
-void append_json_string(std::string& out, TextView text) {
+void AppendJsonString(std::string& out, TextView text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t stop = i;
-    while (stop < text.size() && text[stop] < 0x7F && !detail::needs_json_escape(text[stop])) {
+    while (stop < text.size() && text[stop] < 0x7F && !detail::NeedsJsonEscape(text[stop])) {
       ++stop;
     }
-    detail::append_ascii_run(out, text, i, stop);
+    detail::AppendAsciiRun(out, text, i, stop);
     i = stop;
     if (i == text.size()) break;
     const char16_t c = text[i];
-    if (c >= 0x80 && !detail::is_delete_or_c1_control(c)) {
+    if (c >= 0x80 && !detail::IsDeleteOrC1Control(c)) {
       // A run of non-ASCII units needs no escape (a C1 control ends it); the shared codec
       // encodes it.
       std::size_t run_end = i;
       while (run_end < text.size() && text[run_end] >= 0x80 &&
-             !detail::is_delete_or_c1_control(text[run_end])) {
+             !detail::IsDeleteOrC1Control(text[run_end])) {
         ++run_end;
       }
-      append_utf8(out, text.substr(i, run_end - i));
+      AppendUtf8(out, text.substr(i, run_end - i));
       i = run_end;
       continue;
     }

@@ -9,19 +9,19 @@
 
 namespace vorlune {
 
-// Replaces `out` by `utf8` decoded, each ill-formed sequence as one U+FFFD (as utf8_to_utf16
+// Replaces `out` by `utf8` decoded, each ill-formed sequence as one U+FFFD (as Utf8ToUtf16
 // does). ASCII text, which is what number lines are, reuses the capacity of `out` and so does
 // not allocate once `out` is large enough. Throws only std::bad_alloc.
-void decode_utf8_into(Text& out, std::string_view utf8);
+void DecodeUtf8Into(Text& out, std::string_view utf8);
 
-// Appends `text` as UTF-8, a lone surrogate as U+FFFD (as append_utf8 does). Throws only
+// Appends `text` as UTF-8, a lone surrogate as U+FFFD (as AppendUtf8 does). Throws only
 // std::bad_alloc.
-void append_as_utf8(std::string& out, TextView text);
+void AppendAsUtf8(std::string& out, TextView text);
 
 // Appends `text` as a JSON string literal in UTF-8, quotes included: '"' and '\' escaped, the
 // control characters U+0000 to U+001F as \b \t \n \f \r or \u00XX, DEL and the C1 controls
 // U+007F to U+009F as \u00XX too (so that no control character reaches a terminal raw),
 // everything else as its UTF-8 bytes, a lone surrogate as U+FFFD. Throws only std::bad_alloc.
-void append_json_string(std::string& out, TextView text);
+void AppendJsonString(std::string& out, TextView text);
 
 }  // namespace vorlune

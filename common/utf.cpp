@@ -97,7 +97,7 @@ void EncodeUtf8(TextView utf16, char* out) noexcept {
 
 }  // namespace
 
-Text utf8_to_utf16(std::string_view utf8) {
+Text Utf8ToUtf16(std::string_view utf8) {
   // Every byte yields at most one UTF-16 unit (a 4-byte sequence yields two), so the input
   // length bounds the output.
   Text out(utf8.size(), u'\0');
@@ -125,7 +125,7 @@ Text utf8_to_utf16(std::string_view utf8) {
   return out;
 }
 
-bool is_valid_utf8(std::string_view utf8) noexcept {
+bool IsValidUtf8(std::string_view utf8) noexcept {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
@@ -137,7 +137,7 @@ bool is_valid_utf8(std::string_view utf8) noexcept {
   return true;
 }
 
-bool is_valid_utf16(TextView utf16) noexcept {
+bool IsValidUtf16(TextView utf16) noexcept {
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     const char16_t c = utf16[i];
     if (c < 0xD800 || c > 0xDFFF) continue;
@@ -149,13 +149,13 @@ bool is_valid_utf16(TextView utf16) noexcept {
   return true;
 }
 
-std::string utf16_to_utf8(TextView utf16) {
+std::string Utf16ToUtf8(TextView utf16) {
   std::string out;
-  append_utf8(out, utf16);
+  AppendUtf8(out, utf16);
   return out;
 }
 
-void append_utf8(std::string& out, TextView utf16) {
+void AppendUtf8(std::string& out, TextView utf16) {
   std::size_t old_size = out.size();
   out.resize(old_size + Utf8Length(utf16));
   EncodeUtf8(utf16, out.data() + old_size);

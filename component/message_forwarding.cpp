@@ -9,7 +9,7 @@ void Forward(const MessageBox& box) {
   const VorMessage message{box.text.data(), static_cast<UINT>(box.text.size()), box.title.data(),
                            static_cast<UINT>(box.title.size()), box.icon};
   // The platform calls the host's sink itself, so that replacing the sink waits for this call.
-  if (VorShowMessage(&message) == S_FALSE) write_message_to_stderr(box);
+  if (VorShowMessage(&message) == S_FALSE) WriteMessageToStderr(box);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::wstring Terminated(TextView text) {
 }
 
 void LogMessage(const MessageBox& box) {
-  const Text line = utf8_to_utf16(render_message_line(box));
+  const Text line = Utf8ToUtf16(RenderMessageLine(box));
   const std::wstring terminated = Terminated(line) + L"\n";
   OutputDebugStringW(terminated.c_str());
 

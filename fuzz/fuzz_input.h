@@ -103,14 +103,14 @@ struct RecordedBox {
 // A message sink that keeps every box it is shown, for the checks that follow a call.
 class BoxRecorder {
  public:
-  MessageSink sink() {
+  MessageSink Sink() {
     return [this](const MessageBox& box) {
       boxes_.push_back(RecordedBox{Text(box.text), Text(box.title), box.icon});
     };
   }
   const std::vector<RecordedBox>& boxes() const noexcept { return boxes_; }
-  // The boxes shown since the last call of take().
-  std::vector<RecordedBox> take() {
+  // The boxes shown since the last call of Take().
+  std::vector<RecordedBox> Take() {
     std::vector<RecordedBox> out;
     out.swap(boxes_);
     return out;

@@ -346,18 +346,18 @@ Outcome Expected(int version, const std::vector<VARIANT>& declared) {
   vorlune::fuzz::BoxRecorder recorder;
   Outcome expected{S_OK, VT_BSTR, {}, 0xFFFFFFFF, {}};
   if (version == 2) {
-    const vorlune::v2::Tallyspeak speller(recorder.sink());
+    const vorlune::v2::Tallyspeak speller(recorder.Sink());
     const vorlune::Variant result = speller.fchange(
         TextArgument(declared, 0), TextArgument(declared, 1), FlagArgument(declared, 2),
         TextArgument(declared, 3), TextArgument(declared, 4));
     if (result.is_empty()) expected.type = VT_EMPTY;
     expected.text = Text(result.text());
   } else {
-    vorlune::v1::Tallyspeak speller(recorder.sink());
+    vorlune::v1::Tallyspeak speller(recorder.Sink());
     expected.text = speller.fChange(TextArgument(declared, 0), FlagArgument(declared, 1),
                                     TextArgument(declared, 2));
   }
-  expected.boxes = recorder.take();
+  expected.boxes = recorder.Take();
   return expected;
 }
 

@@ -41,7 +41,7 @@ std::int32_t CheckBox(const RecordedBox& box) {
   const std::size_t label = box.text.rfind(kErrorNumberIs);
   FUZZ_CHECK(label != Text::npos);
   const std::string digits =
-      vorlune::utf16_to_utf8(TextView(box.text).substr(label + kErrorNumberIs.size()));
+      vorlune::Utf16ToUtf8(TextView(box.text).substr(label + kErrorNumberIs.size()));
   std::int32_t number = 0;
   const std::from_chars_result read =
       std::from_chars(digits.data(), digits.data() + digits.size(), number);
@@ -141,9 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text sCurrency = vorlune::fuzz::DecodeFuzzText(fields[2]);
 
   vorlune::fuzz::BoxRecorder recorder;
-  Tallyspeak speaker(recorder.sink());
+  Tallyspeak speaker(recorder.Sink());
   const Text result = speaker.fChange(sNumber, bUseForChecks, sCurrency);
-  const std::vector<RecordedBox> boxes = recorder.take();
+  const std::vector<RecordedBox> boxes = recorder.Take();
 
   FUZZ_CHECK(boxes.size() <= 1);
   std::optional<std::int32_t> error;
@@ -158,17 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A second call on the same object, and a call on a new one, give the same.
   FUZZ_CHECK(speaker.fChange(sNumber, bUseForChecks, sCurrency) == result);
-  FUZZ_CHECK(recorder.take() == boxes);
+  FUZZ_CHECK(recorder.Take() == boxes);
   vorlune::fuzz::BoxRecorder fresh_recorder;
-  Tallyspeak fresh(fresh_recorder.sink());
+  Tallyspeak fresh(fresh_recorder.Sink());
   FUZZ_CHECK(fresh.fChange(sNumber, bUseForChecks, sCurrency) == result);
-  FUZZ_CHECK(fresh_recorder.take() == boxes);
+  FUZZ_CHECK(fresh_recorder.Take() == boxes);
 
   // Only exactly -1 selects the cheque form.
   const Text plain = fresh.fChange(sNumber, vorlune::kFalse, sCurrency);
   const Text cheque = fresh.fChange(sNumber, vorlune::kTrue, sCurrency);
   FUZZ_CHECK(result == (bUseForChecks == vorlune::kTrue ? cheque : plain));
-  fresh_recorder.take();
+  fresh_recorder.Take();
 
   const std::optional<Expectation> expected = Expect(sNumber);
   if (expected) {
@@ -176,10 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!error && !sNumber.empty()) CheckForms(*expected, plain, cheque, sCurrency);
   }
 
-  if (vorlune::is_valid_utf8(fields[0]) && vorlune::is_valid_utf8(fields[2])) {
+  if (vorlune::IsValidUtf8(fields[0]) && vorlune::IsValidUtf8(fields[2])) {
     FUZZ_CHECK(speaker.fChange(fields[0], bUseForChecks, fields[2]) ==
-               vorlune::utf16_to_utf8(result));
-    FUZZ_CHECK(recorder.take() == boxes);
+               vorlune::Utf16ToUtf8(result));
+    FUZZ_CHECK(recorder.Take() == boxes);
   }
   return 0;
 }

@@ -39,7 +39,7 @@ RecordedBox InvalidNumberBox() {
 RecordedBox GeneralBox(std::u16string_view procedure, std::int32_t number) {
   const std::string digits = std::to_string(number);
   Text text = u"An unknown error occured in Function " + Text(procedure) +
-              u".\r\rThe error number is: " + vorlune::utf8_to_utf16(digits) + u"\rDescription: " +
+              u".\r\rThe error number is: " + vorlune::Utf8ToUtf16(digits) + u"\rDescription: " +
               Text(vorlune::ErrorDescription(number));
   return {text, procedure == u"fchange" ? u"Unknown Error." : u"Unknown Error",
           vorlune::kIconCritical};
@@ -146,16 +146,16 @@ struct Call {
 
 class Caller {
  public:
-  Caller() : speaker_(recorder_.sink()) {}
+  Caller() : speaker_(recorder_.Sink()) {}
   Call operator()(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
                   TextView strCurrencyUnit) {
     Call call;
     call.result = speaker_.fchange(sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit);
-    call.boxes = recorder_.take();
+    call.boxes = recorder_.Take();
     return call;
   }
   const Tallyspeak& speaker() const { return speaker_; }
-  std::vector<RecordedBox> take() { return recorder_.take(); }
+  std::vector<RecordedBox> Take() { return recorder_.Take(); }
 
  private:
   vorlune::fuzz::BoxRecorder recorder_;
@@ -229,13 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   strCurrencyUnit);
   }
 
-  if (vorlune::is_valid_utf8(fields[0]) && vorlune::is_valid_utf8(fields[1]) &&
-      vorlune::is_valid_utf8(fields[3]) && vorlune::is_valid_utf8(fields[4])) {
+  if (vorlune::IsValidUtf8(fields[0]) && vorlune::IsValidUtf8(fields[1]) &&
+      vorlune::IsValidUtf8(fields[3]) && vorlune::IsValidUtf8(fields[4])) {
     const std::optional<std::string> utf8 =
         caller.speaker().fchange(fields[0], fields[1], bUseCurrency, fields[3], fields[4]);
     FUZZ_CHECK(utf8.has_value() == !call.result.is_empty());
-    if (utf8) FUZZ_CHECK(*utf8 == vorlune::utf16_to_utf8(call.result.text()));
-    FUZZ_CHECK(caller.take() == call.boxes);
+    if (utf8) FUZZ_CHECK(*utf8 == vorlune::Utf16ToUtf8(call.result.text()));
+    FUZZ_CHECK(caller.Take() == call.boxes);
   }
   return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vorlune::Text minor = vorlune::fuzz::DecodeFuzzText(fields[4]);
 
   vorlune::fuzz::BoxRecorder value_boxes;
-  const vorlune::v2::Tallyspeak speller(value_boxes.sink());
+  const vorlune::v2::Tallyspeak speller(value_boxes.Sink());
   vorlune::Outcome value_outcome;
   const vorlune::Variant by_value =
       speller.fchange(number, letter_case, bUseCurrency, major, minor, &value_outcome);
@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorlune::fuzz::BoxRecorder procedure_boxes;
   vorlune::Outcome procedure_outcome;
   const vorlune::Variant by_procedures = vorlune::v2::detail::FchangeByProcedures(
-      procedure_boxes.sink(), number, letter_case, bUseCurrency, major, minor,
-      &procedure_outcome);
+      procedure_boxes.Sink(), number, letter_case, bUseCurrency, major, minor, &procedure_outcome);
 
   FUZZ_CHECK(by_value == by_procedures);
   FUZZ_CHECK(value_boxes.boxes() == procedure_boxes.boxes());

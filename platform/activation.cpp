@@ -46,8 +46,8 @@ std::list<LoadedServer> loaded_servers;
 // Strict UTF-16 to UTF-8; nullopt for a lone surrogate.
 std::optional<std::string> ToUtf8(const OLECHAR* text) {
   const TextView view(text);
-  if (!is_valid_utf16(view)) return std::nullopt;
-  return utf16_to_utf8(view);
+  if (!IsValidUtf16(view)) return std::nullopt;
+  return Utf16ToUtf8(view);
 }
 
 // The value `name` of key `key`: from the user's registry, else from the system's.

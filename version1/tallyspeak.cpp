@@ -193,8 +193,7 @@ Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurr
 
 std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,
                                 std::string_view sCurrency, Outcome* outcome) {
-  return utf16_to_utf8(
-      fChange(utf8_to_utf16(sNumber), bUseForChecks, utf8_to_utf16(sCurrency), outcome));
+  return Utf16ToUtf8(fChange(Utf8ToUtf16(sNumber), bUseForChecks, Utf8ToUtf16(sCurrency), outcome));
 }
 
 }  // namespace vorlune::v1

@@ -462,14 +462,14 @@ std::optional<std::string> Tallyspeak::fchange(std::string_view sStrNum, std::st
                                                Flag bUseCurrency, std::string_view strCurrencyType,
                                                std::string_view strCurrencyUnit,
                                                Outcome* outcome) const {
-  const Text number = utf8_to_utf16(sStrNum);
-  const Text letter_case = utf8_to_utf16(sCase);
-  const Text currency_type = utf8_to_utf16(strCurrencyType);
-  const Text currency_unit = utf8_to_utf16(strCurrencyUnit);
+  const Text number = Utf8ToUtf16(sStrNum);
+  const Text letter_case = Utf8ToUtf16(sCase);
+  const Text currency_type = Utf8ToUtf16(strCurrencyType);
+  const Text currency_unit = Utf8ToUtf16(strCurrencyUnit);
   const Variant result = fchange(TextView(number), TextView(letter_case), bUseCurrency,
                                  TextView(currency_type), TextView(currency_unit), outcome);
   if (result.is_empty()) return std::nullopt;
-  return utf16_to_utf8(result.text());
+  return Utf16ToUtf8(result.text());
 }
 
 }  // namespace vorlune::v2

@@ -22,24 +22,24 @@ struct OwnedBatch : vorlune_batch {
   bool lost_message = false;  // a box could not be kept: the batch reports out of memory
 
   // A converter swallows what its sink throws, so the failure is kept for the call to report.
-  void keep_message(const MessageBox& box) noexcept {
+  void KeepMessage(const MessageBox& box) noexcept {
     try {
-      copy_message(box);
+      CopyMessage(box);
     } catch (...) {
       lost_message = true;
     }
   }
 
-  void copy_message(const MessageBox& box) {
+  void CopyMessage(const MessageBox& box) {
     std::string& text = message_texts.emplace_back();
-    append_utf8(text, box.text);
+    AppendUtf8(text, box.text);
     std::string& title = message_texts.emplace_back();
-    append_utf8(title, box.title);
+    AppendUtf8(title, box.title);
     all_messages.push_back({text.c_str(), text.size(), title.c_str(), title.size(), box.icon});
   }
 
   // Points the caller's view at the storage, once nothing will be added.
-  void publish() noexcept {
+  void Publish() noexcept {
     words = all_words.c_str();
     words_size = all_words.size();
     entries = all_entries.data();
@@ -50,35 +50,35 @@ struct OwnedBatch : vorlune_batch {
 };
 
 template <class Options>
-vorlune_code convert_all(const Options& options, const char* numbers, const size_t* ends,
-                         size_t count, vorlune_batch** batch) {
+vorlune_code ConvertAll(const Options& options, const char* numbers, const size_t* ends,
+                        size_t count, vorlune_batch** batch) {
   auto owned = std::make_unique<OwnedBatch>();
   owned->all_entries.reserve(count);
-  const MessageSink sink = [&owned](const MessageBox& box) { owned->keep_message(box); };
+  const MessageSink sink = [&owned](const MessageBox& box) { owned->KeepMessage(box); };
   Text number;
   Text words;
   std::size_t start = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (ends[i] < start) return VORLUNE_INVALID_ARGUMENT;
-    decode_utf8_into(number, std::string_view(numbers + start, ends[i] - start));
+    DecodeUtf8Into(number, std::string_view(numbers + start, ends[i] - start));
     start = ends[i];
     const std::size_t first_message = owned->all_messages.size();
-    const Outcome outcome = convert(options, number, words, sink);
+    const Outcome outcome = Convert(options, number, words, sink);
     const std::size_t words_start = owned->all_words.size();
-    append_as_utf8(owned->all_words, words);
+    AppendAsUtf8(owned->all_words, words);
     owned->all_entries.push_back({words_start, owned->all_words.size() - words_start,
-                                  c_status(outcome.status), first_message,
+                                  CStatus(outcome.status), first_message,
                                   owned->all_messages.size() - first_message});
   }
   if (owned->lost_message) return VORLUNE_OUT_OF_MEMORY;
-  owned->publish();
+  owned->Publish();
   *batch = owned.release();
   return VORLUNE_OK;
 }
 
 // Checks what every batch call takes; the text arguments are checked by the caller.
-bool is_valid_batch(const char* numbers, const size_t* ends, size_t count,
-                    vorlune_batch** batch) noexcept {
+bool IsValidBatch(const char* numbers, const size_t* ends, size_t count,
+                  vorlune_batch** batch) noexcept {
   if (batch == nullptr) return false;
   *batch = nullptr;
   if (count == 0) return true;
@@ -95,12 +95,11 @@ vorlune_code vorlune_spell_batch(const char* numbers, const size_t* ends, size_t
                                  int16_t use_currency, const char* major, size_t major_size,
                                  const char* minor, size_t minor_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!is_valid_batch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
-  return guarded([&] {
-    const auto options = read_spell_options(letter_case, letter_case_size, use_currency, major,
-                                            major_size, minor, minor_size);
-    return options ? convert_all(*options, numbers, ends, count, batch)
-                   : VORLUNE_INVALID_ARGUMENT;
+  if (!IsValidBatch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
+  return Guarded([&] {
+    const auto options = ReadSpellOptions(letter_case, letter_case_size, use_currency, major,
+                                          major_size, minor, minor_size);
+    return options ? ConvertAll(*options, numbers, ends, count, batch) : VORLUNE_INVALID_ARGUMENT;
   });
 }
 
@@ -108,11 +107,10 @@ vorlune_code vorlune_cheque_batch(const char* numbers, const size_t* ends, size_
                                   int16_t use_for_checks, const char* currency,
                                   size_t currency_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!is_valid_batch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
-  return guarded([&] {
-    const auto options = read_cheque_options(use_for_checks, currency, currency_size);
-    return options ? convert_all(*options, numbers, ends, count, batch)
-                   : VORLUNE_INVALID_ARGUMENT;
+  if (!IsValidBatch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
+  return Guarded([&] {
+    const auto options = ReadChequeOptions(use_for_checks, currency, currency_size);
+    return options ? ConvertAll(*options, numbers, ends, count, batch) : VORLUNE_INVALID_ARGUMENT;
   });
 }
 

@@ -10,17 +10,17 @@
 namespace vorlune::c_api {
 
 // A text argument as (pointer, length); false when the pointer is NULL with a nonzero length.
-inline bool is_valid_text(const char* data, std::size_t size) noexcept {
+inline bool IsValidText(const char* data, std::size_t size) noexcept {
   return data != nullptr || size == 0;
 }
 
-inline std::string_view text_argument(const char* data, std::size_t size) noexcept {
+inline std::string_view TextArgument(const char* data, std::size_t size) noexcept {
   return data == nullptr ? std::string_view() : std::string_view(data, size);
 }
 
 // Runs `body` (returning a vorlune_code) so that no exception leaves the library.
 template <class Body>
-vorlune_code guarded(Body&& body) noexcept {
+vorlune_code Guarded(Body&& body) noexcept {
   try {
     return body();
   } catch (const std::bad_alloc&) {

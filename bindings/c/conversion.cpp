@@ -11,7 +11,7 @@ namespace vorlune::c_api {
 
 // A converter may call it again with the result as it then stands, so each call replaces what
 // an earlier one left.
-bool keep_words(void* context, const TextView* pieces, std::size_t count) noexcept {
+bool KeepWords(void* context, const TextView* pieces, std::size_t count) noexcept {
   Text& words = *static_cast<Text*>(context);
   words.clear();
   try {
@@ -23,33 +23,33 @@ bool keep_words(void* context, const TextView* pieces, std::size_t count) noexce
   return true;
 }
 
-std::optional<SpellOptions> read_spell_options(const char* letter_case,
-                                               std::size_t letter_case_size, Flag use_currency,
-                                               const char* major, std::size_t major_size,
-                                               const char* minor, std::size_t minor_size) {
-  if (!is_valid_text(letter_case, letter_case_size) || !is_valid_text(major, major_size) ||
-      !is_valid_text(minor, minor_size)) {
+std::optional<SpellOptions> ReadSpellOptions(const char* letter_case, std::size_t letter_case_size,
+                                             Flag use_currency, const char* major,
+                                             std::size_t major_size, const char* minor,
+                                             std::size_t minor_size) {
+  if (!IsValidText(letter_case, letter_case_size) || !IsValidText(major, major_size) ||
+      !IsValidText(minor, minor_size)) {
     return std::nullopt;
   }
-  return SpellOptions{utf8_to_utf16(text_argument(letter_case, letter_case_size)), use_currency,
-                      utf8_to_utf16(text_argument(major, major_size)),
-                      utf8_to_utf16(text_argument(minor, minor_size))};
+  return SpellOptions{Utf8ToUtf16(TextArgument(letter_case, letter_case_size)), use_currency,
+                      Utf8ToUtf16(TextArgument(major, major_size)),
+                      Utf8ToUtf16(TextArgument(minor, minor_size))};
 }
 
-std::optional<ChequeOptions> read_cheque_options(Flag use_for_checks, const char* currency,
-                                                 std::size_t currency_size) {
-  if (!is_valid_text(currency, currency_size)) return std::nullopt;
-  return ChequeOptions{use_for_checks, utf8_to_utf16(text_argument(currency, currency_size))};
+std::optional<ChequeOptions> ReadChequeOptions(Flag use_for_checks, const char* currency,
+                                               std::size_t currency_size) {
+  if (!IsValidText(currency, currency_size)) return std::nullopt;
+  return ChequeOptions{use_for_checks, Utf8ToUtf16(TextArgument(currency, currency_size))};
 }
 
-Outcome convert(const SpellOptions& options, TextView number, ResultReceiver receive,
-                void* context, const MessageSink& sink) {
+Outcome Convert(const SpellOptions& options, TextView number, ResultReceiver receive, void* context,
+                const MessageSink& sink) {
   const v2::Tallyspeak speller(sink);
   return speller.fchange(number, options.letter_case, options.use_currency,
                          options.major_word, options.minor_word, receive, context);
 }
 
-Outcome convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
+Outcome Convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
                 void* context, const MessageSink& sink) {
   v1::Tallyspeak speller(sink);
   return speller.fChange(number, options.use_for_checks, options.currency_word, receive,

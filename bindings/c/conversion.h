@@ -28,34 +28,33 @@ struct ChequeOptions {
 // Reads the options of a C call, UTF-8 texts as (pointer, length) with ill-formed sequences as
 // U+FFFD; nullopt when a text is a NULL pointer with a nonzero length. Throw only
 // std::bad_alloc.
-std::optional<SpellOptions> read_spell_options(const char* letter_case,
-                                               std::size_t letter_case_size, Flag use_currency,
-                                               const char* major, std::size_t major_size,
-                                               const char* minor, std::size_t minor_size);
-std::optional<ChequeOptions> read_cheque_options(Flag use_for_checks, const char* currency,
-                                                 std::size_t currency_size);
+std::optional<SpellOptions> ReadSpellOptions(const char* letter_case, std::size_t letter_case_size,
+                                             Flag use_currency, const char* major,
+                                             std::size_t major_size, const char* minor,
+                                             std::size_t minor_size);
+std::optional<ChequeOptions> ReadChequeOptions(Flag use_for_checks, const char* currency,
+                                               std::size_t currency_size);
 
 // Converts `number`, handing its words to `receive` (see vorlune::ResultReceiver) and showing
 // its boxes on `sink`. Throw only std::bad_alloc.
-Outcome convert(const SpellOptions& options, TextView number, ResultReceiver receive,
-                void* context, const MessageSink& sink);
-Outcome convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
+Outcome Convert(const SpellOptions& options, TextView number, ResultReceiver receive, void* context,
+                const MessageSink& sink);
+Outcome Convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
                 void* context, const MessageSink& sink);
 
 // A receiver that keeps the words in the Text `context` points to (replacing what it held).
-bool keep_words(void* context, const TextView* pieces, std::size_t count) noexcept;
+bool KeepWords(void* context, const TextView* pieces, std::size_t count) noexcept;
 
 // The same as convert, leaving the words in `words` (empty for the empty variant).
 template <class Options>
-Outcome convert(const Options& options, TextView number, Text& words,
-                const MessageSink& sink) {
-  const Outcome outcome = convert(options, number, keep_words, &words, sink);
+Outcome Convert(const Options& options, TextView number, Text& words, const MessageSink& sink) {
+  const Outcome outcome = Convert(options, number, KeepWords, &words, sink);
   if (outcome.status == Status::kEmpty) words.clear();
   return outcome;
 }
 
 // The C form of a status.
-constexpr vorlune_status c_status(Status status) noexcept {
+constexpr vorlune_status CStatus(Status status) noexcept {
   if (status == Status::kEmpty) return VORLUNE_STATUS_EMPTY;
   if (status == Status::kTooBig) return VORLUNE_STATUS_TOO_BIG;
   return VORLUNE_STATUS_TEXT;

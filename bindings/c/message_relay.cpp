@@ -20,8 +20,8 @@ struct vorlune_messages {
 
 namespace vorlune::c_api {
 
-MessageSink MessageRelay::sink() noexcept {
-  return [this](const MessageBox& box) { show(box); };
+MessageSink MessageRelay::Sink() noexcept {
+  return [this](const MessageBox& box) { Show(box); };
 }
 
 bool MessageRelay::lost_any() const noexcept {
@@ -31,28 +31,28 @@ bool MessageRelay::lost_any() const noexcept {
 }
 
 // A converter swallows what its sink throws, so the failure is kept here for the call to report.
-void MessageRelay::show(const MessageBox& box) noexcept {
+void MessageRelay::Show(const MessageBox& box) noexcept {
   try {
-    pass_on(box);
+    PassOn(box);
   } catch (...) {
     failed_ = true;
   }
 }
 
-void MessageRelay::pass_on(const MessageBox& box) {
+void MessageRelay::PassOn(const MessageBox& box) {
   if (!lost_known_ && on_message_ == vorlune_messages_collect && context_ != nullptr) {
     lost_before_ = static_cast<const vorlune_messages*>(context_)->lost;
     lost_known_ = true;
   }
   ++count_;
   if (keep_json_) {
-    append_json_message(json_, box);
+    AppendJsonMessage(json_, box);
   }
   if (on_message_ == nullptr) return;
   text_.clear();
   title_.clear();
-  append_utf8(text_, box.text);
-  append_utf8(title_, box.title);
+  AppendUtf8(text_, box.text);
+  AppendUtf8(title_, box.title);
   const vorlune_message message{text_.c_str(), text_.size(), title_.c_str(), title_.size(),
                                 box.icon};
   on_message_(context_, &message);

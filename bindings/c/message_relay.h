@@ -17,7 +17,7 @@ class MessageRelay {
       : on_message_(on_message), context_(context), keep_json_(keep_json) {}
 
   // A sink for a converter: it refers to this relay, which must outlive the converter.
-  MessageSink sink() noexcept;
+  MessageSink Sink() noexcept;
 
   std::size_t count() const noexcept { return count_; }
   // The boxes as JSON array members, ", "-separated, without the brackets.
@@ -27,8 +27,8 @@ class MessageRelay {
   bool lost_any() const noexcept;
 
  private:
-  void show(const MessageBox& box) noexcept;
-  void pass_on(const MessageBox& box);
+  void Show(const MessageBox& box) noexcept;
+  void PassOn(const MessageBox& box);
 
   vorlune_message_fn on_message_;
   void* context_;

@@ -16,17 +16,17 @@ constexpr std::size_t kShortNumber = 64;
 class NumberText {
  public:
   explicit NumberText(std::string_view utf8) {
-    if (utf8.size() <= kShortNumber && widen_ascii(utf8)) {
+    if (utf8.size() <= kShortNumber && WidenAscii(utf8)) {
       view_ = TextView(short_.data(), utf8.size());
     } else {
-      decode_utf8_into(long_, utf8);
+      DecodeUtf8Into(long_, utf8);
       view_ = long_;
     }
   }
   TextView view() const noexcept { return view_; }
 
  private:
-  bool widen_ascii(std::string_view utf8) noexcept {
+  bool WidenAscii(std::string_view utf8) noexcept {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
       const auto byte = static_cast<unsigned char>(utf8[i]);
       if (byte >= 0x80) return false;

@@ -12,36 +12,36 @@ namespace {
 
 // Converts one number with prepared options and delivers its words or its JSON object.
 template <class Options>
-vorlune_code convert_with_options(const Options& options, std::string_view number, bool as_json,
-                         vorlune_message_fn on_message, void* context, vorlune_output& output) {
+vorlune_code ConvertWithOptions(const Options& options, std::string_view number, bool as_json,
+                                vorlune_message_fn on_message, void* context,
+                                vorlune_output& output) {
   const NumberText number_text(number);
   MessageRelay relay(on_message, context, as_json);
   if (!as_json) {
     DirectWords words(output);
     const Outcome outcome =
-        convert(options, number_text.view(), DirectWords::receive, &words, relay.sink());
-    output.status = c_status(outcome.status);
+        Convert(options, number_text.view(), DirectWords::Receive, &words, relay.Sink());
+    output.status = CStatus(outcome.status);
     output.message_count = relay.count();
     if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
-    return words.finish(outcome.status == Status::kEmpty);
+    return words.Finish(outcome.status == Status::kEmpty);
   }
   Text words;
-  const Outcome outcome = convert(options, number_text.view(), words, relay.sink());
-  output.status = c_status(outcome.status);
+  const Outcome outcome = Convert(options, number_text.view(), words, relay.Sink());
+  output.status = CStatus(outcome.status);
   output.message_count = relay.count();
   if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
   std::string bytes;
   const TextView held = words;
-  append_json_object(bytes, number_text.view(),
-                     outcome.status == Status::kEmpty ? nullptr : &held, relay.json_members(),
-                     json_status_word(outcome));
-  return deliver(bytes, output);
+  AppendJsonObject(bytes, number_text.view(), outcome.status == Status::kEmpty ? nullptr : &held,
+                   relay.json_members(), JsonStatusWord(outcome));
+  return Deliver(bytes, output);
 }
 
 }  // namespace
 
 // Resets what the call reports, so that an early return leaves no stale words.
-bool begin_output(vorlune_output* output) noexcept {
+bool BeginOutput(vorlune_output* output) noexcept {
   if (output == nullptr) return false;
   output->words = nullptr;
   output->size = 0;
@@ -50,14 +50,14 @@ bool begin_output(vorlune_output* output) noexcept {
   return true;
 }
 
-vorlune_code convert_one(const SpellOptions& options, std::string_view number, bool as_json,
-                         vorlune_message_fn on_message, void* context, vorlune_output& output) {
-  return convert_with_options(options, number, as_json, on_message, context, output);
+vorlune_code ConvertOne(const SpellOptions& options, std::string_view number, bool as_json,
+                        vorlune_message_fn on_message, void* context, vorlune_output& output) {
+  return ConvertWithOptions(options, number, as_json, on_message, context, output);
 }
 
-vorlune_code convert_one(const ChequeOptions& options, std::string_view number, bool as_json,
-                         vorlune_message_fn on_message, void* context, vorlune_output& output) {
-  return convert_with_options(options, number, as_json, on_message, context, output);
+vorlune_code ConvertOne(const ChequeOptions& options, std::string_view number, bool as_json,
+                        vorlune_message_fn on_message, void* context, vorlune_output& output) {
+  return ConvertWithOptions(options, number, as_json, on_message, context, output);
 }
 
 }  // namespace vorlune::c_api

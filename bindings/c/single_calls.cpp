@@ -9,35 +9,33 @@
 namespace vorlune::c_api {
 namespace {
 
-vorlune_code spell(const char* number, size_t number_size, const char* letter_case,
+vorlune_code Spell(const char* number, size_t number_size, const char* letter_case,
                    size_t letter_case_size, int16_t use_currency, const char* major,
                    size_t major_size, const char* minor, size_t minor_size, bool as_json,
-                   vorlune_message_fn on_message, void* context,
-                   vorlune_output* output) noexcept {
-  if (!begin_output(output) || !is_valid_text(number, number_size)) {
+                   vorlune_message_fn on_message, void* context, vorlune_output* output) noexcept {
+  if (!BeginOutput(output) || !IsValidText(number, number_size)) {
     return VORLUNE_INVALID_ARGUMENT;
   }
-  return guarded([&] {
-    const auto options = read_spell_options(letter_case, letter_case_size, use_currency, major,
-                                            major_size, minor, minor_size);
+  return Guarded([&] {
+    const auto options = ReadSpellOptions(letter_case, letter_case_size, use_currency, major,
+                                          major_size, minor, minor_size);
     if (!options) return VORLUNE_INVALID_ARGUMENT;
-    return convert_one(*options, text_argument(number, number_size), as_json, on_message,
-                       context, *output);
+    return ConvertOne(*options, TextArgument(number, number_size), as_json, on_message, context,
+                      *output);
   });
 }
 
-vorlune_code cheque(const char* number, size_t number_size, int16_t use_for_checks,
+vorlune_code Cheque(const char* number, size_t number_size, int16_t use_for_checks,
                     const char* currency, size_t currency_size, bool as_json,
-                    vorlune_message_fn on_message, void* context,
-                    vorlune_output* output) noexcept {
-  if (!begin_output(output) || !is_valid_text(number, number_size)) {
+                    vorlune_message_fn on_message, void* context, vorlune_output* output) noexcept {
+  if (!BeginOutput(output) || !IsValidText(number, number_size)) {
     return VORLUNE_INVALID_ARGUMENT;
   }
-  return guarded([&] {
-    const auto options = read_cheque_options(use_for_checks, currency, currency_size);
+  return Guarded([&] {
+    const auto options = ReadChequeOptions(use_for_checks, currency, currency_size);
     if (!options) return VORLUNE_INVALID_ARGUMENT;
-    return convert_one(*options, text_argument(number, number_size), as_json, on_message,
-                       context, *output);
+    return ConvertOne(*options, TextArgument(number, number_size), as_json, on_message, context,
+                      *output);
   });
 }
 
@@ -51,7 +49,7 @@ vorlune_code vorlune_spell(const char* number, size_t number_size, const char* l
                            size_t major_size, const char* minor, size_t minor_size,
                            vorlune_message_fn on_message, void* context,
                            vorlune_output* output) {
-  return vorlune::c_api::spell(number, number_size, letter_case, letter_case_size, use_currency,
+  return vorlune::c_api::Spell(number, number_size, letter_case, letter_case_size, use_currency,
                                major, major_size, minor, minor_size, false, on_message, context,
                                output);
 }
@@ -61,7 +59,7 @@ vorlune_code vorlune_spell_json(const char* number, size_t number_size, const ch
                                 const char* major, size_t major_size, const char* minor,
                                 size_t minor_size, vorlune_message_fn on_message,
                                 void* context, vorlune_output* output) {
-  return vorlune::c_api::spell(number, number_size, letter_case, letter_case_size, use_currency,
+  return vorlune::c_api::Spell(number, number_size, letter_case, letter_case_size, use_currency,
                                major, major_size, minor, minor_size, true, on_message, context,
                                output);
 }
@@ -70,16 +68,16 @@ vorlune_code vorlune_cheque(const char* number, size_t number_size, int16_t use_
                             const char* currency, size_t currency_size,
                             vorlune_message_fn on_message, void* context,
                             vorlune_output* output) {
-  return vorlune::c_api::cheque(number, number_size, use_for_checks, currency, currency_size,
-                                false, on_message, context, output);
+  return vorlune::c_api::Cheque(number, number_size, use_for_checks, currency, currency_size, false,
+                                on_message, context, output);
 }
 
 vorlune_code vorlune_cheque_json(const char* number, size_t number_size, int16_t use_for_checks,
                                  const char* currency, size_t currency_size,
                                  vorlune_message_fn on_message, void* context,
                                  vorlune_output* output) {
-  return vorlune::c_api::cheque(number, number_size, use_for_checks, currency, currency_size,
-                                true, on_message, context, output);
+  return vorlune::c_api::Cheque(number, number_size, use_for_checks, currency, currency_size, true,
+                                on_message, context, output);
 }
 
 void vorlune_free(char* words) {

@@ -19,9 +19,8 @@ vorlune_speller* vorlune_speller_new_spell(const char* letter_case, size_t lette
                                            size_t major_size, const char* minor,
                                            size_t minor_size) {
   try {
-    auto options = vorlune::c_api::read_spell_options(letter_case, letter_case_size,
-                                                      use_currency, major, major_size, minor,
-                                                      minor_size);
+    auto options = vorlune::c_api::ReadSpellOptions(letter_case, letter_case_size, use_currency,
+                                                    major, major_size, minor, minor_size);
     return options ? new vorlune_speller{std::move(*options)} : nullptr;
   } catch (...) {
     return nullptr;
@@ -31,7 +30,7 @@ vorlune_speller* vorlune_speller_new_spell(const char* letter_case, size_t lette
 vorlune_speller* vorlune_speller_new_cheque(int16_t use_for_checks, const char* currency,
                                             size_t currency_size) {
   try {
-    auto options = vorlune::c_api::read_cheque_options(use_for_checks, currency, currency_size);
+    auto options = vorlune::c_api::ReadChequeOptions(use_for_checks, currency, currency_size);
     return options ? new vorlune_speller{std::move(*options)} : nullptr;
   } catch (...) {
     return nullptr;
@@ -44,17 +43,17 @@ void vorlune_speller_free(vorlune_speller* speller) {
 
 vorlune_code vorlune_speller_convert(vorlune_request* request, const char* number) {
   using namespace vorlune::c_api;
-  if (request == nullptr || !begin_output(&request->output) || request->speller == nullptr ||
-      !is_valid_text(number, request->number_size)) {
+  if (request == nullptr || !BeginOutput(&request->output) || request->speller == nullptr ||
+      !IsValidText(number, request->number_size)) {
     return VORLUNE_INVALID_ARGUMENT;
   }
   vorlune_messages* messages = request->messages;
   const vorlune_message_fn on_message = messages == nullptr ? nullptr : vorlune_messages_collect;
-  return guarded([&] {
+  return Guarded([&] {
     return std::visit(
         [&](const auto& options) {
-          return convert_one(options, text_argument(number, request->number_size),
-                             request->as_json != 0, on_message, messages, request->output);
+          return ConvertOne(options, TextArgument(number, request->number_size),
+                            request->as_json != 0, on_message, messages, request->output);
         },
         request->speller->options);
   });

@@ -8,7 +8,7 @@
 
 namespace vorlune::c_api {
 
-vorlune_code deliver(const std::string& bytes, vorlune_output& output) noexcept {
+vorlune_code Deliver(const std::string& bytes, vorlune_output& output) noexcept {
   const std::size_t needed = bytes.size() + 1;
   if (output.buffer != nullptr) {
     if (output.capacity < needed) {
@@ -26,9 +26,9 @@ vorlune_code deliver(const std::string& bytes, vorlune_output& output) noexcept 
   return VORLUNE_OK;
 }
 
-vorlune_code DirectWords::finish(bool empty_variant) {
+vorlune_code DirectWords::Finish(bool empty_variant) {
   if (empty_variant) {
-    release();
+    Release();
     return VORLUNE_OK;
   }
   if (too_small_) return VORLUNE_BUFFER_TOO_SMALL;
@@ -37,12 +37,12 @@ vorlune_code DirectWords::finish(bool empty_variant) {
     return VORLUNE_OK;
   }
   std::string bytes;  // the empty text, or words beyond ASCII
-  if (beyond_ascii_) append_as_utf8(bytes, wide_);
-  return deliver(bytes, output_);
+  if (beyond_ascii_) AppendAsUtf8(bytes, wide_);
+  return Deliver(bytes, output_);
 }
 
-bool DirectWords::take(const TextView* pieces, std::size_t count) noexcept {
-  release();  // a converter may hand over its result again, as it then stands
+bool DirectWords::Take(const TextView* pieces, std::size_t count) noexcept {
+  Release();  // a converter may hand over its result again, as it then stands
   std::size_t total = 0;
   char16_t seen = 0;  // every unit or-ed together: ASCII when below 0x80
   for (std::size_t i = 0; i < count; ++i) {
@@ -51,7 +51,7 @@ bool DirectWords::take(const TextView* pieces, std::size_t count) noexcept {
   }
   if (seen >= 0x80) {
     beyond_ascii_ = true;
-    return keep_words(&wide_, pieces, count);
+    return KeepWords(&wide_, pieces, count);
   }
   if (count == 0) return true;
   char* destination = output_.buffer;
@@ -65,21 +65,21 @@ bool DirectWords::take(const TextView* pieces, std::size_t count) noexcept {
     return true;
   }
   char* next = destination;
-  for (std::size_t i = 0; i < count; ++i) next = narrow(pieces[i], next);
+  for (std::size_t i = 0; i < count; ++i) next = Narrow(pieces[i], next);
   *next = '\0';
   output_.words = destination;
   output_.size = total;
   return true;
 }
 
-char* DirectWords::narrow(TextView piece, char* destination) noexcept {
+char* DirectWords::Narrow(TextView piece, char* destination) noexcept {
   const char16_t* units = piece.data();
   const std::size_t size = piece.size();
   for (std::size_t k = 0; k < size; ++k) destination[k] = static_cast<char>(units[k]);
   return destination + size;
 }
 
-void DirectWords::release() noexcept {
+void DirectWords::Release() noexcept {
   if (kept_) std::free(output_.words);
   kept_ = false;
   output_.words = nullptr;

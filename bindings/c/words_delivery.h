@@ -11,7 +11,7 @@ namespace vorlune::c_api {
 
 // Puts `bytes` (UTF-8) where the caller asked: its buffer when it fits, else a new allocation
 // when it gave none.
-vorlune_code deliver(const std::string& bytes, vorlune_output& output) noexcept;
+vorlune_code Deliver(const std::string& bytes, vorlune_output& output) noexcept;
 
 // Receives the words and writes them straight into the caller's storage when they are ASCII,
 // which they are but for caller words beyond it; keeps them as UTF-16 otherwise.
@@ -20,24 +20,24 @@ class DirectWords {
   explicit DirectWords(vorlune_output& output) noexcept : output_(output) {}
   // Frees words that did not reach the caller (a failure after they were handed over).
   ~DirectWords() {
-    if (kept_) release();
+    if (kept_) Release();
   }
   DirectWords(const DirectWords&) = delete;
   DirectWords& operator=(const DirectWords&) = delete;
 
-  static bool receive(void* context, const TextView* pieces, std::size_t count) noexcept {
-    return static_cast<DirectWords*>(context)->take(pieces, count);
+  static bool Receive(void* context, const TextView* pieces, std::size_t count) noexcept {
+    return static_cast<DirectWords*>(context)->Take(pieces, count);
   }
 
   // After the conversion: the words where the caller wants them. Throws only std::bad_alloc.
-  vorlune_code finish(bool empty_variant);
+  vorlune_code Finish(bool empty_variant);
 
  private:
-  bool take(const TextView* pieces, std::size_t count) noexcept;
+  bool Take(const TextView* pieces, std::size_t count) noexcept;
   // Copies ASCII units as bytes; returns the end of the copy.
-  static char* narrow(TextView piece, char* destination) noexcept;
+  static char* Narrow(TextView piece, char* destination) noexcept;
   // Drops what an earlier hand-over left.
-  void release() noexcept;
+  void Release() noexcept;
 
   vorlune_output& output_;
   bool kept_ = false;  // output_.words is an allocation of ours

@@ -37,7 +37,7 @@ typedef struct function_state {
   int flag; /* currency for spell, plain for cheque */
 } function_state;
 
-static void free_function_state(void* pointer) {
+static void FreeFunctionState(void* pointer) {
   function_state* state = pointer;
   if (state == NULL) return;
   vorlune_speller_free(state->speller);
@@ -46,12 +46,12 @@ static void free_function_state(void* pointer) {
   free(state);
 }
 
-static void free_words(void* words) {
+static void FreeWords(void* words) {
   vorlune_free(words);
 }
 
-static void report_error(sqlite3_context* context, const function_state* state,
-                         const char* problem) {
+static void ReportError(sqlite3_context* context, const function_state* state,
+                        const char* problem) {
   char* text = sqlite3_mprintf("%s: %s", state->name, problem);
   if (text == NULL) {
     sqlite3_result_error_nomem(context);
@@ -62,9 +62,8 @@ static void report_error(sqlite3_context* context, const function_state* state,
 }
 
 /* The number text of argument 0 in `digits` or in the value itself; 0 after an error. */
-static int read_number(sqlite3_context* context, const function_state* state,
-                       sqlite3_value* value, char digits[32], const char** number,
-                       size_t* size) {
+static int ReadNumber(sqlite3_context* context, const function_state* state, sqlite3_value* value,
+                      char digits[32], const char** number, size_t* size) {
   switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER: {
       const int length = snprintf(digits, 32, "%" PRId64, (int64_t)sqlite3_value_int64(value));
@@ -74,7 +73,7 @@ static int read_number(sqlite3_context* context, const function_state* state,
     }
     case SQLITE_FLOAT:
       if (vorlune_double_text(sqlite3_value_double(value), digits, 32, size) != VORLUNE_OK) {
-        report_error(context, state, "the number is not finite");
+        ReportError(context, state, "the number is not finite");
         return 0;
       }
       *number = digits;
@@ -88,15 +87,15 @@ static int read_number(sqlite3_context* context, const function_state* state,
       *size = (size_t)sqlite3_value_bytes(value);
       return 1;
     default:
-      report_error(context, state, "the number must be TEXT, INTEGER or REAL");
+      ReportError(context, state, "the number must be TEXT, INTEGER or REAL");
       return 0;
   }
 }
 
 /* Reads the option at argv[index] (absent or NULL: the empty text) and tells whether it
  * differs from what the state holds; 0 with *failed set when out of memory. */
-static int take_word_option(function_state* state, int slot, int argc, sqlite3_value** argv,
-                            int index, int* failed) {
+static int TakeWordOption(function_state* state, int slot, int argc, sqlite3_value** argv,
+                          int index, int* failed) {
   const char* data = "";
   size_t size = 0;
   if (index < argc && sqlite3_value_type(argv[index]) != SQLITE_NULL) {
@@ -124,19 +123,18 @@ static int take_word_option(function_state* state, int slot, int argc, sqlite3_v
 
 /* The speller for this row's options, made anew only when they changed; NULL when out of
  * memory. */
-static const vorlune_speller* speller_for_row(function_state* state, int argc,
-                                              sqlite3_value** argv) {
+static const vorlune_speller* SpellerForRow(function_state* state, int argc, sqlite3_value** argv) {
   const int flag_index = state->is_cheque ? 1 : 2;
   const int flag = flag_index < argc && sqlite3_value_int64(argv[flag_index]) != 0;
   int failed = 0;
   int changed = flag != state->flag;
   state->flag = flag;
   if (state->is_cheque) {
-    changed |= take_word_option(state, kMajor, argc, argv, 2, &failed);
+    changed |= TakeWordOption(state, kMajor, argc, argv, 2, &failed);
   } else {
-    changed |= take_word_option(state, kLetterCase, argc, argv, 1, &failed);
-    changed |= take_word_option(state, kMajor, argc, argv, 3, &failed);
-    changed |= take_word_option(state, kMinor, argc, argv, 4, &failed);
+    changed |= TakeWordOption(state, kLetterCase, argc, argv, 1, &failed);
+    changed |= TakeWordOption(state, kMajor, argc, argv, 3, &failed);
+    changed |= TakeWordOption(state, kMinor, argc, argv, 4, &failed);
   }
   if (failed) return NULL;
   if (state->speller != NULL && !changed) return state->speller;
@@ -154,7 +152,7 @@ static const vorlune_speller* speller_for_row(function_state* state, int argc,
   return state->speller;
 }
 
-static void convert_row(sqlite3_context* context, int argc, sqlite3_value** argv) {
+static void ConvertRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
   function_state* state = sqlite3_user_data(context);
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
     sqlite3_result_null(context);
@@ -163,8 +161,8 @@ static void convert_row(sqlite3_context* context, int argc, sqlite3_value** argv
   char digits[32];
   const char* number = NULL;
   size_t size = 0;
-  if (!read_number(context, state, argv[0], digits, &number, &size)) return;
-  const vorlune_speller* speller = speller_for_row(state, argc, argv);
+  if (!ReadNumber(context, state, argv[0], digits, &number, &size)) return;
+  const vorlune_speller* speller = SpellerForRow(state, argc, argv);
   if (speller == NULL) {
     sqlite3_result_error_nomem(context);
     return;
@@ -180,7 +178,7 @@ static void convert_row(sqlite3_context* context, int argc, sqlite3_value** argv
     if (code == VORLUNE_OUT_OF_MEMORY) {
       sqlite3_result_error_nomem(context);
     } else {
-      report_error(context, state, "the conversion failed");
+      ReportError(context, state, "the conversion failed");
     }
     return;
   }
@@ -194,12 +192,12 @@ static void convert_row(sqlite3_context* context, int argc, sqlite3_value** argv
     sqlite3_result_null(context); /* the empty variant */
     return;
   }
-  sqlite3_result_text64(context, output.words, output.size, free_words, SQLITE_UTF8);
+  sqlite3_result_text64(context, output.words, output.size, FreeWords, SQLITE_UTF8);
 }
 
 /* Registers `name` for 1 to max_args arguments, each with a state of its own. */
-static int register_function(sqlite3* db, const char* name, int is_cheque, int as_json,
-                             int max_args) {
+static int RegisterFunction(sqlite3* db, const char* name, int is_cheque, int as_json,
+                            int max_args) {
   for (int argc = 1; argc <= max_args; ++argc) {
     function_state* state = calloc(1, sizeof *state);
     if (state == NULL) return SQLITE_NOMEM;
@@ -209,13 +207,13 @@ static int register_function(sqlite3* db, const char* name, int is_cheque, int a
     state->flag = -1; /* no options seen yet */
     state->messages = vorlune_messages_new();
     if (state->messages == NULL) {
-      free_function_state(state);
+      FreeFunctionState(state);
       return SQLITE_NOMEM;
     }
     /* On failure SQLite calls the destructor itself. */
-    const int rc = sqlite3_create_function_v2(
-        db, name, argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, state,
-        convert_row, NULL, NULL, free_function_state);
+    const int rc = sqlite3_create_function_v2(db, name, argc,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                              state, ConvertRow, NULL, NULL, FreeFunctionState);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
@@ -236,8 +234,8 @@ __attribute__((visibility("default"))) int sqlite3_vorlune_init(sqlite3* db, cha
       {"vorlune_cheque_json", 1, 1, 3},
   };
   for (size_t i = 0; i < sizeof functions / sizeof functions[0]; ++i) {
-    const int rc = register_function(db, functions[i].name, functions[i].is_cheque,
-                                     functions[i].as_json, functions[i].max_args);
+    const int rc = RegisterFunction(db, functions[i].name, functions[i].is_cheque,
+                                    functions[i].as_json, functions[i].max_args);
     if (rc != SQLITE_OK) {
       *error_message = sqlite3_mprintf("vorlune: cannot register %s", functions[i].name);
       return rc;

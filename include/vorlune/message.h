@@ -30,21 +30,21 @@ using MessageSink = std::function<void(const MessageBox&)>;
 // Each run of carriage returns becomes " | "; other control characters (C0, DEL and C1, so no
 // terminal escape gets through) become spaces; a lone surrogate becomes U+FFFD. The title is
 // cleaned the same way.
-std::string render_message_line(const MessageBox& box);
+std::string RenderMessageLine(const MessageBox& box);
 
-// The built-in printer: writes render_message_line(box) and "\n" to standard error with one
+// The built-in printer: writes RenderMessageLine(box) and "\n" to standard error with one
 // write (retried after EINTR, continued after a short write), taking no lock. Errors are
 // ignored; a closed pipe does not raise SIGPIPE in the process. Never throws.
-void write_message_to_stderr(const MessageBox& box) noexcept;
+void WriteMessageToStderr(const MessageBox& box) noexcept;
 
 // Replaces the process-wide sink that objects created without a sink of their own use; an
-// empty sink restores write_message_to_stderr. Thread-safe. When it returns, no call of the old
+// empty sink restores WriteMessageToStderr. Thread-safe. When it returns, no call of the old
 // sink is running on any thread or will start, so what the old sink uses may be freed: it waits
 // for the calls under way. Called from inside a call of the default sink (a sink replacing
 // itself), it cannot wait for that call and does not: it replaces the sink and returns at once.
-void set_default_message_sink(MessageSink sink);
+void SetDefaultMessageSink(MessageSink sink);
 
 // Shows `box` on the process-wide sink.
-void show_on_default_sink(const MessageBox& box) noexcept;
+void ShowOnDefaultSink(const MessageBox& box) noexcept;
 
 }  // namespace vorlune

@@ -34,7 +34,7 @@ class Variant {
   TextView text() const noexcept { return text_ ? TextView(*text_) : TextView(); }
 
   // Moves the text out (empty text for the empty variant) and leaves the variant empty.
-  Text take_text() noexcept {
+  Text TakeText() noexcept {
     Text out = text_ ? std::move(*text_) : Text();
     text_.reset();
     return out;

@@ -11,18 +11,18 @@ namespace vorlune {
 // Decodes UTF-8. Every maximal ill-formed subsequence (a stray byte, a truncated or overlong
 // sequence, an encoded surrogate, a value above U+10FFFF) becomes one U+FFFD, as the Unicode
 // standard recommends. Never throws except std::bad_alloc.
-Text utf8_to_utf16(std::string_view utf8);
+Text Utf8ToUtf16(std::string_view utf8);
 
 // True when `utf8` is well-formed UTF-8.
-bool is_valid_utf8(std::string_view utf8) noexcept;
+bool IsValidUtf8(std::string_view utf8) noexcept;
 
 // True when `utf16` is well-formed UTF-16: every surrogate is part of a pair.
-bool is_valid_utf16(TextView utf16) noexcept;
+bool IsValidUtf16(TextView utf16) noexcept;
 
 // Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD. Never throws except std::bad_alloc.
-std::string utf16_to_utf8(TextView utf16);
+std::string Utf16ToUtf8(TextView utf16);
 
-// Appends the UTF-8 encoding of `utf16` to `out` (the streaming form of utf16_to_utf8).
-void append_utf8(std::string& out, TextView utf16);
+// Appends the UTF-8 encoding of `utf16` to `out` (the streaming form of Utf16ToUtf8).
+void AppendUtf8(std::string& out, TextView utf16);
 
 }  // namespace vorlune

@@ -15,7 +15,7 @@ namespace vorlune::v1 {
 // one thread at a time.
 class Tallyspeak {
  public:
-  // Message boxes go to the process-wide sink (see set_default_message_sink).
+  // Message boxes go to the process-wide sink (see SetDefaultMessageSink).
   Tallyspeak() noexcept = default;
   // Message boxes go to `sink`; an empty sink means the process-wide one.
   explicit Tallyspeak(MessageSink sink) noexcept : sink_(std::move(sink)) {}

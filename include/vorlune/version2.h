@@ -14,7 +14,7 @@ namespace vorlune::v2 {
 // times, and objects on different threads are independent. Only the sink is kept.
 class Tallyspeak {
  public:
-  // Message boxes go to the process-wide sink (see set_default_message_sink).
+  // Message boxes go to the process-wide sink (see SetDefaultMessageSink).
   Tallyspeak() noexcept = default;
   // Message boxes go to `sink`; an empty sink means the process-wide one.
   explicit Tallyspeak(MessageSink sink) noexcept : sink_(std::move(sink)) {}

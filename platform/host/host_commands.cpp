@@ -95,7 +95,7 @@ struct BstrDeleter {
 using UniqueBstr = std::unique_ptr<OLECHAR, BstrDeleter>;
 
 UniqueBstr MakeBstr(std::string_view utf8) {
-  const Text text = utf8_to_utf16(utf8);
+  const Text text = Utf8ToUtf16(utf8);
   UniqueBstr made(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
   if (!made) throw std::bad_alloc();
   return made;
@@ -194,7 +194,7 @@ void PrintMessage(void* context, const VorMessage* message) {
   auto* counter = static_cast<MessageCounter*>(context);
   const MessageBox box{TextView(message->text, message->text_length),
                        TextView(message->title, message->title_length), message->icon};
-  const std::string line = render_message_line(box) + "\n";
+  const std::string line = RenderMessageLine(box) + "\n";
   std::fwrite(line.data(), 1, line.size(), counter->errors);
   ++counter->count;
 }
@@ -281,7 +281,7 @@ int Call(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
     return kExitTrouble;
   }
   std::string line;
-  if (value.vt == VT_BSTR) append_utf8(line, TextView(value.bstrVal, SysStringLen(value.bstrVal)));
+  if (value.vt == VT_BSTR) AppendUtf8(line, TextView(value.bstrVal, SysStringLen(value.bstrVal)));
   line += '\n';
   VariantClear(&value);
   std::fwrite(line.data(), 1, line.size(), out);

@@ -18,19 +18,19 @@ struct Pipe {
   int write_end = -1;
 };
 
-Pipe make_pipe() {
+Pipe MakePipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   return {ends[0], ends[1]};
 }
 
-void close_if_open(int& fd) {
+void CloseIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
 
-[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
-                             int input_fd, int output_fd, int error_fd) {
+[[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
+                            int input_fd, int output_fd, int error_fd) {
   // The child must meet SIGPIPE as an ordinary program would; the runner ignores it.
   std::signal(SIGPIPE, SIG_DFL);
   if (::dup2(input_fd, 0) < 0 || ::dup2(output_fd, 1) < 0 || ::dup2(error_fd, 2) < 0) {
@@ -46,16 +46,16 @@ void close_if_open(int& fd) {
 
 }  // namespace
 
-ChildRun run_child(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& input, const std::string& input_path,
-                   OutputTarget output_target) {
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input, const std::string& input_path,
+                  OutputTarget output_target) {
   // A child that stops reading early must not kill the runner with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
 
   Pipe input_pipe;
   int input_fd = -1;
   if (input_path.empty()) {
-    input_pipe = make_pipe();
+    input_pipe = MakePipe();
     input_fd = input_pipe.read_end;
   } else {
     input_fd = ::open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -67,31 +67,31 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
     output_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (output_fd < 0) throw std::runtime_error("cannot open /dev/full");
   } else {
-    output_pipe = make_pipe();
+    output_pipe = MakePipe();
     output_fd = output_pipe.write_end;
-    if (output_target == OutputTarget::closed_pipe) close_if_open(output_pipe.read_end);
+    if (output_target == OutputTarget::closed_pipe) CloseIfOpen(output_pipe.read_end);
   }
-  Pipe error_pipe = make_pipe();
+  Pipe error_pipe = MakePipe();
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) exec_child(program, args, input_fd, output_fd, error_pipe.write_end);
+  if (child == 0) ExecChild(program, args, input_fd, output_fd, error_pipe.write_end);
 
   if (input_path.empty()) {
-    close_if_open(input_pipe.read_end);
+    CloseIfOpen(input_pipe.read_end);
   } else {
     ::close(input_fd);
   }
   if (output_target == OutputTarget::full_device) {
     ::close(output_fd);
   } else {
-    close_if_open(output_pipe.write_end);
+    CloseIfOpen(output_pipe.write_end);
   }
-  close_if_open(error_pipe.write_end);
+  CloseIfOpen(error_pipe.write_end);
 
   ChildRun run;
   std::size_t input_written = 0;
-  if (input_path.empty() && input.empty()) close_if_open(input_pipe.write_end);
+  if (input_path.empty() && input.empty()) CloseIfOpen(input_pipe.write_end);
   // A blocking write of the whole input would wait for the child, which may itself wait for
   // its output to be read.
   if (input_pipe.write_end >= 0) ::fcntl(input_pipe.write_end, F_SETFL, O_NONBLOCK);
@@ -110,7 +110,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
           ::write(input_pipe.write_end, input.data() + input_written, input.size() - input_written);
       if (written > 0) input_written += static_cast<std::size_t>(written);
       const bool stopped = written < 0 && errno != EAGAIN && errno != EINTR;
-      if (stopped || input_written == input.size()) close_if_open(input_pipe.write_end);
+      if (stopped || input_written == input.size()) CloseIfOpen(input_pipe.write_end);
     }
     std::string* sinks[3] = {nullptr, &run.output, &run.errors};
     int* ends[3] = {nullptr, &output_pipe.read_end, &error_pipe.read_end};
@@ -121,7 +121,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
       if (got > 0) {
         sinks[i]->append(block, static_cast<std::size_t>(got));
       } else if (got == 0 || errno != EINTR) {
-        close_if_open(*ends[i]);
+        CloseIfOpen(*ends[i]);
       }
     }
   }

@@ -24,8 +24,8 @@ struct ChildRun {
 
 // Runs `program` with `args`. `input` is written to its standard input, which is then closed;
 // when `input_path` is not empty, that file is opened as standard input instead.
-ChildRun run_child(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& input, const std::string& input_path,
-                   OutputTarget output_target);
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input, const std::string& input_path,
+                  OutputTarget output_target);
 
 }  // namespace vorlune::cli_test

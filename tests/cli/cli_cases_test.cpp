@@ -29,17 +29,17 @@ namespace fs = std::filesystem;
 const fs::path kCasesDir = VORLUNE_CLI_CASES_DIR;
 const std::string kProgram = VORLUNE_CLI_PROGRAM;
 
-std::optional<std::string> read_optional(const fs::path& path) {
+std::optional<std::string> ReadOptional(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-std::string read_or_empty(const fs::path& path) {
-  return read_optional(path).value_or("");
+std::string ReadOrEmpty(const fs::path& path) {
+  return ReadOptional(path).value_or("");
 }
 
-std::vector<std::string> split_arguments(const std::string& text) {
+std::vector<std::string> SplitArguments(const std::string& text) {
   std::vector<std::string> args;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -51,7 +51,7 @@ std::vector<std::string> split_arguments(const std::string& text) {
   return args;
 }
 
-std::string with_version(std::string text) {
+std::string WithVersion(std::string text) {
   const std::string placeholder = "@VERSION@";
   for (std::size_t at = text.find(placeholder); at != std::string::npos;
        at = text.find(placeholder, at)) {
@@ -60,7 +60,7 @@ std::string with_version(std::string text) {
   return text;
 }
 
-std::string trimmed(std::string text) {
+std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
 }
@@ -71,10 +71,10 @@ class CliCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CliCase, MatchesItsFiles) {
   const fs::path dir = kCasesDir / GetParam();
-  const std::optional<std::string> status = read_optional(dir / "status");
+  const std::optional<std::string> status = ReadOptional(dir / "status");
   ASSERT_TRUE(status.has_value()) << dir << " has no status file";
 
-  const std::string target = trimmed(read_or_empty(dir / "stdout_to"));
+  const std::string target = Trimmed(ReadOrEmpty(dir / "stdout_to"));
   OutputTarget output_target = OutputTarget::captured;
   if (target == "/dev/full") {
     output_target = OutputTarget::full_device;
@@ -84,11 +84,11 @@ TEST_P(CliCase, MatchesItsFiles) {
     ASSERT_EQ(target, "") << "unknown stdout_to";
   }
 
-  const ChildRun run = run_child(kProgram, split_arguments(read_or_empty(dir / "args")),
-                                 read_or_empty(dir / "stdin"),
-                                 trimmed(read_or_empty(dir / "stdin_from")), output_target);
-  EXPECT_EQ(run.output, with_version(read_or_empty(dir / "stdout")));
-  EXPECT_EQ(run.errors, read_or_empty(dir / "stderr"));
+  const ChildRun run =
+      RunChild(kProgram, SplitArguments(ReadOrEmpty(dir / "args")), ReadOrEmpty(dir / "stdin"),
+               Trimmed(ReadOrEmpty(dir / "stdin_from")), output_target);
+  EXPECT_EQ(run.output, WithVersion(ReadOrEmpty(dir / "stdout")));
+  EXPECT_EQ(run.errors, ReadOrEmpty(dir / "stderr"));
   EXPECT_EQ(run.status, std::stoi(*status));
 }
 
@@ -99,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Files, CliCase, ::testing::ValuesIn(kCaseNames),
 
 // Inputs too large to keep as files: lines longer than the read buffer, and runs long enough
 // to fill the output buffers many times over.
-std::string repeated(const std::string& piece, std::size_t times) {
+std::string Repeated(const std::string& piece, std::size_t times) {
   std::string out;
   out.reserve(piece.size() * times);
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
 }
 
-std::string numbered_messages(std::size_t count, const std::string& message) {
+std::string NumberedMessages(std::size_t count, const std::string& message) {
   std::string out;
   for (std::size_t line = 1; line <= count; ++line) {
     out += "vorlune: line " + std::to_string(line) + ": " + message + "\n";
@@ -144,23 +144,23 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
            kUnreadable + "\", \"title\": \"Error.\", \"icon\": 16}], \"status\": \"message\"}\n",
        "",
        1},
-      {"many lines", {}, repeated("1\n", 100000), repeated("One \n", 100000), "", 0},
+      {"many lines", {}, Repeated("1\n", 100000), Repeated("One \n", 100000), "", 0},
       {"many cheque lines",
        {"cheque"},
-       repeated("12.5\r\n", 50000),
-       repeated(" Twelve Dollars and Fifty Cents only.\n", 50000),
+       Repeated("12.5\r\n", 50000),
+       Repeated(" Twelve Dollars and Fifty Cents only.\n", 50000),
        "",
        0},
       {"many messages",
        {},
-       repeated("x\n", 20000),
-       repeated("\n", 20000),
-       numbered_messages(20000, "[Error.] " + kUnreadable),
+       Repeated("x\n", 20000),
+       Repeated("\n", 20000),
+       NumberedMessages(20000, "[Error.] " + kUnreadable),
        1},
   };
   for (const GeneratedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildRun run = run_child(kProgram, c.args, c.input, "", OutputTarget::captured);
+    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::captured);
     EXPECT_TRUE(run.output == c.expected_output)
         << "output of " << run.output.size() << " bytes differs from the expected "
         << c.expected_output.size();
@@ -192,7 +192,7 @@ TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
   };
   for (const GeneratedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildRun run = run_child(kProgram, c.args, c.input, "", OutputTarget::captured);
+    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::captured);
     EXPECT_EQ(run.output, c.expected_output);
     EXPECT_EQ(run.errors, c.expected_errors);
     EXPECT_EQ(run.status, c.expected_status);
@@ -212,7 +212,7 @@ TEST(CliGenerated, AnEndlessLineTakesNoMemory) {
   // 256 MiB without a line end: the reader drops it block by block. The bytes come from a
   // process substitution, so that no process holds them (a child's peak RSS includes what it
   // had before exec), and bash execs the command itself, so that its usage is measured.
-  const ChildRun run = run_child(
+  const ChildRun run = RunChild(
       "/bin/bash",
       {"-c", "exec \"$0\" spell < <(head -c 268435456 /dev/zero; printf '\\n3\\n4\\n')", kProgram},
       "", "", OutputTarget::captured);
@@ -248,7 +248,7 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
         {"--major", {"cheque", "--major", word, "1"}, 1},
     };
     for (const Use& use : uses) {
-      const ChildRun run = run_child(kProgram, use.args, "", "", OutputTarget::captured);
+      const ChildRun run = RunChild(kProgram, use.args, "", "", OutputTarget::captured);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(run.errors, "vorlune: option '" + use.option +
                                 "' holds a control character, allowed only with --json" + kTry);
@@ -256,7 +256,7 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
 
       std::vector<std::string> json_args = use.args;
       json_args.insert(json_args.begin() + 1, "--json");
-      const ChildRun json = run_child(kProgram, json_args, "", "", OutputTarget::captured);
+      const ChildRun json = RunChild(kProgram, json_args, "", "", OutputTarget::captured);
       EXPECT_EQ(json.status, 0) << json.errors;
       EXPECT_EQ(static_cast<std::size_t>(std::count(json.output.begin(), json.output.end(), '\n')),
                 use.inputs);
@@ -267,7 +267,7 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
   }
   // A byte that is not UTF-8 is no control character: it is read as U+FFFD.
   const ChildRun stray =
-      run_child(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "", OutputTarget::captured);
+      RunChild(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "", OutputTarget::captured);
   EXPECT_EQ(stray.output, " One Euro\xef\xbf\xbd only.\n");
   EXPECT_EQ(stray.status, 0);
 }
@@ -277,7 +277,7 @@ TEST(CliGenerated, HelpFitsEightyColumns) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, std::vector<std::string>{"help", "spell"},
         std::vector<std::string>{"cheque", "--help"}}) {
-    const ChildRun run = run_child(kProgram, args, "", "", OutputTarget::captured);
+    const ChildRun run = RunChild(kProgram, args, "", "", OutputTarget::captured);
     EXPECT_EQ(run.status, 0);
     std::size_t start = 0;
     while (start < run.output.size()) {

@@ -19,7 +19,7 @@ struct FileCloser {
 };
 
 // A temporary file holding `bytes`, positioned at its start.
-std::unique_ptr<std::FILE, FileCloser> file_with(const std::string& bytes) {
+std::unique_ptr<std::FILE, FileCloser> FileWith(const std::string& bytes) {
   std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
   std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   std::fflush(file.get());
@@ -30,15 +30,15 @@ std::unique_ptr<std::FILE, FileCloser> file_with(const std::string& bytes) {
 constexpr std::size_t kNoCap = std::size_t{1} << 30;
 
 // The lines read; a line beyond the cap shows as "<too long>".
-std::vector<std::string> read_all(int fd, std::size_t block_size, int* reads = nullptr,
-                                  std::size_t max_line_length = kNoCap) {
+std::vector<std::string> ReadAll(int fd, std::size_t block_size, int* reads = nullptr,
+                                 std::size_t max_line_length = kNoCap) {
   LineReader reader(fd, block_size, max_line_length, [reads] {
     if (reads != nullptr) ++*reads;
   });
   std::vector<std::string> lines;
   std::string_view line;
   for (;;) {
-    const LineReader::Status status = reader.next(line);
+    const LineReader::Status status = reader.Next(line);
     if (status == LineReader::Status::line) {
       lines.emplace_back(line);
     } else if (status == LineReader::Status::too_long) {
@@ -75,8 +75,8 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
   for (const Case& c : cases) {
     for (std::size_t block_size : {1u, 2u, 3u, 7u, 65536u}) {
       SCOPED_TRACE(c.input.substr(0, 20) + " in blocks of " + std::to_string(block_size));
-      const auto file = file_with(c.input);
-      EXPECT_EQ(read_all(fileno(file.get()), block_size), c.lines);
+      const auto file = FileWith(c.input);
+      EXPECT_EQ(ReadAll(fileno(file.get()), block_size), c.lines);
     }
   }
 }
@@ -100,16 +100,16 @@ TEST(LineReader, SkipsLinesBeyondTheCapWhateverTheBlockSize) {
   for (const Case& c : cases) {
     for (std::size_t block_size : {1u, 2u, 3u, 7u, 65536u}) {
       SCOPED_TRACE(c.input.substr(0, 20) + " in blocks of " + std::to_string(block_size));
-      const auto file = file_with(c.input);
-      EXPECT_EQ(read_all(fileno(file.get()), block_size, nullptr, 4), c.lines);
+      const auto file = FileWith(c.input);
+      EXPECT_EQ(ReadAll(fileno(file.get()), block_size, nullptr, 4), c.lines);
     }
   }
 }
 
 TEST(LineReader, RunsTheHookBeforeEveryRead) {
-  const auto file = file_with("1\n2\n3\n");
+  const auto file = FileWith("1\n2\n3\n");
   int reads = 0;
-  read_all(fileno(file.get()), 2, &reads);
+  ReadAll(fileno(file.get()), 2, &reads);
   // Blocks of two bytes: three blocks of data, then the read that finds the end.
   EXPECT_EQ(reads, 4);
 }
@@ -119,7 +119,7 @@ TEST(LineReader, ReportsAFailedRead) {
   ASSERT_GE(directory, 0);
   LineReader reader(directory, 16, kNoCap);
   std::string_view line;
-  EXPECT_EQ(reader.next(line), LineReader::Status::error);
+  EXPECT_EQ(reader.Next(line), LineReader::Status::error);
   EXPECT_EQ(reader.error(), EISDIR);
   ::close(directory);
 }

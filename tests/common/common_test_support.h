@@ -33,7 +33,7 @@ inline std::string Printable(TextView text) {
       out += "\\u";
       for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
     } else {
-      append_utf8(out, TextView(&c, 1));
+      AppendUtf8(out, TextView(&c, 1));
     }
   }
   return out;

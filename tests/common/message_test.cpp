@@ -57,7 +57,7 @@ class StderrCapture {
 // Restores the built-in default sink after each test.
 class MessageSinkTest : public ::testing::Test {
  protected:
-  void TearDown() override { set_default_message_sink({}); }
+  void TearDown() override { SetDefaultMessageSink({}); }
 };
 
 struct Recorded {
@@ -104,14 +104,14 @@ TEST(RenderMessageLine, WritesOneReadableLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
-    EXPECT_EQ(render_message_line(MessageBox{c.text, c.title, kIconCritical}), c.line);
+    EXPECT_EQ(RenderMessageLine(MessageBox{c.text, c.title, kIconCritical}), c.line);
   }
 }
 
 TEST_F(MessageSinkTest, ShowMessageUsesTheGivenSink) {
   Recorded own;
   Recorded fallback;
-  set_default_message_sink(Recorder(fallback));
+  SetDefaultMessageSink(Recorder(fallback));
   ShowMessage(Recorder(own), u"Unable to evaluate Number", u"Sorry.", kIconInformation);
   EXPECT_EQ(own.calls, 1);
   EXPECT_EQ(own.text, u"Unable to evaluate Number");
@@ -128,19 +128,19 @@ TEST_F(MessageSinkTest, ShowMessageUsesTheGivenSink) {
 TEST_F(MessageSinkTest, SwallowsWhatASinkThrows) {
   const MessageSink throwing = [](const MessageBox&) { throw std::runtime_error("sink down"); };
   EXPECT_NO_THROW(ShowMessage(throwing, u"t", u"x", kIconCritical));
-  set_default_message_sink([](const MessageBox&) { throw 42; });
+  SetDefaultMessageSink([](const MessageBox&) { throw 42; });
   EXPECT_NO_THROW(ShowMessage(MessageSink(), u"t", u"x", kIconCritical));
-  EXPECT_NO_THROW(show_on_default_sink(MessageBox{u"t", u"x", kIconCritical}));
+  EXPECT_NO_THROW(ShowOnDefaultSink(MessageBox{u"t", u"x", kIconCritical}));
 }
 
 TEST_F(MessageSinkTest, DefaultsToOneLineOnStandardError) {
   Recorded replaced;
-  set_default_message_sink(Recorder(replaced));
-  set_default_message_sink({});  // the empty sink brings the printer back
+  SetDefaultMessageSink(Recorder(replaced));
+  SetDefaultMessageSink({});  // the empty sink brings the printer back
   StderrCapture capture;
   ShowMessage(MessageSink(), u"An unknown error occured.\rThe error number is: 13", u"Error.",
               kIconCritical);
-  write_message_to_stderr(MessageBox{u"second", u"t", kIconCritical});
+  WriteMessageToStderr(MessageBox{u"second", u"t", kIconCritical});
   EXPECT_EQ(capture.Finish(),
             "[Error.] An unknown error occured. | The error number is: 13\n[t] second\n");
   EXPECT_EQ(replaced.calls, 0);
@@ -153,7 +153,7 @@ TEST(WriteMessageToStderr, SurvivesAClosedPipe) {
   close(fds[0]);
   int saved = dup(STDERR_FILENO);
   dup2(fds[1], STDERR_FILENO);
-  write_message_to_stderr(MessageBox{u"into the void", u"t", kIconCritical});
+  WriteMessageToStderr(MessageBox{u"into the void", u"t", kIconCritical});
   dup2(saved, STDERR_FILENO);
   close(saved);
   close(fds[1]);
@@ -166,11 +166,11 @@ TEST(WriteMessageToStderr, SurvivesAClosedPipe) {
 TEST_F(MessageSinkTest, ASinkMayReplaceTheDefaultSink) {
   // The sink runs outside the lock, so it may show and replace without deadlock.
   Recorded after;
-  set_default_message_sink([&after](const MessageBox& box) {
-    set_default_message_sink(Recorder(after));
-    show_on_default_sink(box);
+  SetDefaultMessageSink([&after](const MessageBox& box) {
+    SetDefaultMessageSink(Recorder(after));
+    ShowOnDefaultSink(box);
   });
-  show_on_default_sink(MessageBox{u"once", u"t", kIconCritical});
+  ShowOnDefaultSink(MessageBox{u"once", u"t", kIconCritical});
   EXPECT_EQ(after.calls, 1);
   EXPECT_EQ(after.text, u"once");
 }
@@ -180,16 +180,16 @@ TEST_F(MessageSinkTest, IsSafeAcrossThreads) {
   std::atomic<int> second{0};
   const MessageSink count_first = [&first](const MessageBox&) { ++first; };
   const MessageSink count_second = [&second](const MessageBox&) { ++second; };
-  set_default_message_sink(count_first);
+  SetDefaultMessageSink(count_first);
   constexpr int kThreads = 4;
   constexpr int kShows = 2000;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([] {
-      for (int i = 0; i < kShows; ++i) show_on_default_sink(MessageBox{u"m", u"t", kIconCritical});
+      for (int i = 0; i < kShows; ++i) ShowOnDefaultSink(MessageBox{u"m", u"t", kIconCritical});
     });
   }
-  for (int i = 0; i < 500; ++i) set_default_message_sink(i % 2 ? count_first : count_second);
+  for (int i = 0; i < 500; ++i) SetDefaultMessageSink(i % 2 ? count_first : count_second);
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(first + second, kThreads * kShows);
 }
@@ -199,16 +199,16 @@ TEST_F(MessageSinkTest, ReplacingWaitsForTheCallsOfTheOldSink) {
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();
   std::atomic<bool> old_sink_done{false};
-  set_default_message_sink([&](const MessageBox&) {
+  SetDefaultMessageSink([&](const MessageBox&) {
     entered.set_value();
     released.wait();
     old_sink_done = true;
   });
-  std::thread shower([] { show_on_default_sink(MessageBox{u"m", u"t", kIconCritical}); });
+  std::thread shower([] { ShowOnDefaultSink(MessageBox{u"m", u"t", kIconCritical}); });
   entered.get_future().wait();
   bool done_when_replaced = false;
   std::thread replacer([&] {
-    set_default_message_sink({});
+    SetDefaultMessageSink({});
     done_when_replaced = old_sink_done;
   });
   // Time for the replacer to reach its wait; a replacer that does not wait returns meanwhile.

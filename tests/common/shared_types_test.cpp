@@ -39,7 +39,7 @@ TEST(ErrorDescription, NamesTheKnownNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(ErrorDescription(c.number), c.description);
-    EXPECT_EQ(utf8_to_utf16(AutomationError(c.number).what()), c.description);
+    EXPECT_EQ(Utf8ToUtf16(AutomationError(c.number).what()), c.description);
   }
 }
 

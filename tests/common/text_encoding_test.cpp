@@ -29,8 +29,8 @@ TEST(TextEncoding, DecodesLikeTheLibrary) {
   Text reused = u"left over from an earlier, longer line";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    decode_utf8_into(reused, c.utf8);
-    EXPECT_EQ(reused, utf8_to_utf16(c.utf8));
+    DecodeUtf8Into(reused, c.utf8);
+    EXPECT_EQ(reused, Utf8ToUtf16(c.utf8));
   }
 }
 
@@ -43,10 +43,10 @@ TEST(TextEncoding, EncodesLikeTheLibrary) {
       Text(1, u'\xDC00') + Text(1, u'\xD800'),  // a pair in the wrong order is two lone ones
   };
   for (const Text& text : cases) {
-    SCOPED_TRACE(utf16_to_utf8(text));
+    SCOPED_TRACE(Utf16ToUtf8(text));
     std::string out = "kept:";
-    append_as_utf8(out, text);
-    EXPECT_EQ(out, "kept:" + utf16_to_utf8(text));
+    AppendAsUtf8(out, text);
+    EXPECT_EQ(out, "kept:" + Utf16ToUtf8(text));
   }
 }
 
@@ -73,7 +73,7 @@ TEST(TextEncoding, WritesJsonStrings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     std::string out = "{";
-    append_json_string(out, c.text);
+    AppendJsonString(out, c.text);
     EXPECT_EQ(out, "{" + c.json);
   }
 }

@@ -39,11 +39,11 @@ TEST(Utf8ToUtf16, ReplacesEachMaximalSubpart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.utf16));
-    EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16);
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
     bool valid = c.utf16.find(u'\uFFFD') == TextView::npos;
-    EXPECT_EQ(is_valid_utf8(c.utf8), valid);
+    EXPECT_EQ(IsValidUtf8(c.utf8), valid);
   }
-  EXPECT_TRUE(is_valid_utf8("\xEF\xBF\xBD"));  // U+FFFD itself
+  EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));  // U+FFFD itself
 }
 
 TEST(Utf16ToUtf8, ReplacesLoneSurrogates) {
@@ -63,10 +63,10 @@ TEST(Utf16ToUtf8, ReplacesLoneSurrogates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.utf16));
-    EXPECT_EQ(utf16_to_utf8(c.utf16), c.utf8);
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
   }
   std::string out = "[";
-  append_utf8(out, u"\u20AC]");
+  AppendUtf8(out, u"\u20AC]");
   EXPECT_EQ(out, "[\xE2\x82\xAC]");
 }
 
@@ -87,7 +87,7 @@ TEST(IsValidUtf16, RefusesEveryLoneSurrogate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));
-    EXPECT_EQ(is_valid_utf16(c.text), c.valid);
+    EXPECT_EQ(IsValidUtf16(c.text), c.valid);
   }
 }
 

@@ -9,26 +9,26 @@
 
 static int failures = 0;
 
-static void check(int ok, const char* what) {
+static void Check(int ok, const char* what) {
   if (!ok) {
     fprintf(stderr, "c_client_test: %s failed (%s)\n", what, VorGetLastErrorText());
     ++failures;
   }
 }
 
-static int same_text(BSTR text, const char16_t* expected) {
+static int SameText(BSTR text, const char16_t* expected) {
   size_t length = 0;
   while (expected[length] != 0) ++length;
   return SysStringLen(text) == length && memcmp(text, expected, length * sizeof(OLECHAR)) == 0;
 }
 
-static void call_version2(void) {
+static void CallVersion2(void) {
   CLSID clsid;
-  check(CLSIDFromProgID(VORLUNE_PROG_ID, &clsid) == S_OK, "CLSIDFromProgID");
-  check(IsEqualCLSID(&clsid, &CLSID_Tallyspeak2), "identifier leads to version 2");
+  Check(CLSIDFromProgID(VORLUNE_PROG_ID, &clsid) == S_OK, "CLSIDFromProgID");
+  Check(IsEqualCLSID(&clsid, &CLSID_Tallyspeak2), "identifier leads to version 2");
 
   IDispatch* object = NULL;
-  check(
+  Check(
       CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&object) == S_OK,
       "CoCreateInstance");
   if (object == NULL) return;
@@ -36,10 +36,10 @@ static void call_version2(void) {
   OLECHAR name[] = u"FChange";
   LPOLESTR names[] = {name};
   DISPID member = 0;
-  check(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member) ==
+  Check(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member) ==
             S_OK,
         "GetIDsOfNames");
-  check(member == VORLUNE_DISPID_METHOD, "dispatch ID");
+  Check(member == VORLUNE_DISPID_METHOD, "dispatch ID");
 
   const char16_t* expected = u"One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents";
   BSTR number = SysAllocString(u"1234.5");
@@ -58,21 +58,21 @@ static void call_version2(void) {
   VARIANT late;
   VariantInit(&late);
   UINT argument_error = 0;
-  check(object->lpVtbl->Invoke(object, member, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+  Check(object->lpVtbl->Invoke(object, member, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                                &params, &late, NULL, &argument_error) == S_OK,
         "Invoke");
-  check(late.vt == VT_BSTR && same_text(late.bstrVal, expected), "late-bound result");
+  Check(late.vt == VT_BSTR && SameText(late.bstrVal, expected), "late-bound result");
   VariantClear(&late);
 
   _Tallyspeak2* early = NULL;
-  check(object->lpVtbl->QueryInterface(object, &IID__Tallyspeak2, (void**)&early) == S_OK,
+  Check(object->lpVtbl->QueryInterface(object, &IID__Tallyspeak2, (void**)&early) == S_OK,
         "QueryInterface");
   if (early != NULL) {
     VARIANT result;
     VariantInit(&result);
-    check(early->lpVtbl->fchange(early, number, NULL, VARIANT_TRUE, NULL, NULL, &result) == S_OK,
+    Check(early->lpVtbl->fchange(early, number, NULL, VARIANT_TRUE, NULL, NULL, &result) == S_OK,
           "fchange");
-    check(result.vt == VT_BSTR && same_text(result.bstrVal, expected), "early-bound result");
+    Check(result.vt == VT_BSTR && SameText(result.bstrVal, expected), "early-bound result");
     VariantClear(&result);
     early->lpVtbl->Release(early);
   }
@@ -80,16 +80,16 @@ static void call_version2(void) {
   object->lpVtbl->Release(object);
 }
 
-static void call_version1(void) {
+static void CallVersion1(void) {
   _Tallyspeak1* object = NULL;
-  check(CoCreateInstance(&CLSID_Tallyspeak1, NULL, CLSCTX_INPROC_SERVER, &IID__Tallyspeak1,
+  Check(CoCreateInstance(&CLSID_Tallyspeak1, NULL, CLSCTX_INPROC_SERVER, &IID__Tallyspeak1,
                          (void**)&object) == S_OK,
         "CoCreateInstance of version 1");
   if (object == NULL) return;
   BSTR number = SysAllocString(u"12.5");
   BSTR result = NULL;
-  check(object->lpVtbl->fChange(object, number, VARIANT_TRUE, NULL, &result) == S_OK, "fChange");
-  check(same_text(result, u" Twelve Dollars and Fifty Cents only."), "version 1 result");
+  Check(object->lpVtbl->fChange(object, number, VARIANT_TRUE, NULL, &result) == S_OK, "fChange");
+  Check(SameText(result, u" Twelve Dollars and Fifty Cents only."), "version 1 result");
   SysFreeString(result);
   SysFreeString(number);
   object->lpVtbl->Release(object);
@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
     fputs("usage: c_client_test LIBVORLUNE_SO_2 LIBVORLUNE_SO_1\n", stderr);
     return 2;
   }
-  check(VorRegisterLibrary(argv[2]) == S_OK, "registering version 1");
-  check(VorRegisterLibrary(argv[1]) == S_OK, "registering version 2");
-  call_version2();
-  call_version1();
-  check(VorUnregisterLibrary(argv[1]) == S_OK, "unregistering version 2");
-  check(VorUnregisterLibrary(argv[2]) == S_OK, "unregistering version 1");
+  Check(VorRegisterLibrary(argv[2]) == S_OK, "registering version 1");
+  Check(VorRegisterLibrary(argv[1]) == S_OK, "registering version 2");
+  CallVersion2();
+  CallVersion1();
+  Check(VorUnregisterLibrary(argv[1]) == S_OK, "unregistering version 2");
+  Check(VorUnregisterLibrary(argv[2]) == S_OK, "unregistering version 1");
   CoFreeUnusedLibraries();
   if (failures == 0) puts("c_client_test: all calls agree");
   return failures == 0 ? 0 : 1;

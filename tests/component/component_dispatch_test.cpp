@@ -23,9 +23,9 @@ class ComponentDispatch : public ::testing::Test {
   void SetUp() override {
     Activate(&CLSID_Tallyspeak2, version2_);
     Activate(&CLSID_Tallyspeak1, version1_);
-    ASSERT_EQ(version2_->lpVtbl->QueryInterface(version2_.get(), &IID__Tallyspeak2, early2_.out()),
+    ASSERT_EQ(version2_->lpVtbl->QueryInterface(version2_.get(), &IID__Tallyspeak2, early2_.Out()),
               S_OK);
-    ASSERT_EQ(version1_->lpVtbl->QueryInterface(version1_.get(), &IID__Tallyspeak1, early1_.out()),
+    ASSERT_EQ(version1_->lpVtbl->QueryInterface(version1_.get(), &IID__Tallyspeak1, early1_.Out()),
               S_OK);
   }
 

@@ -67,11 +67,11 @@ TEST(ComponentLibrary, CanUnloadNowFollowsObjectsClassObjectsAndLocks) {
     EXPECT_EQ(library.can_unload_now(), S_OK);
 
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(library.get_class_object(version.clsid, &IID_IClassFactory, factory.out()), S_OK);
+    ASSERT_EQ(library.get_class_object(version.clsid, &IID_IClassFactory, factory.Out()), S_OK);
     EXPECT_EQ(library.can_unload_now(), S_FALSE);  // a class object is alive
     ASSERT_EQ(factory->lpVtbl->LockServer(factory.get(), TRUE), S_OK);
     ComPtr<IDispatch> object;
-    ASSERT_EQ(factory->lpVtbl->CreateInstance(factory.get(), nullptr, &IID_IDispatch, object.out()),
+    ASSERT_EQ(factory->lpVtbl->CreateInstance(factory.get(), nullptr, &IID_IDispatch, object.Out()),
               S_OK);
     factory.Reset();
     EXPECT_EQ(library.can_unload_now(), S_FALSE);  // an object and a lock
@@ -81,8 +81,8 @@ TEST(ComponentLibrary, CanUnloadNowFollowsObjectsClassObjectsAndLocks) {
     EXPECT_EQ(library.can_unload_now(), S_FALSE);  // the lock
 
     ComPtr<IUnknown> identity;
-    ASSERT_EQ(library.get_class_object(version.clsid, &IID_IUnknown, identity.out()), S_OK);
-    ASSERT_EQ(identity->lpVtbl->QueryInterface(identity.get(), &IID_IClassFactory, factory.out()),
+    ASSERT_EQ(library.get_class_object(version.clsid, &IID_IUnknown, identity.Out()), S_OK);
+    ASSERT_EQ(identity->lpVtbl->QueryInterface(identity.get(), &IID_IClassFactory, factory.Out()),
               S_OK);
     identity.Reset();
     IClassFactory* unlocker = factory.get();
@@ -106,7 +106,7 @@ TEST(ComponentLibrary, ClassObjectServesOnlyItsOwnClass) {
     EXPECT_EQ(library.get_class_object(version.clsid, &IID_IClassFactory, nullptr), E_POINTER);
 
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(library.get_class_object(version.clsid, &IID_IClassFactory, factory.out()), S_OK);
+    ASSERT_EQ(library.get_class_object(version.clsid, &IID_IClassFactory, factory.Out()), S_OK);
     IUnknown outer{};
     EXPECT_EQ(factory->lpVtbl->CreateInstance(factory.get(), &outer, &IID_IUnknown, &object),
               CLASS_E_NOAGGREGATION);
@@ -379,10 +379,10 @@ TEST(Registration, TheIdentifierLeadsToTheVersionRegisteredLast) {
     // Only the version the identifier leads to has its early-bound interface.
     if (IsEqualCLSID(step.expected, &CLSID_Tallyspeak2)) {
       ComPtr<_Tallyspeak2> early;
-      EXPECT_EQ(object->lpVtbl->QueryInterface(object.get(), &IID__Tallyspeak2, early.out()), S_OK);
+      EXPECT_EQ(object->lpVtbl->QueryInterface(object.get(), &IID__Tallyspeak2, early.Out()), S_OK);
     } else {
       ComPtr<_Tallyspeak1> early;
-      EXPECT_EQ(object->lpVtbl->QueryInterface(object.get(), &IID__Tallyspeak1, early.out()), S_OK);
+      EXPECT_EQ(object->lpVtbl->QueryInterface(object.get(), &IID__Tallyspeak1, early.Out()), S_OK);
     }
   }
   CoFreeUnusedLibraries();

@@ -53,7 +53,7 @@ class ComPtr {
   }
   Interface* get() const { return pointer_; }
   Interface* operator->() const { return pointer_; }
-  void** out() {
+  void** Out() {
     Reset();
     return reinterpret_cast<void**>(&pointer_);
   }
@@ -71,7 +71,7 @@ struct RecordedMessage {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& message) {
-  return out << render_message_line(MessageBox{message.text, message.title, message.icon});
+  return out << RenderMessageLine(MessageBox{message.text, message.title, message.icon});
 }
 
 // Receives the message boxes of every object while it lives.
@@ -111,7 +111,7 @@ inline std::u16string Describe(const VARIANT& value) {
 
 // An IDispatch of a new object of `clsid`; fails the test when activation fails.
 inline void Activate(REFCLSID clsid, ComPtr<IDispatch>& object) {
-  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch, object.out()),
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch, object.Out()),
             S_OK)
       << VorGetLastErrorText();
 }

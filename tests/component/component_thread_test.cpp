@@ -25,9 +25,9 @@ TEST_F(ComponentThreads, RefusesCallsFromAnotherThread) {
   Activate(&CLSID_Tallyspeak1, version1);
   ComPtr<_Tallyspeak2> early2;
   ComPtr<_Tallyspeak1> early1;
-  ASSERT_EQ(version2->lpVtbl->QueryInterface(version2.get(), &IID__Tallyspeak2, early2.out()),
+  ASSERT_EQ(version2->lpVtbl->QueryInterface(version2.get(), &IID__Tallyspeak2, early2.Out()),
             S_OK);
-  ASSERT_EQ(version1->lpVtbl->QueryInterface(version1.get(), &IID__Tallyspeak1, early1.out()),
+  ASSERT_EQ(version1->lpVtbl->QueryInterface(version1.get(), &IID__Tallyspeak1, early1.Out()),
             S_OK);
   const Bstr number = MakeBstr(u"12");
 
@@ -114,7 +114,7 @@ TEST_F(ComponentThreads, ObjectsOfDifferentThreadsRunInParallel) {
       ComPtr<IDispatch> object;
       const bool version2 = t % 2 == 0;
       if (CoCreateInstance(version2 ? &CLSID_Tallyspeak2 : &CLSID_Tallyspeak1, nullptr,
-                           CLSCTX_INPROC_SERVER, &IID_IDispatch, object.out()) != S_OK) {
+                           CLSCTX_INPROC_SERVER, &IID_IDispatch, object.Out()) != S_OK) {
         ++mismatches;
         return;
       }
@@ -149,7 +149,7 @@ TEST_F(ComponentThreads, ThreadsFreeingUnusedLibrariesAfterEachObjectNeverLoseTh
       for (int i = 0; i < kRoundsEach; ++i) {
         ComPtr<IDispatch> object;
         if (CoCreateInstance(&CLSID_Tallyspeak2, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch,
-                             object.out()) != S_OK) {
+                             object.Out()) != S_OK) {
           ++failures;
           return;
         }

@@ -58,7 +58,7 @@ Outcome RunHost(const RegistrySandbox& sandbox, const std::vector<std::string>& 
 std::string Version2MessageLine(std::u16string_view number) {
   std::string line;
   const v2::Tallyspeak speller(
-      [&](const MessageBox& box) { line += render_message_line(box) + "\n"; });
+      [&](const MessageBox& box) { line += RenderMessageLine(box) + "\n"; });
   speller.fchange(number);
   return line;
 }

@@ -219,7 +219,7 @@ TEST(BadInput, InvalidUtf8ThroughTheUtf8EntryPoints) {
   const v2::Tallyspeak speller2(recorder.Sink());
   v1::Tallyspeak speller1(recorder.Sink());
   for (const Row& row : rows) {
-    SCOPED_TRACE(Printable(utf8_to_utf16(row.number)) + " " + Printable(utf8_to_utf16(row.word)));
+    SCOPED_TRACE(Printable(Utf8ToUtf16(row.number)) + " " + Printable(Utf8ToUtf16(row.word)));
     EXPECT_EQ(speller2.fchange(row.number, "", kTrue, row.word, ""), row.version2);
     EXPECT_EQ(speller1.fChange(row.number, kTrue, row.word), row.version1);
     const std::vector<ShownBox> expected_boxes =

@@ -64,7 +64,7 @@ CommandRun RunCommand(const std::vector<std::string>& args, const std::string& i
   in.Write(input);
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
-  const int status = cli::run_command_line(argv, {in.fd(), out.fd(), err.fd()});
+  const int status = cli::RunCommandLine(argv, {in.fd(), out.fd(), err.fd()});
   return {out.ReadAll(), err.ReadAll(), status};
 }
 

@@ -44,7 +44,7 @@ class Speller2 {
     Variant result =
         speller_.fchange(sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit);
     Outcome outcome;
-    if (!result.is_empty()) outcome.result = result.take_text();
+    if (!result.is_empty()) outcome.result = result.TakeText();
     outcome.boxes = recorder_.Take();
     return outcome;
   }

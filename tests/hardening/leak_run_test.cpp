@@ -81,7 +81,7 @@ TEST(LeakRun, AMillionVersion2Conversions) {
     if (n / std::size(calls) % 2 == 0) {
       speller.fchange(c.sStrNum, c.sCase, c.bUseCurrency, c.strCurrencyType);
     } else {
-      speller.fchange(utf16_to_utf8(c.sStrNum), "", c.bUseCurrency);
+      speller.fchange(Utf16ToUtf8(c.sStrNum), "", c.bUseCurrency);
     }
   });
   EXPECT_LE(growth, static_cast<std::ptrdiff_t>(kAllowedGrowth));
@@ -109,7 +109,7 @@ TEST(LeakRun, AMillionVersion1Conversions) {
     if (n / std::size(calls) % 2 == 0) {
       speller.fChange(c.sNumber, c.bUseForChecks, c.sCurrency);
     } else {
-      speller.fChange(utf16_to_utf8(c.sNumber), c.bUseForChecks);
+      speller.fChange(Utf16ToUtf8(c.sNumber), c.bUseForChecks);
     }
   });
   EXPECT_LE(growth, static_cast<std::ptrdiff_t>(kAllowedGrowth));

@@ -117,9 +117,9 @@ TEST(ThreadSafety, ObjectsOnManyThreadsGiveTheSingleThreadedResults) {
 TEST(ThreadSafety, TheProcessWideSinkSeesEveryBoxOfEveryThread) {
   std::mutex mutex;
   std::vector<std::string> lines;
-  set_default_message_sink([&](const MessageBox& box) {
+  SetDefaultMessageSink([&](const MessageBox& box) {
     const std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(render_message_line(box));
+    lines.push_back(RenderMessageLine(box));
   });
   std::atomic<int> mismatches{0};
   std::latch start(kThreads);
@@ -141,7 +141,7 @@ TEST(ThreadSafety, TheProcessWideSinkSeesEveryBoxOfEveryThread) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  set_default_message_sink({});
+  SetDefaultMessageSink({});
   EXPECT_EQ(mismatches.load(), 0);
   ASSERT_EQ(lines.size(), std::size_t{2} * kThreads * kRounds);
   std::size_t invalid_number = 0;

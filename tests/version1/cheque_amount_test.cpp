@@ -251,10 +251,10 @@ TEST(FChange, ErrorMessageKeepsTheLastReport) {
 
 TEST(FChange, WithoutASinkReportsToTheProcessWideOne) {
   BoxRecorder recorder;
-  set_default_message_sink(recorder.Sink());
+  SetDefaultMessageSink(recorder.Sink());
   Tallyspeak speller;
   EXPECT_EQ(speller.fChange(u"abc", kTrue), u"");
-  set_default_message_sink({});
+  SetDefaultMessageSink({});
   EXPECT_EQ(recorder.boxes(), std::vector<ShownBox>{kSorryBox});
 }
 

@@ -262,10 +262,10 @@ TEST(Fchange, GeneralReportHasThreeCarriageReturnsAndNoLineFeed) {
 
 TEST(Fchange, ObjectsWithoutASinkReportOnTheProcessWideSink) {
   BoxRecorder recorder;
-  set_default_message_sink(recorder.Sink());
+  SetDefaultMessageSink(recorder.Sink());
   EXPECT_EQ(Tallyspeak().fchange(u"abc"), Variant());
   EXPECT_EQ(Tallyspeak(MessageSink()).fchange(u"xyz"), Variant());
-  set_default_message_sink(nullptr);
+  SetDefaultMessageSink(nullptr);
   EXPECT_EQ(recorder.boxes(), (std::vector<ShownBox>{kInvalidNumber, kInvalidNumber}));
 }
 

@@ -19,14 +19,14 @@ typedef struct Version {
   const wchar_t* words;
 } Version;
 
-static IDispatch* create(const Version* version) {
+static IDispatch* Create(const Version* version) {
   IDispatch* object = NULL;
   CoCreateInstance(version->clsid, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&object);
   return object;
 }
 
 /* Calls the method by name on "12.5", version 1 with bUseForChecks true. */
-static int gives_its_words(IDispatch* object, const Version* version) {
+static int GivesItsWords(IDispatch* object, const Version* version) {
   LPOLESTR name = (LPOLESTR)version->method;
   DISPID id;
   if (FAILED(IDispatch_GetIDsOfNames(object, &IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) {
@@ -46,7 +46,7 @@ static int gives_its_words(IDispatch* object, const Version* version) {
   int right = hr == S_OK && V_VT(&result) == VT_BSTR && !wcscmp(V_BSTR(&result), version->words);
   if (!right) {
     printf("#   hr 0x%08lx, [%s]\n", (unsigned long)hr,
-           V_VT(&result) == VT_BSTR ? utf8(V_BSTR(&result)) : "not a text");
+           V_VT(&result) == VT_BSTR ? Utf8(V_BSTR(&result)) : "not a text");
   }
   VariantClear(&arguments[1]);
   VariantClear(&result);
@@ -55,38 +55,38 @@ static int gives_its_words(IDispatch* object, const Version* version) {
 
 typedef HRESULT(STDAPICALLTYPE* CanUnloadNow)(void);
 
-static HRESULT can_unload(const Version* version) {
+static HRESULT CanUnload(const Version* version) {
   HMODULE module = GetModuleHandleW(version->library); /* the copy activation loaded */
   CanUnloadNow entry =
       module ? (CanUnloadNow)(void*)GetProcAddress(module, "DllCanUnloadNow") : NULL;
   return entry ? entry() : E_FAIL;
 }
 
-static void check_unloading(const Version* version, const Version* other) {
+static void CheckUnloading(const Version* version, const Version* other) {
   char what[160];
-  IDispatch* others_object = create(other);
-  IDispatch* object = create(version);
+  IDispatch* others_object = Create(other);
+  IDispatch* object = Create(version);
   snprintf(what, sizeof what, "version %d: DllCanUnloadNow says S_FALSE while an object lives",
            version->number);
-  check(object && can_unload(version) == S_FALSE, what, "");
+  Check(object && CanUnload(version) == S_FALSE, what, "");
   if (object) IDispatch_Release(object);
   snprintf(what, sizeof what,
            "version %d: S_OK once it is released, while version %d's object lives", version->number,
            other->number);
-  check(can_unload(version) == S_OK, what, "");
+  Check(CanUnload(version) == S_OK, what, "");
 
   IClassFactory* factory = NULL;
   CoGetClassObject(version->clsid, CLSCTX_INPROC_SERVER, NULL, &IID_IClassFactory,
                    (void**)&factory);
   snprintf(what, sizeof what, "version %d: S_FALSE while a class object lives", version->number);
-  check(factory && can_unload(version) == S_FALSE, what, "");
+  Check(factory && CanUnload(version) == S_FALSE, what, "");
   if (factory) {
     IClassFactory_LockServer(factory, TRUE);
     IClassFactory_Release(factory);
   }
   snprintf(what, sizeof what, "version %d: S_FALSE while LockServer(TRUE) holds it",
            version->number);
-  check(can_unload(version) == S_FALSE, what, "");
+  Check(CanUnload(version) == S_FALSE, what, "");
   factory = NULL;
   CoGetClassObject(version->clsid, CLSCTX_INPROC_SERVER, NULL, &IID_IClassFactory,
                    (void**)&factory);
@@ -95,7 +95,7 @@ static void check_unloading(const Version* version, const Version* other) {
     IClassFactory_Release(factory);
   }
   snprintf(what, sizeof what, "version %d: S_OK after LockServer(FALSE)", version->number);
-  check(factory && can_unload(version) == S_OK, what, "");
+  Check(factory && CanUnload(version) == S_OK, what, "");
   if (others_object) IDispatch_Release(others_object);
 }
 
@@ -113,21 +113,21 @@ int wmain(int argc, wchar_t** argv) {
   char what[160];
   snprintf(what, sizeof what, "Vorlune.Tallyspeak names version %d's class, registered last",
            last->number);
-  check(SUCCEEDED(CLSIDFromProgID(L"Vorlune.Tallyspeak", &named)) &&
+  Check(SUCCEEDED(CLSIDFromProgID(L"Vorlune.Tallyspeak", &named)) &&
             IsEqualCLSID(&named, last->clsid),
-        what, "%s", guid_text(&named));
+        what, "%s", GuidText(&named));
 
-  IDispatch* objects[2] = {create(&two), create(&one)};
-  check(objects[0] && objects[1] && GetModuleHandleW(two.library) &&
+  IDispatch* objects[2] = {Create(&two), Create(&one)};
+  Check(objects[0] && objects[1] && GetModuleHandleW(two.library) &&
             GetModuleHandleW(one.library) &&
             GetModuleHandleW(two.library) != GetModuleHandleW(one.library),
         "both versions' objects in one process, each from its own library", "");
   if (objects[0] && objects[1]) {
-    check(gives_its_words(objects[0], &two) && gives_its_words(objects[1], &one) &&
-              gives_its_words(objects[0], &two),
+    Check(GivesItsWords(objects[0], &two) && GivesItsWords(objects[1], &one) &&
+              GivesItsWords(objects[0], &two),
           "each object spells with its own version's method, in turn", "");
     void* wrong[2] = {NULL, NULL};
-    check(IDispatch_QueryInterface(objects[0], one.iid, &wrong[0]) == E_NOINTERFACE &&
+    Check(IDispatch_QueryInterface(objects[0], one.iid, &wrong[0]) == E_NOINTERFACE &&
               IDispatch_QueryInterface(objects[1], two.iid, &wrong[1]) == E_NOINTERFACE,
           "neither answers for the other version's _Tallyspeak", "");
     for (int i = 0; i < 2; i++) {
@@ -137,8 +137,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < 2; i++) {
     if (objects[i]) IDispatch_Release(objects[i]);
   }
-  check_unloading(&two, &one);
-  check_unloading(&one, &two);
+  CheckUnloading(&two, &one);
+  CheckUnloading(&one, &two);
   CoUninitialize();
   return failed_checks ? 1 : 0;
 }

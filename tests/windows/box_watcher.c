@@ -22,7 +22,7 @@ typedef struct IconChoice {
 static const IconChoice kIcons[] = {
     {16, IDI_HAND}, {32, IDI_QUESTION}, {48, IDI_EXCLAMATION}, {64, IDI_ASTERISK}};
 
-static HWND find_box(void) {
+static HWND FindBox(void) {
   HWND window = NULL;
   while ((window = FindWindowExW(NULL, window, L"#32770", NULL))) {
     DWORD process = 0;
@@ -32,7 +32,7 @@ static HWND find_box(void) {
   return NULL;
 }
 
-static BOOL CALLBACK remember_icon_control(HWND child, LPARAM found) {
+static BOOL CALLBACK RememberIconControl(HWND child, LPARAM found) {
   wchar_t kind[16];
   GetClassNameW(child, kind, 16);
   if (!_wcsicmp(kind, L"Static") && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
@@ -43,7 +43,7 @@ static BOOL CALLBACK remember_icon_control(HWND child, LPARAM found) {
 }
 
 /* A top-down 32-bit DIB section of the given size selected into a new memory DC. */
-static HDC pixel_canvas(int width, int height, DWORD** pixels) {
+static HDC PixelCanvas(int width, int height, DWORD** pixels) {
   BITMAPINFO format = {0};
   format.bmiHeader = (BITMAPINFOHEADER){.biSize = sizeof format.bmiHeader,
                                         .biWidth = width,
@@ -56,24 +56,24 @@ static HDC pixel_canvas(int width, int height, DWORD** pixels) {
   return canvas;
 }
 
-static void free_canvas(HDC canvas) {
+static void FreeCanvas(HDC canvas) {
   HGDIOBJ bitmap = GetCurrentObject(canvas, OBJ_BITMAP);
   DeleteDC(canvas);
   DeleteObject(bitmap);
 }
 
 /* The value of the standard icon that the box shows, 0 for none of them. */
-static int shown_icon(HWND box) {
+static int ShownIcon(HWND box) {
   HWND control = NULL;
-  EnumChildWindows(box, remember_icon_control, (LPARAM)&control);
+  EnumChildWindows(box, RememberIconControl, (LPARAM)&control);
   RECT area;
   if (!control || !GetWindowRect(control, &area)) return 0;
   int width = area.right - area.left, height = area.bottom - area.top, count = width * height;
   DWORD *shown, *drawn;
-  HDC screen = GetDC(NULL), capture = pixel_canvas(width, height, &shown);
+  HDC screen = GetDC(NULL), capture = PixelCanvas(width, height, &shown);
   BitBlt(capture, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
   ReleaseDC(NULL, screen);
-  HDC canvas = pixel_canvas(width, height, &drawn);
+  HDC canvas = PixelCanvas(width, height, &drawn);
   int value = 0;
   for (size_t i = 0; i < sizeof kIcons / sizeof kIcons[0] && !value; i++) {
     for (int p = 0; p < count; p++) drawn[p] = shown[0]; /* a corner shows the background */
@@ -83,14 +83,14 @@ static int shown_icon(HWND box) {
     for (int p = 0; p < count; p++) differing += (drawn[p] & 0xFFFFFF) != (shown[p] & 0xFFFFFF);
     if (!differing) value = kIcons[i].value;
   }
-  free_canvas(canvas);
-  free_canvas(capture);
+  FreeCanvas(canvas);
+  FreeCanvas(capture);
   return value;
 }
 
-static void print_json_text(const wchar_t* text) {
+static void PrintJsonText(const wchar_t* text) {
   putchar('"');
-  for (const char* c = utf8(text); *c; c++) {
+  for (const char* c = Utf8(text); *c; c++) {
     unsigned char byte = (unsigned char)*c;
     if (byte == '"' || byte == '\\')
       printf("\\%c", byte);
@@ -106,7 +106,7 @@ static void print_json_text(const wchar_t* text) {
   putchar('"');
 }
 
-static int wait_for(HWND (*probe)(void), HWND* found) {
+static int WaitFor(HWND (*probe)(void), HWND* found) {
   for (int waited = 0; waited < kPatience; waited += kStep) {
     if ((*found = probe())) return 1;
     Sleep(kStep);
@@ -115,7 +115,7 @@ static int wait_for(HWND (*probe)(void), HWND* found) {
 }
 
 static HWND watched;
-static HWND watched_gone(void) {
+static HWND WatchedGone(void) {
   return IsWindow(watched) ? NULL : (HWND)1;
 }
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < count; i++) {
     HWND box, gone;
-    if (!wait_for(find_box, &box)) {
+    if (!WaitFor(FindBox, &box)) {
       fprintf(stderr, "box-watcher: no message box %d\n", i + 1);
       return 1;
     }
@@ -136,21 +136,21 @@ int main(int argc, char** argv) {
     GetWindowTextW(box, title, 256);
     GetDlgItemTextW(box, 0xFFFF, text, 4096);
     fputs("{\"text\": ", stdout);
-    print_json_text(text);
+    PrintJsonText(text);
     fputs(", \"title\": ", stdout);
-    print_json_text(title);
+    PrintJsonText(title);
     /* The pixels are there once the box has painted: a busy machine may take a while. */
     int icon = 0;
     for (int waited = 0; !icon && waited < kPatience / 10; waited += kStep) {
       Sleep(kStep);
-      icon = shown_icon(box);
+      icon = ShownIcon(box);
     }
     printf(", \"icon\": %d}\n", icon);
     fflush(stdout);
     if (leave_open) return 0;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(box, IDOK));
     watched = box;
-    if (!wait_for(watched_gone, &gone)) {
+    if (!WaitFor(WatchedGone, &gone)) {
       fprintf(stderr, "box-watcher: message box %d stays after OK\n", i + 1);
       return 1;
     }

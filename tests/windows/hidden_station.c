@@ -11,7 +11,7 @@
 #include <windows.h>
 
 /* The command line after its first word, as CreateProcessW wants it. */
-static wchar_t* after_first_word(wchar_t* p) {
+static wchar_t* AfterFirstWord(wchar_t* p) {
   int quoted = 0;
   for (; *p && (quoted || (*p != L' ' && *p != L'\t')); p++) {
     if (*p == L'"') quoted = !quoted;
@@ -36,7 +36,7 @@ typedef struct Monitor {
   size_t kept_size;
 } Monitor;
 
-static int start_monitor(Monitor* monitor) {
+static int StartMonitor(Monitor* monitor) {
   monitor->buffer_ready = CreateEventW(NULL, FALSE, TRUE, L"DBWIN_BUFFER_READY");
   monitor->data_ready = CreateEventW(NULL, FALSE, FALSE, L"DBWIN_DATA_READY");
   monitor->mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
@@ -48,7 +48,7 @@ static int start_monitor(Monitor* monitor) {
   return monitor->buffer_ready && monitor->data_ready && monitor->buffer && !another;
 }
 
-static void take_output(Monitor* monitor) {
+static void TakeOutput(Monitor* monitor) {
   size_t length = strnlen(monitor->buffer->text, sizeof monitor->buffer->text);
   char* grown = realloc(monitor->kept, monitor->kept_size + sizeof(DWORD) + length + 1);
   if (grown) {
@@ -62,14 +62,14 @@ static void take_output(Monitor* monitor) {
 }
 
 /* Collects debug output until the child ends, and what it still wrote while ending. */
-static void monitor_until_exit(Monitor* monitor, HANDLE child) {
+static void MonitorUntilExit(Monitor* monitor, HANDLE child) {
   HANDLE waits[2] = {monitor->data_ready, child};
-  while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) take_output(monitor);
-  while (WaitForSingleObject(monitor->data_ready, 200) == WAIT_OBJECT_0) take_output(monitor);
+  while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) TakeOutput(monitor);
+  while (WaitForSingleObject(monitor->data_ready, 200) == WAIT_OBJECT_0) TakeOutput(monitor);
 }
 
 /* Writes the child's own output, in the order it came. */
-static void save_output(const Monitor* monitor, DWORD child, FILE* out) {
+static void SaveOutput(const Monitor* monitor, DWORD child, FILE* out) {
   for (size_t at = 0; at < monitor->kept_size;) {
     DWORD process;
     memcpy(&process, monitor->kept + at, sizeof process);
@@ -81,18 +81,18 @@ static void save_output(const Monitor* monitor, DWORD child, FILE* out) {
 }
 
 int wmain(int argc, wchar_t** argv) {
-  wchar_t* command = after_first_word(GetCommandLineW());
+  wchar_t* command = AfterFirstWord(GetCommandLineW());
   FILE* debug_strings = NULL;
   int same_station = 0;
   if (argc > 1 && !wcscmp(argv[1], L"--same-station")) {
     same_station = 1;
-    command = after_first_word(command);
+    command = AfterFirstWord(command);
     argc--;
     argv++;
   }
   if (argc > 2 && !wcscmp(argv[1], L"--debug-strings")) {
     debug_strings = _wfopen(argv[2], L"ab");
-    command = after_first_word(after_first_word(command));
+    command = AfterFirstWord(AfterFirstWord(command));
   }
   if (!*command || (argc > 2 && !wcscmp(argv[1], L"--debug-strings") && !debug_strings)) {
     fputs("usage: hidden-station [--same-station] [--debug-strings FILE] COMMAND LINE...\n",
@@ -122,7 +122,7 @@ int wmain(int argc, wchar_t** argv) {
                           .lpDesktop = same_station ? NULL : L"VorluneHidden\\Default"};
   PROCESS_INFORMATION child;
   Monitor monitor = {0};
-  if (debug_strings && !start_monitor(&monitor)) {
+  if (debug_strings && !StartMonitor(&monitor)) {
     fputs("hidden-station: another debug-output monitor runs\n", stderr);
     return 2;
   }
@@ -132,8 +132,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   DWORD status = 2;
   if (debug_strings) {
-    monitor_until_exit(&monitor, child.hProcess);
-    save_output(&monitor, child.dwProcessId, debug_strings);
+    MonitorUntilExit(&monitor, child.hProcess);
+    SaveOutput(&monitor, child.dwProcessId, debug_strings);
   }
   WaitForSingleObject(child.hProcess, INFINITE);
   GetExitCodeProcess(child.hProcess, &status);

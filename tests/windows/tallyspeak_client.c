@@ -75,14 +75,14 @@ typedef struct Case {
 static Case cases[kMaxCases];
 static int case_count;
 
-static wchar_t* wide_copy(const char* text, size_t length) {
+static wchar_t* WideCopy(const char* text, size_t length) {
   int size = MultiByteToWideChar(CP_UTF8, 0, text, (int)length, NULL, 0);
   wchar_t* copy = calloc((size_t)size + 1, sizeof *copy);
   MultiByteToWideChar(CP_UTF8, 0, text, (int)length, copy, size);
   return copy;
 }
 
-static int read_cases(const char* path) {
+static int ReadCases(const char* path) {
   FILE* file = fopen(path, "rb");
   char line[4096];
   if (!file) return 0;
@@ -92,7 +92,7 @@ static int read_cases(const char* path) {
     char* field = line;
     for (int i = 0; i <= kParameters; i++) {
       size_t length = strcspn(field, "\t");
-      wchar_t* text = wide_copy(field, length);
+      wchar_t* text = WideCopy(field, length);
       if (i < kParameters)
         c->arguments[i] = text;
       else
@@ -105,16 +105,16 @@ static int read_cases(const char* path) {
   return case_count > 0;
 }
 
-static int is_flag(int parameter) {
+static int IsFlag(int parameter) {
   return kParameterTypes[parameter] == VT_BOOL;
 }
-static VARIANT_BOOL flag_of(const wchar_t* text) {
+static VARIANT_BOOL FlagOf(const wchar_t* text) {
   return wcscmp(text, L"-1") ? 0 : VARIANT_TRUE;
 }
 
 /* The result as text: the words, EMPTY_MARK for the empty variant, "<type N>" otherwise.
  * Frees the result. */
-static wchar_t* result_text(VARIANT* result) {
+static wchar_t* ResultText(VARIANT* result) {
   wchar_t* text;
   if (V_VT(result) == VT_EMPTY) {
     text = _wcsdup(EMPTY_MARK);
@@ -129,31 +129,31 @@ static wchar_t* result_text(VARIANT* result) {
 }
 
 /* Early-bound: every parameter passed, an empty text as NULL (as a left-out argument is). */
-static HRESULT call_early(Speller* speller, const Case* c, wchar_t** text) {
+static HRESULT CallEarly(Speller* speller, const Case* c, wchar_t** text) {
   BSTR texts[kParameters] = {0};
   for (int i = 0; i < kParameters; i++) {
-    if (!is_flag(i) && *c->arguments[i]) texts[i] = SysAllocString(c->arguments[i]);
+    if (!IsFlag(i) && *c->arguments[i]) texts[i] = SysAllocString(c->arguments[i]);
   }
   VARIANT result;
   VariantInit(&result);
 #if VORLUNE_VERSION == 2
-  HRESULT hr = speller->lpVtbl->method(speller, texts[0], texts[1], flag_of(c->arguments[2]),
+  HRESULT hr = speller->lpVtbl->method(speller, texts[0], texts[1], FlagOf(c->arguments[2]),
                                        texts[3], texts[4], &result);
 #else
   BSTR words = NULL;
   HRESULT hr =
-      speller->lpVtbl->method(speller, texts[0], flag_of(c->arguments[1]), texts[2], &words);
+      speller->lpVtbl->method(speller, texts[0], FlagOf(c->arguments[1]), texts[2], &words);
   V_VT(&result) = VT_BSTR;
   V_BSTR(&result) = words;
 #endif
   for (int i = 0; i < kParameters; i++) SysFreeString(texts[i]);
-  *text = result_text(&result);
+  *text = ResultText(&result);
   return hr;
 }
 
 /* Late-bound by name: trailing empty arguments are left off, an empty one before a given one
  * is passed as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. */
-static HRESULT call_late(IDispatch* dispatch, const Case* c, wchar_t** text) {
+static HRESULT CallLate(IDispatch* dispatch, const Case* c, wchar_t** text) {
   LPOLESTR name = METHOD_NAME;
   DISPID id = DISPID_UNKNOWN;
   HRESULT hr = IDispatch_GetIDsOfNames(dispatch, &IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
@@ -162,15 +162,15 @@ static HRESULT call_late(IDispatch* dispatch, const Case* c, wchar_t** text) {
   if (id != VORLUNE_DISPID_METHOD) return E_UNEXPECTED;
   int count = kParameters;
   while (count > 1 &&
-         (is_flag(count - 1) ? !flag_of(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
+         (IsFlag(count - 1) ? !FlagOf(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
     count--;
   }
   VARIANT arguments[kParameters];
   for (int i = 0; i < count; i++) {
     VARIANT* argument = &arguments[count - 1 - i]; /* rgvarg runs from the last argument */
-    if (is_flag(i)) {
+    if (IsFlag(i)) {
       V_VT(argument) = VT_BOOL;
-      V_BOOL(argument) = flag_of(c->arguments[i]);
+      V_BOOL(argument) = FlagOf(c->arguments[i]);
     } else if (*c->arguments[i] || i == 0) {
       V_VT(argument) = VT_BSTR;
       V_BSTR(argument) = SysAllocString(c->arguments[i]);
@@ -187,75 +187,75 @@ static HRESULT call_late(IDispatch* dispatch, const Case* c, wchar_t** text) {
   hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
                         &result, &exception, &argument_error);
   for (int i = 0; i < count; i++) VariantClear(&arguments[i]);
-  *text = result_text(&result);
+  *text = ResultText(&result);
   return hr;
 }
 
 /* Makes every call one way and reports them as one check, listing the calls that differ. */
-static void run_cases(const char* how, Speller* speller, IDispatch* dispatch) {
+static void RunCases(const char* how, Speller* speller, IDispatch* dispatch) {
   char what[200];
   int wrong = 0;
   snprintf(what, sizeof what, "%s: %d calls give what the vorlune command gives", how, case_count);
   for (int i = 0; i < case_count; i++) {
     wchar_t* text = NULL;
     HRESULT hr =
-        speller ? call_early(speller, &cases[i], &text) : call_late(dispatch, &cases[i], &text);
+        speller ? CallEarly(speller, &cases[i], &text) : CallLate(dispatch, &cases[i], &text);
     if (hr != S_OK || !text || wcscmp(text, cases[i].expected)) {
-      if (!wrong++) check(0, what, "");
-      printf("#   %s(\"%s\"...): hr 0x%08lx, [%s], expected [%s]\n", utf8(METHOD_NAME),
-             utf8(cases[i].arguments[0]), (unsigned long)hr, utf8(text), utf8(cases[i].expected));
+      if (!wrong++) Check(0, what, "");
+      printf("#   %s(\"%s\"...): hr 0x%08lx, [%s], expected [%s]\n", Utf8(METHOD_NAME),
+             Utf8(cases[i].arguments[0]), (unsigned long)hr, Utf8(text), Utf8(cases[i].expected));
     }
     free(text);
   }
-  if (!wrong) check(1, what, "");
+  if (!wrong) Check(1, what, "");
 }
 
 /* Both ways of calling on one object reached through `object`. */
-static void run_both_ways(const char* where, IUnknown* object) {
+static void RunBothWays(const char* where, IUnknown* object) {
   char how[160];
   Speller* speller = NULL;
   IDispatch* dispatch = NULL;
   if (SUCCEEDED(IUnknown_QueryInterface(object, &iid, (void**)&speller))) {
     snprintf(how, sizeof how, "%s, early-bound through the _Tallyspeak slot", where);
-    run_cases(how, speller, NULL);
+    RunCases(how, speller, NULL);
     IUnknown_Release((IUnknown*)speller);
   } else {
-    check(0, where, "no _Tallyspeak interface");
+    Check(0, where, "no _Tallyspeak interface");
   }
   if (SUCCEEDED(IUnknown_QueryInterface(object, &IID_IDispatch, (void**)&dispatch))) {
     snprintf(how, sizeof how, "%s, late-bound by name", where);
-    run_cases(how, NULL, dispatch);
+    RunCases(how, NULL, dispatch);
     IDispatch_Release(dispatch);
   }
 }
 
 /* ---- Activation and apartments ---- */
 
-static IUnknown* create(REFIID requested) {
+static IUnknown* Create(REFIID requested) {
   IUnknown* object = NULL;
   HRESULT hr = CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, requested, (void**)&object);
   return SUCCEEDED(hr) ? object : NULL;
 }
 
-static void check_activation(void) {
+static void CheckActivation(void) {
   CLSID from_prog_id;
   HRESULT hr = CLSIDFromProgID(L"Vorlune.Tallyspeak", &from_prog_id);
-  check(SUCCEEDED(hr) && IsEqualCLSID(&from_prog_id, &clsid),
+  Check(SUCCEEDED(hr) && IsEqualCLSID(&from_prog_id, &clsid),
         "Vorlune.Tallyspeak names this version's class", "hr 0x%08lx, %s", (unsigned long)hr,
-        guid_text(&from_prog_id));
+        GuidText(&from_prog_id));
   LPOLESTR prog_id = NULL;
   hr = ProgIDFromCLSID(&clsid, &prog_id);
-  check(SUCCEEDED(hr) && !wcscmp(prog_id, L"Vorlune.Tallyspeak"),
-        "the class names Vorlune.Tallyspeak", "hr 0x%08lx, %s", (unsigned long)hr, utf8(prog_id));
+  Check(SUCCEEDED(hr) && !wcscmp(prog_id, L"Vorlune.Tallyspeak"),
+        "the class names Vorlune.Tallyspeak", "hr 0x%08lx, %s", (unsigned long)hr, Utf8(prog_id));
   CoTaskMemFree(prog_id);
 
   IDispatch* by_prog_id = NULL;
   hr = CoCreateInstance(&from_prog_id, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch,
                         (void**)&by_prog_id);
-  check(SUCCEEDED(hr), "created by programmatic identifier, as IDispatch", "hr 0x%08lx",
+  Check(SUCCEEDED(hr), "created by programmatic identifier, as IDispatch", "hr 0x%08lx",
         (unsigned long)hr);
-  IUnknown* by_class_id = create(&iid);
-  check(by_class_id != NULL, "created by class ID, as _Tallyspeak", "");
+  IUnknown* by_class_id = Create(&iid);
+  Check(by_class_id != NULL, "created by class ID, as _Tallyspeak", "");
   if (by_prog_id && by_class_id) {
     IUnknown *identity_a = NULL, *identity_b = NULL;
     Speller* speller = NULL;
@@ -265,42 +265,42 @@ static void check_activation(void) {
     IUnknown* speller_identity = NULL;
     if (speller)
       IUnknown_QueryInterface((IUnknown*)speller, &IID_IUnknown, (void**)&speller_identity);
-    check(identity_a && identity_b && identity_a != identity_b && speller_identity == identity_a,
+    Check(identity_a && identity_b && identity_a != identity_b && speller_identity == identity_a,
           "two objects, each with one identity", "");
     if (speller_identity) IUnknown_Release(speller_identity);
     if (speller) IUnknown_Release((IUnknown*)speller);
     if (identity_a) IUnknown_Release(identity_a);
     if (identity_b) IUnknown_Release(identity_b);
   }
-  if (by_prog_id) run_both_ways("single-threaded apartment", (IUnknown*)by_prog_id);
+  if (by_prog_id) RunBothWays("single-threaded apartment", (IUnknown*)by_prog_id);
   if (by_prog_id) IDispatch_Release(by_prog_id);
   if (by_class_id) IUnknown_Release(by_class_id);
 }
 
-static DWORD WINAPI multithreaded_client(void* unused) {
+static DWORD WINAPI MultithreadedClient(void* unused) {
   (void)unused;
   CoInitializeEx(NULL, COINIT_MULTITHREADED);
-  IUnknown* object = create(&IID_IUnknown);
-  if (check(object != NULL, "created from a multithreaded apartment", "")) {
+  IUnknown* object = Create(&IID_IUnknown);
+  if (Check(object != NULL, "created from a multithreaded apartment", "")) {
     /* An apartment-threaded object lives in an apartment of its own; this one gets a proxy. */
     IClientSecurity* security = NULL;
-    check(SUCCEEDED(IUnknown_QueryInterface(object, &IID_IClientSecurity, (void**)&security)),
+    Check(SUCCEEDED(IUnknown_QueryInterface(object, &IID_IClientSecurity, (void**)&security)),
           "the multithreaded apartment holds a proxy", "");
     if (security) IClientSecurity_Release(security);
-    run_both_ways("multithreaded apartment, through the proxy", object);
+    RunBothWays("multithreaded apartment, through the proxy", object);
     IUnknown_Release(object);
   }
   CoUninitialize();
   return 0;
 }
 
-static DWORD WINAPI receiving_thread(void* stream) {
+static DWORD WINAPI ReceivingThread(void* stream) {
   CoInitializeEx(NULL, COINIT_MULTITHREADED);
   Speller* speller = NULL;
   HRESULT hr = CoGetInterfaceAndReleaseStream(stream, &iid, (void**)&speller);
-  if (check(SUCCEEDED(hr), "an interface handed to another thread unmarshals", "hr 0x%08lx",
+  if (Check(SUCCEEDED(hr), "an interface handed to another thread unmarshals", "hr 0x%08lx",
             (unsigned long)hr)) {
-    run_both_ways("handed to another thread", (IUnknown*)speller);
+    RunBothWays("handed to another thread", (IUnknown*)speller);
     IUnknown_Release((IUnknown*)speller);
   }
   CoUninitialize();
@@ -308,29 +308,29 @@ static DWORD WINAPI receiving_thread(void* stream) {
 }
 
 /* Waits for a thread while serving the calls that arrive for this apartment's objects. */
-static void wait_serving(HANDLE thread) {
+static void WaitServing(HANDLE thread) {
   DWORD index;
   CoWaitForMultipleHandles(0, INFINITE, 1, &thread, &index);
   CloseHandle(thread);
 }
 
-static void check_apartments(void) {
-  wait_serving(CreateThread(NULL, 0, multithreaded_client, NULL, 0, NULL));
+static void CheckApartments(void) {
+  WaitServing(CreateThread(NULL, 0, MultithreadedClient, NULL, 0, NULL));
 
-  IUnknown* object = create(&iid);
+  IUnknown* object = Create(&iid);
   IStream* stream = NULL;
   if (!object) return;
   HRESULT hr = CoMarshalInterThreadInterfaceInStream(&iid, object, &stream);
-  if (check(SUCCEEDED(hr), "an interface marshals for another thread", "hr 0x%08lx",
+  if (Check(SUCCEEDED(hr), "an interface marshals for another thread", "hr 0x%08lx",
             (unsigned long)hr)) {
-    wait_serving(CreateThread(NULL, 0, receiving_thread, stream, 0, NULL));
+    WaitServing(CreateThread(NULL, 0, ReceivingThread, stream, 0, NULL));
   }
   IUnknown_Release(object);
 }
 
 /* ---- Type library ---- */
 
-static int has_name(ITypeInfo* info, MEMBERID member, const wchar_t* expected) {
+static int HasName(ITypeInfo* info, MEMBERID member, const wchar_t* expected) {
   BSTR name = NULL;
   int same = SUCCEEDED(ITypeInfo_GetDocumentation(info, member, &name, NULL, NULL, NULL)) && name &&
              !wcscmp(name, expected);
@@ -338,25 +338,25 @@ static int has_name(ITypeInfo* info, MEMBERID member, const wchar_t* expected) {
   return same;
 }
 
-static ITypeInfo* referenced(ITypeInfo* info, HREFTYPE reference) {
+static ITypeInfo* Referenced(ITypeInfo* info, HREFTYPE reference) {
   ITypeInfo* target = NULL;
   ITypeInfo_GetRefTypeInfo(info, reference, &target);
   return target;
 }
 
-static void check_base_is_stdole_idispatch(ITypeInfo* dispatch_half) {
+static void CheckBaseIsStdoleIdispatch(ITypeInfo* dispatch_half) {
   HREFTYPE reference;
   ITypeInfo* base = NULL;
   ITypeLib* base_library = NULL;
   TLIBATTR* attributes = NULL;
   UINT index;
   if (SUCCEEDED(ITypeInfo_GetRefTypeOfImplType(dispatch_half, 0, &reference))) {
-    base = referenced(dispatch_half, reference);
+    base = Referenced(dispatch_half, reference);
   }
   if (base) ITypeInfo_GetContainingTypeLib(base, &base_library, &index);
   if (base_library) ITypeLib_GetLibAttr(base_library, &attributes);
   static const GUID stdole = {0x00020430, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-  check(base && has_name(base, MEMBERID_NIL, L"IDispatch") && attributes &&
+  Check(base && HasName(base, MEMBERID_NIL, L"IDispatch") && attributes &&
             IsEqualGUID(&attributes->guid, &stdole),
         "_Tallyspeak derives from IDispatch, imported from stdole", "");
   if (attributes) ITypeLib_ReleaseTLibAttr(base_library, attributes);
@@ -369,13 +369,13 @@ static void check_base_is_stdole_idispatch(ITypeInfo* dispatch_half) {
 static const WORD kDispatchFlags = TYPEFLAG_FDUAL | TYPEFLAG_FHIDDEN | TYPEFLAG_FNONEXTENSIBLE;
 static const WORD kInterfaceFlags = kDispatchFlags | TYPEFLAG_FOLEAUTOMATION;
 
-static void check_dispatch_half(ITypeInfo* info) {
+static void CheckDispatchHalf(ITypeInfo* info) {
   TYPEATTR* attributes = NULL;
   ITypeInfo_GetTypeAttr(info, &attributes);
-  check(attributes->typekind == TKIND_DISPATCH &&
+  Check(attributes->typekind == TKIND_DISPATCH &&
             (attributes->wTypeFlags & kDispatchFlags) == kDispatchFlags &&
             attributes->wMajorVerNum == 1 && attributes->wMinorVerNum == 0 &&
-            has_name(info, MEMBERID_NIL, L"_Tallyspeak"),
+            HasName(info, MEMBERID_NIL, L"_Tallyspeak"),
         "_Tallyspeak: a dual, hidden, non-extensible interface, version 1.0",
         "kind %d, flags 0x%x, version %d.%d", attributes->typekind, attributes->wTypeFlags,
         attributes->wMajorVerNum, attributes->wMinorVerNum);
@@ -387,18 +387,18 @@ static void check_dispatch_half(ITypeInfo* info) {
     if ((function->memid & 0xFFFE0000) != 0x60000000) {
       own++;
       ours +=
-          function->memid == VORLUNE_DISPID_METHOD && has_name(info, function->memid, METHOD_NAME);
+          function->memid == VORLUNE_DISPID_METHOD && HasName(info, function->memid, METHOD_NAME);
     }
     ITypeInfo_ReleaseFuncDesc(info, function);
   }
-  check(own == 1 && ours == 1,
+  Check(own == 1 && ours == 1,
         "exactly one method of its own, dispatch ID 0x60030000, named as the version's",
         "%d own members, %d of them the method", own, ours);
   ITypeInfo_ReleaseTypeAttr(info, attributes);
-  check_base_is_stdole_idispatch(info);
+  CheckBaseIsStdoleIdispatch(info);
 }
 
-static void check_parameters(ITypeInfo* info, FUNCDESC* function) {
+static void CheckParameters(ITypeInfo* info, FUNCDESC* function) {
   BSTR names[kParameters + 2] = {0};
   UINT name_count = 0;
   ITypeInfo_GetNames(info, function->memid, names, kParameters + 2, &name_count);
@@ -413,7 +413,7 @@ static void check_parameters(ITypeInfo* info, FUNCDESC* function) {
             PARAMFLAG_FIN &&
         !!(flags & PARAMFLAG_FOPT) == optional;
     if (!right) {
-      printf("#   parameter %d: %s, type %d, flags 0x%x\n", i, utf8(names[i + 1]),
+      printf("#   parameter %d: %s, type %d, flags 0x%x\n", i, Utf8(names[i + 1]),
              parameter->tdesc.vt, flags);
     }
   }
@@ -423,46 +423,46 @@ static void check_parameters(ITypeInfo* info, FUNCDESC* function) {
             (result->paramdesc.wParamFlags & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) ==
                 (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
   }
-  check(right, "parameters: names, in and optional flags, types, and the result last as out/retval",
+  Check(right, "parameters: names, in and optional flags, types, and the result last as out/retval",
         "%u parameters, %u names", function->cParams, name_count);
   for (UINT i = 0; i < name_count; i++) SysFreeString(names[i]);
 }
 
-static void check_interface_half(ITypeInfo* dispatch_half) {
+static void CheckInterfaceHalf(ITypeInfo* dispatch_half) {
   HREFTYPE reference;
   ITypeInfo* info = NULL;
   if (SUCCEEDED(ITypeInfo_GetRefTypeOfImplType(dispatch_half, -1, &reference))) {
-    info = referenced(dispatch_half, reference);
+    info = Referenced(dispatch_half, reference);
   }
-  if (!check(info != NULL, "_Tallyspeak has its table half (a dual interface)", "")) return;
+  if (!Check(info != NULL, "_Tallyspeak has its table half (a dual interface)", "")) return;
   TYPEATTR* attributes = NULL;
   FUNCDESC* function = NULL;
   ITypeInfo_GetTypeAttr(info, &attributes);
   int one = attributes->typekind == TKIND_INTERFACE && attributes->cFuncs == 1 &&
             SUCCEEDED(ITypeInfo_GetFuncDesc(info, 0, &function));
-  check(attributes->typekind == TKIND_INTERFACE &&
+  Check(attributes->typekind == TKIND_INTERFACE &&
             (attributes->wTypeFlags & kInterfaceFlags) == kInterfaceFlags &&
             attributes->wMajorVerNum == 1 && attributes->wMinorVerNum == 0,
         "its table half: dual, hidden, non-extensible, automation-compatible, version 1.0",
         "kind %d, flags 0x%x, version %d.%d", attributes->typekind, attributes->wTypeFlags,
         attributes->wMajorVerNum, attributes->wMinorVerNum);
-  check(one && function->memid == VORLUNE_DISPID_METHOD && function->oVft == 7 * sizeof(void*) &&
+  Check(one && function->memid == VORLUNE_DISPID_METHOD && function->oVft == 7 * sizeof(void*) &&
             function->callconv == CC_STDCALL && function->funckind == FUNC_PUREVIRTUAL &&
             function->invkind == INVOKE_FUNC && function->elemdescFunc.tdesc.vt == VT_HRESULT,
         "the table half: one stdcall method returning HRESULT in the slot after IDispatch's seven",
         "kind %d, %d functions, memid 0x%lx, offset %d", attributes->typekind, attributes->cFuncs,
         one ? (unsigned long)function->memid : 0ul, one ? function->oVft : -1);
   if (one) {
-    check_parameters(info, function);
+    CheckParameters(info, function);
     ITypeInfo_ReleaseFuncDesc(info, function);
   }
   ITypeInfo_ReleaseTypeAttr(info, attributes);
   ITypeInfo_Release(info);
 }
 
-static void check_class(ITypeLib* library) {
+static void CheckClass(ITypeLib* library) {
   ITypeInfo* info = NULL;
-  if (!check(SUCCEEDED(ITypeLib_GetTypeInfoOfGuid(library, &clsid, &info)),
+  if (!Check(SUCCEEDED(ITypeLib_GetTypeInfoOfGuid(library, &clsid, &info)),
              "the type library describes the class", "")) {
     return;
   }
@@ -474,18 +474,18 @@ static void check_class(ITypeLib* library) {
   if (attributes->cImplTypes == 1) {
     ITypeInfo_GetImplTypeFlags(info, 0, &implementation_flags);
     if (SUCCEEDED(ITypeInfo_GetRefTypeOfImplType(info, 0, &reference))) {
-      default_interface = referenced(info, reference);
+      default_interface = Referenced(info, reference);
     }
   }
   TYPEATTR* interface_attributes = NULL;
   if (default_interface) ITypeInfo_GetTypeAttr(default_interface, &interface_attributes);
-  check(attributes->typekind == TKIND_COCLASS && (attributes->wTypeFlags & TYPEFLAG_FCANCREATE) &&
+  Check(attributes->typekind == TKIND_COCLASS && (attributes->wTypeFlags & TYPEFLAG_FCANCREATE) &&
             attributes->wMajorVerNum == 1 && attributes->wMinorVerNum == 0 &&
-            has_name(info, MEMBERID_NIL, L"Tallyspeak"),
+            HasName(info, MEMBERID_NIL, L"Tallyspeak"),
         "class Tallyspeak: creatable, version 1.0", "kind %d, flags 0x%x, version %d.%d",
         attributes->typekind, attributes->wTypeFlags, attributes->wMajorVerNum,
         attributes->wMinorVerNum);
-  check(implementation_flags == IMPLTYPEFLAG_FDEFAULT && interface_attributes &&
+  Check(implementation_flags == IMPLTYPEFLAG_FDEFAULT && interface_attributes &&
             IsEqualIID(&interface_attributes->guid, &iid),
         "its one interface is _Tallyspeak, the default, and there is no event interface",
         "%d interfaces, flags %d", attributes->cImplTypes, implementation_flags);
@@ -495,47 +495,47 @@ static void check_class(ITypeLib* library) {
   ITypeInfo_Release(info);
 }
 
-static void check_type_library(void) {
+static void CheckTypeLibrary(void) {
   ITypeLib* library = NULL;
   HRESULT hr = LoadRegTypeLib(&libid, VORLUNE_VERSION, 0, 0x0409, &library);
-  if (!check(SUCCEEDED(hr), "the registered type library loads", "hr 0x%08lx", (unsigned long)hr)) {
+  if (!Check(SUCCEEDED(hr), "the registered type library loads", "hr 0x%08lx", (unsigned long)hr)) {
     return;
   }
   BSTR path = NULL;
   QueryPathOfRegTypeLib(&libid, VORLUNE_VERSION, 0, 0x0409, &path);
-  check(path && !_wcsicmp(path, library_path), "the type library is registered at the library",
-        "%s", utf8(path));
+  Check(path && !_wcsicmp(path, library_path), "the type library is registered at the library",
+        "%s", Utf8(path));
   SysFreeString(path);
 
   TLIBATTR* attributes = NULL;
   BSTR name = NULL;
   ITypeLib_GetLibAttr(library, &attributes);
   ITypeLib_GetDocumentation(library, -1, &name, NULL, NULL, NULL);
-  check(IsEqualGUID(&attributes->guid, &libid) && attributes->lcid == 0x0409 &&
+  Check(IsEqualGUID(&attributes->guid, &libid) && attributes->lcid == 0x0409 &&
             attributes->wMajorVerNum == VORLUNE_VERSION && attributes->wMinorVerNum == 0 && name &&
             !wcscmp(name, L"Vorlune"),
         "library Vorlune, this version's number .0, locale 0x0409", "%s %s %d.%d lcid 0x%lx",
-        utf8(name), guid_text(&attributes->guid), attributes->wMajorVerNum,
-        attributes->wMinorVerNum, (unsigned long)attributes->lcid);
+        Utf8(name), GuidText(&attributes->guid), attributes->wMajorVerNum, attributes->wMinorVerNum,
+        (unsigned long)attributes->lcid);
   SysFreeString(name);
   ITypeLib_ReleaseTLibAttr(library, attributes);
-  check(ITypeLib_GetTypeInfoCount(library) == 2, "it describes the interface and the class only",
+  Check(ITypeLib_GetTypeInfoCount(library) == 2, "it describes the interface and the class only",
         "%u type infos", ITypeLib_GetTypeInfoCount(library));
 
   ITypeInfo* dispatch_half = NULL;
-  if (check(SUCCEEDED(ITypeLib_GetTypeInfoOfGuid(library, &iid, &dispatch_half)),
+  if (Check(SUCCEEDED(ITypeLib_GetTypeInfoOfGuid(library, &iid, &dispatch_half)),
             "the type library describes _Tallyspeak", "")) {
-    check_dispatch_half(dispatch_half);
-    check_interface_half(dispatch_half);
+    CheckDispatchHalf(dispatch_half);
+    CheckInterfaceHalf(dispatch_half);
     ITypeInfo_Release(dispatch_half);
   }
-  check_class(library);
+  CheckClass(library);
   ITypeLib_Release(library);
 }
 
 /* ---- Version block and the interface-ID resource ---- */
 
-static const wchar_t* version_string(void* block, const wchar_t* key, UINT* length) {
+static const wchar_t* VersionString(void* block, const wchar_t* key, UINT* length) {
   wchar_t path[100];
   wchar_t* value = NULL;
   swprintf(path, 100, L"\\StringFileInfo\\040904B0\\%ls", key);
@@ -543,11 +543,11 @@ static const wchar_t* version_string(void* block, const wchar_t* key, UINT* leng
   return VerQueryValueW(block, path, (void**)&value, length) ? value : NULL;
 }
 
-static void check_version_block(void) {
+static void CheckVersionBlock(void) {
   DWORD handle = 0;
   DWORD size = GetFileVersionInfoSizeW(library_path, &handle);
   void* block = size ? malloc(size) : NULL;
-  if (!check(block && GetFileVersionInfoW(library_path, 0, size, block), "a version block",
+  if (!Check(block && GetFileVersionInfoW(library_path, 0, size, block), "a version block",
              "error %lu", GetLastError())) {
     free(block);
     return;
@@ -555,7 +555,7 @@ static void check_version_block(void) {
   WORD* translation = NULL;
   UINT length = 0;
   VerQueryValueW(block, L"\\VarFileInfo\\Translation", (void**)&translation, &length);
-  check(translation && length >= 4 && translation[0] == 0x0409 && translation[1] == 0x04B0,
+  Check(translation && length >= 4 && translation[0] == 0x0409 && translation[1] == 0x04B0,
         "translation 0x0409 / 0x04B0", "");
   static const wchar_t* const kStrings[][2] = {
       {L"FileVersion", L"1.00"},     {L"ProductVersion", L"1.00"},
@@ -563,15 +563,15 @@ static void check_version_block(void) {
       {L"OLESelfRegister", L""},
   };
   for (size_t i = 0; i < sizeof kStrings / sizeof kStrings[0]; i++) {
-    const wchar_t* value = version_string(block, kStrings[i][0], &length);
+    const wchar_t* value = VersionString(block, kStrings[i][0], &length);
     char what[100];
-    snprintf(what, sizeof what, "version string %s is \"%s\"", utf8(kStrings[i][0]),
-             utf8(kStrings[i][1]));
-    check(value && !wcscmp(value, kStrings[i][1]), what, "%s", value ? utf8(value) : "(absent)");
+    snprintf(what, sizeof what, "version string %s is \"%s\"", Utf8(kStrings[i][0]),
+             Utf8(kStrings[i][1]));
+    Check(value && !wcscmp(value, kStrings[i][1]), what, "%s", value ? Utf8(value) : "(absent)");
   }
   VS_FIXEDFILEINFO* fixed = NULL;
   VerQueryValueW(block, L"\\", (void**)&fixed, &length);
-  check(fixed && fixed->dwSignature == VS_FFI_SIGNATURE && fixed->dwFileVersionMS == 0x00010000 &&
+  Check(fixed && fixed->dwSignature == VS_FFI_SIGNATURE && fixed->dwFileVersionMS == 0x00010000 &&
             fixed->dwFileVersionLS == 0 && fixed->dwProductVersionMS == 0x00010000 &&
             fixed->dwProductVersionLS == 0 && fixed->dwFileType == VFT_DLL &&
             fixed->dwFileOS == VOS__WINDOWS32,
@@ -583,13 +583,13 @@ static void check_version_block(void) {
   free(block);
 }
 
-static void check_interface_id_resource(void) {
+static void CheckInterfaceIdResource(void) {
   HMODULE module = LoadLibraryExW(library_path, NULL, LOAD_LIBRARY_AS_DATAFILE);
   HRSRC resource = module ? FindResourceW(module, MAKEINTRESOURCEW(1), L"_IID_TALLYSPEAK") : NULL;
   const BYTE* data = resource ? LockResource(LoadResource(module, resource)) : NULL;
   DWORD size = resource ? SizeofResource(module, resource) : 0;
   static const BYTE kCount[4] = {16, 0, 0, 0};
-  check(data && size == 20 && !memcmp(data, kCount, 4) && !memcmp(data + 4, &iid, 16),
+  Check(data && size == 20 && !memcmp(data, kCount, 4) && !memcmp(data + 4, &iid, 16),
         "resource _IID_TALLYSPEAK 1: the count 16, then the interface ID", "%lu bytes",
         (unsigned long)size);
   if (module) FreeLibrary(module);
@@ -603,14 +603,14 @@ int wmain(int argc, wchar_t** argv) {
   library_path = argv[1];
   char cases_path[MAX_PATH];
   WideCharToMultiByte(CP_ACP, 0, argv[2], -1, cases_path, MAX_PATH, NULL, NULL);
-  if (!check(read_cases(cases_path), "the cases read", "%s", cases_path)) return 1;
+  if (!Check(ReadCases(cases_path), "the cases read", "%s", cases_path)) return 1;
 
   CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
-  check_activation();
-  check_apartments();
-  check_type_library();
+  CheckActivation();
+  CheckApartments();
+  CheckTypeLibrary();
   CoUninitialize();
-  check_version_block();
-  check_interface_id_resource();
+  CheckVersionBlock();
+  CheckInterfaceIdResource();
   return failed_checks ? 1 : 0;
 }

@@ -16,7 +16,7 @@
 static int failed_checks;
 
 /* One result line; the detail (printf format) goes on a "# " line when the check fails. */
-static inline int check(int passed, const char* what, const char* detail_format, ...) {
+static inline int Check(int passed, const char* what, const char* detail_format, ...) {
   printf("%s - %s\n", passed ? "ok" : "not ok", what);
   if (!passed) {
     failed_checks++;
@@ -34,7 +34,7 @@ static inline int check(int passed, const char* what, const char* detail_format,
 }
 
 /* UTF-8 of a UTF-16 text, in one of a few rotating buffers (enough for one printf). */
-static inline const char* utf8(const wchar_t* text) {
+static inline const char* Utf8(const wchar_t* text) {
   static char buffers[4][4096];
   static int next;
   char* buffer = buffers[next++ % 4];
@@ -45,10 +45,10 @@ static inline const char* utf8(const wchar_t* text) {
   return buffer;
 }
 
-static inline const char* guid_text(const GUID* guid) {
+static inline const char* GuidText(const GUID* guid) {
   wchar_t text[40];
   StringFromGUID2(guid, text, 40);
-  return utf8(text);
+  return Utf8(text);
 }
 
 #endif

@@ -18,18 +18,18 @@ static int failures = 0;
     }                                                                     \
   } while (0)
 
-static int same_bytes(const char* data, size_t size, const char* expected) {
+static int SameBytes(const char* data, size_t size, const char* expected) {
   return data != NULL && size == strlen(expected) && memcmp(data, expected, size) == 0;
 }
 
-static vorlune_code spell(const char* number, size_t size, int16_t currency, const char* major,
+static vorlune_code Spell(const char* number, size_t size, int16_t currency, const char* major,
                           vorlune_output* out) {
   return vorlune_spell(number, size, NULL, 0, currency, major, major ? strlen(major) : 0, NULL,
                        0, NULL, NULL, out);
 }
 
 /* Every status, in the library's allocation. */
-static void test_statuses(void) {
+static void TestStatuses(void) {
   static const struct {
     const char* number;
     int16_t currency;
@@ -46,14 +46,14 @@ static void test_statuses(void) {
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     vorlune_output out = {0};
-    CHECK(spell(cases[i].number, strlen(cases[i].number), cases[i].currency, NULL, &out) ==
+    CHECK(Spell(cases[i].number, strlen(cases[i].number), cases[i].currency, NULL, &out) ==
           VORLUNE_OK);
     CHECK(out.status == cases[i].status);
     CHECK(out.message_count == cases[i].boxes);
     if (cases[i].words == NULL) {
       CHECK(out.words == NULL && out.size == 0);
     } else {
-      CHECK(same_bytes(out.words, out.size, cases[i].words));
+      CHECK(SameBytes(out.words, out.size, cases[i].words));
       CHECK(out.words != NULL && out.words[out.size] == '\0');
     }
     vorlune_free(out.words);
@@ -62,67 +62,67 @@ static void test_statuses(void) {
   vorlune_output out = {0};
   CHECK(vorlune_cheque("12.5", 4, VORLUNE_TRUE, NULL, 0, NULL, NULL, &out) == VORLUNE_OK);
   CHECK(out.status == VORLUNE_STATUS_TEXT && out.message_count == 0);
-  CHECK(same_bytes(out.words, out.size, " Twelve Dollars and Fifty Cents only."));
+  CHECK(SameBytes(out.words, out.size, " Twelve Dollars and Fifty Cents only."));
   vorlune_free(out.words);
   CHECK(vorlune_cheque("12.5", 4, 1, "Euro", 4, NULL, NULL, &out) == VORLUNE_OK);
-  CHECK(same_bytes(out.words, out.size, " Twelve and Fifty Hundredths."));
+  CHECK(SameBytes(out.words, out.size, " Twelve and Fifty Hundredths."));
   vorlune_free(out.words);
   /* Version 1 gives the empty text (not an empty variant) for an empty number. */
   CHECK(vorlune_cheque(NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, NULL, &out) == VORLUNE_OK);
-  CHECK(out.status == VORLUNE_STATUS_TEXT && same_bytes(out.words, out.size, ""));
+  CHECK(out.status == VORLUNE_STATUS_TEXT && SameBytes(out.words, out.size, ""));
   vorlune_free(out.words);
   vorlune_free(NULL);
 }
 
 /* The caller's buffer: exactly large enough, one byte short, and none at all. */
-static void test_caller_buffer(void) {
+static void TestCallerBuffer(void) {
   const char* words = "One Dollar and Twenty Five Cents";
   const size_t length = strlen(words);
   char buffer[64];
   memset(buffer, 'x', sizeof buffer);
 
   vorlune_output out = {.buffer = buffer, .capacity = length}; /* room for the words but not their NUL */
-  CHECK(spell("1.25", 4, VORLUNE_TRUE, NULL, &out) == VORLUNE_BUFFER_TOO_SMALL);
+  CHECK(Spell("1.25", 4, VORLUNE_TRUE, NULL, &out) == VORLUNE_BUFFER_TOO_SMALL);
   CHECK(out.size == length + 1 && out.words == NULL);
   CHECK(buffer[0] == 'x'); /* nothing written */
 
   out.capacity = out.size;
-  CHECK(spell("1.25", 4, VORLUNE_TRUE, NULL, &out) == VORLUNE_OK);
-  CHECK(out.words == buffer && same_bytes(buffer, out.size, words) && buffer[length] == '\0');
+  CHECK(Spell("1.25", 4, VORLUNE_TRUE, NULL, &out) == VORLUNE_OK);
+  CHECK(out.words == buffer && SameBytes(buffer, out.size, words) && buffer[length] == '\0');
 
   vorlune_output none = {.buffer = NULL};
   CHECK(vorlune_cheque("1", 1, VORLUNE_TRUE, NULL, 0, NULL, NULL, &none) == VORLUNE_OK);
-  CHECK(same_bytes(none.words, none.size, " One Dollar only."));
+  CHECK(SameBytes(none.words, none.size, " One Dollar only."));
   vorlune_free(none.words);
 }
 
 /* A NUL inside the number and invalid UTF-8 are refused with their box, never read past. */
-static void test_bad_input(void) {
+static void TestBadInput(void) {
   static const struct {
     const char* bytes;
     size_t size;
   } numbers[] = {{"1\0" "2", 3}, {"5\0", 2}, {"\0", 1}, {"\xff", 1}, {"5\xc0", 2}, {"1\xe2\x82", 3}};
   for (size_t i = 0; i < sizeof numbers / sizeof numbers[0]; ++i) {
     vorlune_output out = {0};
-    CHECK(spell(numbers[i].bytes, numbers[i].size, VORLUNE_FALSE, NULL, &out) == VORLUNE_OK);
+    CHECK(Spell(numbers[i].bytes, numbers[i].size, VORLUNE_FALSE, NULL, &out) == VORLUNE_OK);
     CHECK(out.status == VORLUNE_STATUS_EMPTY && out.message_count == 1 && out.words == NULL);
     CHECK(vorlune_cheque(numbers[i].bytes, numbers[i].size, VORLUNE_TRUE, NULL, 0, NULL, NULL,
                          &out) == VORLUNE_OK);
-    CHECK(out.message_count == 1 && same_bytes(out.words, out.size, ""));
+    CHECK(out.message_count == 1 && SameBytes(out.words, out.size, ""));
     vorlune_free(out.words);
   }
 
   /* A currency word with a bad byte keeps U+FFFD in its place; one with a NUL keeps the NUL. */
   vorlune_output out = {0};
-  CHECK(spell("1", 1, VORLUNE_TRUE, "Eu\xffro", &out) == VORLUNE_OK);
-  CHECK(same_bytes(out.words, out.size, "One Eu\xef\xbf\xbdro "));
+  CHECK(Spell("1", 1, VORLUNE_TRUE, "Eu\xffro", &out) == VORLUNE_OK);
+  CHECK(SameBytes(out.words, out.size, "One Eu\xef\xbf\xbdro "));
   vorlune_free(out.words);
   CHECK(vorlune_cheque("2", 1, VORLUNE_TRUE, "A\0B", 3, NULL, NULL, &out) == VORLUNE_OK);
   CHECK(out.size == strlen(" Two A") + 2 + strlen("s only.") &&
         memcmp(out.words, " Two A\0Bs only.", out.size) == 0);
   vorlune_free(out.words);
 
-  CHECK(spell(NULL, 3, VORLUNE_FALSE, NULL, &out) == VORLUNE_INVALID_ARGUMENT);
+  CHECK(Spell(NULL, 3, VORLUNE_FALSE, NULL, &out) == VORLUNE_INVALID_ARGUMENT);
   CHECK(out.words == NULL);
   CHECK(vorlune_spell("1", 1, NULL, 2, 0, NULL, 0, NULL, 0, NULL, NULL, &out) ==
         VORLUNE_INVALID_ARGUMENT);
@@ -134,7 +134,7 @@ struct recorded {
   size_t count;
 };
 
-static void record(void* context, const vorlune_message* message) {
+static void Record(void* context, const vorlune_message* message) {
   struct recorded* boxes = context;
   if (boxes->count < 4) {
     snprintf(boxes->lines[boxes->count], sizeof boxes->lines[0], "%d [%s] %s", message->icon,
@@ -144,10 +144,10 @@ static void record(void* context, const vorlune_message* message) {
 }
 
 /* Boxes go to the callback given with the call, in order, or into a list for the caller. */
-static void test_messages(void) {
+static void TestMessages(void) {
   struct recorded boxes = {{{0}}, 0};
   vorlune_output out = {0};
-  CHECK(vorlune_spell("-1e300", 6, NULL, 0, 0, NULL, 0, NULL, 0, record, &boxes, &out) ==
+  CHECK(vorlune_spell("-1e300", 6, NULL, 0, 0, NULL, 0, NULL, 0, Record, &boxes, &out) ==
         VORLUNE_OK);
   CHECK(out.status == VORLUNE_STATUS_EMPTY && out.message_count == 3 && boxes.count == 3);
   CHECK(strcmp(boxes.lines[0], "16 [Unknown Error] An unknown error occured in Function "
@@ -164,11 +164,10 @@ static void test_messages(void) {
                       &out) == VORLUNE_OK);
   CHECK(vorlune_messages_count(list) == 2);
   const vorlune_message* sorry = vorlune_messages_get(list, 0);
-  CHECK(sorry != NULL && same_bytes(sorry->text, sorry->text_size, "Unable to evaluate Number") &&
-        same_bytes(sorry->title, sorry->title_size, "Sorry.") && sorry->icon == 64);
+  CHECK(sorry != NULL && SameBytes(sorry->text, sorry->text_size, "Unable to evaluate Number") &&
+        SameBytes(sorry->title, sorry->title_size, "Sorry.") && sorry->icon == 64);
   const vorlune_message* error = vorlune_messages_get(list, 1);
-  CHECK(error != NULL && same_bytes(error->title, error->title_size, "Error.") &&
-        error->icon == 16);
+  CHECK(error != NULL && SameBytes(error->title, error->title_size, "Error.") && error->icon == 16);
   CHECK(vorlune_messages_get(list, 2) == NULL);
   vorlune_messages_clear(list);
   CHECK(vorlune_messages_count(list) == 0);
@@ -176,30 +175,30 @@ static void test_messages(void) {
   vorlune_messages_free(NULL);
 }
 
-static void test_json(void) {
+static void TestJson(void) {
   vorlune_output out = {0};
   CHECK(vorlune_spell_json("2.05", 4, NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0, NULL, NULL,
                            &out) == VORLUNE_OK);
-  CHECK(same_bytes(out.words, out.size,
-                   "{\"input\": \"2.05\", \"result\": \"Two Dollars and Five Cents\", "
-                   "\"messages\": [], \"status\": \"ok\"}"));
+  CHECK(SameBytes(out.words, out.size,
+                  "{\"input\": \"2.05\", \"result\": \"Two Dollars and Five Cents\", "
+                  "\"messages\": [], \"status\": \"ok\"}"));
   vorlune_free(out.words);
   CHECK(vorlune_cheque_json("a\"b", 3, VORLUNE_TRUE, NULL, 0, NULL, NULL, &out) == VORLUNE_OK);
-  CHECK(same_bytes(out.words, out.size,
-                   "{\"input\": \"a\\\"b\", \"result\": \"\", \"messages\": [{\"text\": "
-                   "\"Unable to evaluate Number\", \"title\": \"Sorry.\", \"icon\": 64}], "
-                   "\"status\": \"message\"}"));
+  CHECK(SameBytes(out.words, out.size,
+                  "{\"input\": \"a\\\"b\", \"result\": \"\", \"messages\": [{\"text\": "
+                  "\"Unable to evaluate Number\", \"title\": \"Sorry.\", \"icon\": 64}], "
+                  "\"status\": \"message\"}"));
   vorlune_free(out.words);
   CHECK(vorlune_spell_json("1e20", 4, NULL, 0, 0, NULL, 0, NULL, 0, NULL, NULL, &out) ==
         VORLUNE_OK);
   CHECK(out.status == VORLUNE_STATUS_TOO_BIG);
-  CHECK(same_bytes(out.words, out.size,
-                   "{\"input\": \"1e20\", \"result\": \"Number to big to calculate\", "
-                   "\"messages\": [], \"status\": \"too-big\"}"));
+  CHECK(SameBytes(out.words, out.size,
+                  "{\"input\": \"1e20\", \"result\": \"Number to big to calculate\", "
+                  "\"messages\": [], \"status\": \"too-big\"}"));
   vorlune_free(out.words);
 }
 
-static void test_double_text(void) {
+static void TestDoubleText(void) {
   static const struct {
     double value;
     const char* text;
@@ -209,14 +208,14 @@ static void test_double_text(void) {
   size_t size = 0;
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     CHECK(vorlune_double_text(cases[i].value, buffer, sizeof buffer, &size) == VORLUNE_OK);
-    CHECK(same_bytes(buffer, size, cases[i].text));
+    CHECK(SameBytes(buffer, size, cases[i].text));
   }
   CHECK(vorlune_double_text(INFINITY, buffer, sizeof buffer, &size) == VORLUNE_NOT_FINITE);
   CHECK(vorlune_double_text(NAN, buffer, sizeof buffer, &size) == VORLUNE_NOT_FINITE);
   CHECK(vorlune_double_text(-12.5, buffer, 5, &size) == VORLUNE_BUFFER_TOO_SMALL && size == 6);
 }
 
-static void test_batch(void) {
+static void TestBatch(void) {
   const char numbers[] = "1abc2.05";
   const size_t ends[] = {1, 4, 4, 8};
   vorlune_batch* batch = NULL;
@@ -225,17 +224,17 @@ static void test_batch(void) {
   CHECK(batch != NULL && batch->count == 4 && batch->message_count == 2);
   if (batch != NULL && batch->count == 4) {
     const vorlune_batch_entry* e = batch->entries;
-    CHECK(same_bytes(batch->words + e[0].start, e[0].size, "ONE DOLLAR "));
+    CHECK(SameBytes(batch->words + e[0].start, e[0].size, "ONE DOLLAR "));
     CHECK(e[1].status == VORLUNE_STATUS_EMPTY && e[1].size == 0 && e[1].message_count == 1);
     CHECK(e[2].status == VORLUNE_STATUS_EMPTY && e[2].first_message == 1);
-    CHECK(same_bytes(batch->words + e[3].start, e[3].size, "TWO DOLLARS AND FIVE CENTS"));
-    CHECK(same_bytes(batch->messages[1].title, batch->messages[1].title_size, "Error."));
+    CHECK(SameBytes(batch->words + e[3].start, e[3].size, "TWO DOLLARS AND FIVE CENTS"));
+    CHECK(SameBytes(batch->messages[1].title, batch->messages[1].title_size, "Error."));
   }
   vorlune_batch_free(batch);
 
   CHECK(vorlune_cheque_batch(numbers, ends, 2, 0, NULL, 0, &batch) == VORLUNE_OK);
   CHECK(batch != NULL && batch->count == 2 &&
-        same_bytes(batch->words, batch->entries[0].size, " One "));
+        SameBytes(batch->words, batch->entries[0].size, " One "));
   vorlune_batch_free(batch);
   vorlune_batch_free(NULL);
   const size_t backwards[] = {4, 2};
@@ -245,20 +244,20 @@ static void test_batch(void) {
 }
 
 /* A prepared speller gives what the plain calls give, in both forms and for both versions. */
-static void test_speller(void) {
+static void TestSpeller(void) {
   vorlune_speller* pounds = vorlune_speller_new_spell("LOWER", 5, VORLUNE_TRUE, "Pound", 5,
                                                       "Penny", 5);
   vorlune_speller* euros = vorlune_speller_new_cheque(VORLUNE_TRUE, "Euro", 4);
   CHECK(pounds != NULL && euros != NULL);
   vorlune_request request = {.speller = pounds, .number_size = 4};
   CHECK(vorlune_speller_convert(&request, "2.05") == VORLUNE_OK);
-  CHECK(same_bytes(request.output.words, request.output.size, "two pounds and five pennys"));
+  CHECK(SameBytes(request.output.words, request.output.size, "two pounds and five pennys"));
   vorlune_free(request.output.words);
   request = (vorlune_request){.speller = euros, .number_size = 3, .as_json = 1};
   CHECK(vorlune_speller_convert(&request, "1.5") == VORLUNE_OK);
-  CHECK(same_bytes(request.output.words, request.output.size,
-                   "{\"input\": \"1.5\", \"result\": \" One Euro and Fifty Cents only.\", "
-                   "\"messages\": [], \"status\": \"ok\"}"));
+  CHECK(SameBytes(request.output.words, request.output.size,
+                  "{\"input\": \"1.5\", \"result\": \" One Euro and Fifty Cents only.\", "
+                  "\"messages\": [], \"status\": \"ok\"}"));
   vorlune_free(request.output.words);
   CHECK(vorlune_speller_convert(NULL, "1") == VORLUNE_INVALID_ARGUMENT);
   request = (vorlune_request){.speller = NULL, .number_size = 1};
@@ -273,7 +272,7 @@ static void test_speller(void) {
   request.number_size = 2;
   CHECK(vorlune_speller_convert(&request, "12") == VORLUNE_OK);
   CHECK(request.output.message_count == 0 &&
-        same_bytes(request.output.words, request.output.size, " Twelve Euros only."));
+        SameBytes(request.output.words, request.output.size, " Twelve Euros only."));
   vorlune_free(request.output.words);
   vorlune_messages_free(list);
   vorlune_speller_free(pounds);
@@ -287,7 +286,7 @@ struct worker {
   int mismatches;
 };
 
-static void* convert_many(void* argument) {
+static void* ConvertMany(void* argument) {
   struct worker* worker = argument;
   static const char* const numbers[] = {"1.25", "abc", "1000.01", "922337203685477"};
   static const char* const words[] = {"One Dollar and Twenty Five Cents", NULL,
@@ -307,22 +306,21 @@ static void* convert_many(void* argument) {
         round % 2 ? vorlune_speller_convert(&request, numbers[i])
                   : vorlune_spell(numbers[i], strlen(numbers[i]), NULL, 0, VORLUNE_TRUE, NULL,
                                   0, NULL, 0, vorlune_messages_collect, list, out);
-    const int expected = words[i] == NULL
-                             ? out->words == NULL && vorlune_messages_count(list) == 1
-                             : same_bytes(out->words, out->size, words[i]);
+    const int expected = words[i] == NULL ? out->words == NULL && vorlune_messages_count(list) == 1
+                                          : SameBytes(out->words, out->size, words[i]);
     if (code != VORLUNE_OK || !expected) ++worker->mismatches;
   }
   vorlune_messages_free(list);
   return NULL;
 }
 
-static void test_threads(void) {
+static void TestThreads(void) {
   vorlune_speller* speller = vorlune_speller_new_spell(NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0);
   struct worker workers[4];
   pthread_t threads[4];
   for (int i = 0; i < 4; ++i) {
     workers[i] = (struct worker){speller, 0};
-    CHECK(pthread_create(&threads[i], NULL, convert_many, &workers[i]) == 0);
+    CHECK(pthread_create(&threads[i], NULL, ConvertMany, &workers[i]) == 0);
   }
   for (int i = 0; i < 4; ++i) {
     CHECK(pthread_join(threads[i], NULL) == 0);
@@ -332,15 +330,15 @@ static void test_threads(void) {
 }
 
 int main(void) {
-  test_statuses();
-  test_caller_buffer();
-  test_bad_input();
-  test_messages();
-  test_json();
-  test_double_text();
-  test_batch();
-  test_speller();
-  test_threads();
+  TestStatuses();
+  TestCallerBuffer();
+  TestBadInput();
+  TestMessages();
+  TestJson();
+  TestDoubleText();
+  TestBatch();
+  TestSpeller();
+  TestThreads();
   if (failures != 0) {
     fprintf(stderr, "%d checks failed\n", failures);
     return 1;

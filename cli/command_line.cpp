@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/text_encoding.h"
+
 namespace vorlune::cli {
 namespace detail {
 namespace {
@@ -64,26 +66,6 @@ bool IsNumberArgument(std::string_view arg) {
 // No number is made only of letters, so such an argument is a mistyped subcommand.
 bool LooksLikeAWord(std::string_view arg) {
   return !arg.empty() && std::all_of(arg.begin(), arg.end(), IsLetter);
-}
-
-// The length of the control character at word[i], or 0: C0 controls and DEL as one byte, C1
-// controls as their UTF-8 encoding (C2 80 to C2 9F). Bytes that are not valid UTF-8 are read
-// as U+FFFD later, which is printable.
-std::size_t ControlCharacterAt(std::string_view word, std::size_t i) {
-  const auto byte = static_cast<unsigned char>(word[i]);
-  if (byte < 0x20 || byte == 0x7F) return 1;
-  if (byte == 0xC2 && i + 1 < word.size()) {
-    const auto next = static_cast<unsigned char>(word[i + 1]);
-    if (next >= 0x80 && next <= 0x9F) return 2;
-  }
-  return 0;
-}
-
-bool HasControlCharacter(std::string_view word) {
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (ControlCharacterAt(word, i) > 0) return true;
-  }
-  return false;
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {

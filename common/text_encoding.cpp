@@ -158,4 +158,21 @@ void AppendJsonString(std::string& out, TextView text) {
   out.push_back('"');
 }
 
+std::size_t ControlCharacterAt(std::string_view utf8, std::size_t i) noexcept {
+  const auto byte = static_cast<unsigned char>(utf8[i]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  if (byte == 0xC2 && i + 1 < utf8.size()) {
+    const auto next = static_cast<unsigned char>(utf8[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+bool HasControlCharacter(std::string_view utf8) noexcept {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (ControlCharacterAt(utf8, i) > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace vorlune

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/box_recorder.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 
@@ -91,33 +92,5 @@ inline Flag ParseFlag(std::string_view field) {
       std::from_chars(field.data(), field.data() + field.size(), flag);
   return result.ec == std::errc() && result.ptr == field.data() + field.size() ? flag : kFalse;
 }
-
-// One message box as a converter showed it.
-struct RecordedBox {
-  Text text;
-  Text title;
-  int icon;
-  friend bool operator==(const RecordedBox&, const RecordedBox&) = default;
-};
-
-// A message sink that keeps every box it is shown, for the checks that follow a call.
-class BoxRecorder {
- public:
-  MessageSink Sink() {
-    return [this](const MessageBox& box) {
-      boxes_.push_back(RecordedBox{Text(box.text), Text(box.title), box.icon});
-    };
-  }
-  const std::vector<RecordedBox>& boxes() const noexcept { return boxes_; }
-  // The boxes shown since the last call of Take().
-  std::vector<RecordedBox> Take() {
-    std::vector<RecordedBox> out;
-    out.swap(boxes_);
-    return out;
-  }
-
- private:
-  std::vector<RecordedBox> boxes_;
-};
 
 }  // namespace vorlune::fuzz

@@ -32,12 +32,12 @@ namespace {
 
 using vorlune::Text;
 using vorlune::TextView;
-using vorlune::fuzz::RecordedBox;
+using vorlune::test_support::ShownBox;
 
 // ---- The two libraries and a recorder for the boxes their objects show. ----
 
-std::vector<RecordedBox>& Boxes() {
-  static std::vector<RecordedBox> boxes;
+std::vector<ShownBox>& Boxes() {
+  static std::vector<ShownBox> boxes;
   return boxes;
 }
 
@@ -282,7 +282,7 @@ struct Outcome {
   VARTYPE type;
   Text text;
   UINT argument_error;
-  std::vector<RecordedBox> boxes;
+  std::vector<ShownBox> boxes;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
@@ -343,7 +343,7 @@ VARIANT_BOOL FlagArgument(const std::vector<VARIANT>& declared, std::size_t posi
 
 // What the C++ class gives for arguments it takes unchanged: a result as Invoke returns it.
 Outcome Expected(int version, const std::vector<VARIANT>& declared) {
-  vorlune::fuzz::BoxRecorder recorder;
+  vorlune::test_support::BoxRecorder recorder;
   Outcome expected{S_OK, VT_BSTR, {}, 0xFFFFFFFF, {}};
   if (version == 2) {
     const vorlune::v2::Tallyspeak speller(recorder.Sink());

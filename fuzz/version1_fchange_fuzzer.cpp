@@ -24,14 +24,14 @@ namespace {
 using vorlune::Flag;
 using vorlune::Text;
 using vorlune::TextView;
-using vorlune::fuzz::RecordedBox;
+using vorlune::test_support::ShownBox;
 using vorlune::v1::Tallyspeak;
 
 constexpr TextView kErrorNumberIs = u"  Error Number is: ";
 
 // A box of version 1: the information icon, and either the type-mismatch text under "Sorry."
 // or a description with its error number under "Unknown Error". Returns the number.
-std::int32_t CheckBox(const RecordedBox& box) {
+std::int32_t CheckBox(const ShownBox& box) {
   FUZZ_CHECK(box.icon == vorlune::kIconInformation);
   if (box.title == u"Sorry.") {
     FUZZ_CHECK(box.text == u"Unable to evaluate Number");
@@ -140,10 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Flag bUseForChecks = vorlune::fuzz::ParseFlag(fields[1]);
   const Text sCurrency = vorlune::fuzz::DecodeFuzzText(fields[2]);
 
-  vorlune::fuzz::BoxRecorder recorder;
+  vorlune::test_support::BoxRecorder recorder;
   Tallyspeak speaker(recorder.Sink());
   const Text result = speaker.fChange(sNumber, bUseForChecks, sCurrency);
-  const std::vector<RecordedBox> boxes = recorder.Take();
+  const std::vector<ShownBox> boxes = recorder.Take();
 
   FUZZ_CHECK(boxes.size() <= 1);
   std::optional<std::int32_t> error;
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A second call on the same object, and a call on a new one, give the same.
   FUZZ_CHECK(speaker.fChange(sNumber, bUseForChecks, sCurrency) == result);
   FUZZ_CHECK(recorder.Take() == boxes);
-  vorlune::fuzz::BoxRecorder fresh_recorder;
+  vorlune::test_support::BoxRecorder fresh_recorder;
   Tallyspeak fresh(fresh_recorder.Sink());
   FUZZ_CHECK(fresh.fChange(sNumber, bUseForChecks, sCurrency) == result);
   FUZZ_CHECK(fresh_recorder.Take() == boxes);

@@ -24,19 +24,19 @@ using vorlune::Flag;
 using vorlune::Text;
 using vorlune::TextView;
 using vorlune::Variant;
-using vorlune::fuzz::RecordedBox;
+using vorlune::test_support::ShownBox;
 using vorlune::v2::Tallyspeak;
 
 constexpr double kLargestSpelled = 922337203685476.0;
 constexpr TextView kTooBig = u"Number to big to calculate";
 
-RecordedBox InvalidNumberBox() {
+ShownBox InvalidNumberBox() {
   return {u"Unable to evaluate number.  Make sure you have typed in a valid number.", u"Error.",
           vorlune::kIconCritical};
 }
 
 // The general report of `procedure` for error `number`.
-RecordedBox GeneralBox(std::u16string_view procedure, std::int32_t number) {
+ShownBox GeneralBox(std::u16string_view procedure, std::int32_t number) {
   const std::string digits = std::to_string(number);
   Text text = u"An unknown error occured in Function " + Text(procedure) +
               u".\r\rThe error number is: " + vorlune::Utf8ToUtf16(digits) + u"\rDescription: " +
@@ -46,7 +46,7 @@ RecordedBox GeneralBox(std::u16string_view procedure, std::int32_t number) {
 }
 
 // Every box version 2 can show has one of these forms.
-void CheckBoxForm(const RecordedBox& box) {
+void CheckBoxForm(const ShownBox& box) {
   FUZZ_CHECK(box.icon == vorlune::kIconCritical);
   if (box.title == u"Error.") {
     FUZZ_CHECK(box == InvalidNumberBox());
@@ -95,7 +95,7 @@ Text Cased(LetterCase letter_case, TextView text) {
 
 // What the reference reading says a call must give.
 struct Expectation {
-  std::vector<RecordedBox> boxes;
+  std::vector<ShownBox> boxes;
   bool empty_variant = false;
   bool too_big = false;
   // Whether the words spell a non-zero amount: in currency mode whole units or whole cents,
@@ -140,7 +140,7 @@ std::optional<Expectation> Expect(TextView sStrNum, bool currency_mode) {
 
 struct Call {
   Variant result;
-  std::vector<RecordedBox> boxes;
+  std::vector<ShownBox> boxes;
   friend bool operator==(const Call&, const Call&) = default;
 };
 
@@ -155,10 +155,10 @@ class Caller {
     return call;
   }
   const Tallyspeak& speaker() const { return speaker_; }
-  std::vector<RecordedBox> Take() { return recorder_.Take(); }
+  std::vector<ShownBox> Take() { return recorder_.Take(); }
 
  private:
-  vorlune::fuzz::BoxRecorder recorder_;
+  vorlune::test_support::BoxRecorder recorder_;
   Tallyspeak speaker_;
 };
 
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Caller caller;
   const Call call = caller(sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit);
-  for (const RecordedBox& box : call.boxes) CheckBoxForm(box);
+  for (const ShownBox& box : call.boxes) CheckBoxForm(box);
 
   // A second call on the same object, and a call on a new one, give the same.
   FUZZ_CHECK(caller(sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit) == call);

@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vorlune::Text major = vorlune::fuzz::DecodeFuzzText(fields[3]);
   const vorlune::Text minor = vorlune::fuzz::DecodeFuzzText(fields[4]);
 
-  vorlune::fuzz::BoxRecorder value_boxes;
+  vorlune::test_support::BoxRecorder value_boxes;
   const vorlune::v2::Tallyspeak speller(value_boxes.Sink());
   vorlune::Outcome value_outcome;
   const vorlune::Variant by_value =
       speller.fchange(number, letter_case, bUseCurrency, major, minor, &value_outcome);
 
-  vorlune::fuzz::BoxRecorder procedure_boxes;
+  vorlune::test_support::BoxRecorder procedure_boxes;
   vorlune::Outcome procedure_outcome;
   const vorlune::Variant by_procedures = vorlune::v2::detail::FchangeByProcedures(
       procedure_boxes.Sink(), number, letter_case, bUseCurrency, major, minor, &procedure_outcome);

@@ -14,7 +14,9 @@ char AsciiLower(char c) noexcept {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-bool HasControlCharacter(std::string_view text) noexcept {
+// The file's own rule: a C0 control or DEL would break its lines and fields. The file is no
+// terminal, so the C1 controls that the command lines refuse are plain data here.
+bool HasLineBreakingControl(std::string_view text) noexcept {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
@@ -27,13 +29,13 @@ bool IsValidPath(std::string_view path) noexcept {
     return false;
   }
   if (path.find("\\\\") != std::string_view::npos) return false;
-  return !HasControlCharacter(path);
+  return !HasLineBreakingControl(path);
 }
 
 // A value name must survive being written before "=" and must not read as a key or comment.
 bool IsValidValueName(std::string_view name) noexcept {
   return !name.empty() && name.find('=') == std::string_view::npos && name.front() != '[' &&
-         name.front() != '#' && !HasControlCharacter(name);
+         name.front() != '#' && !HasLineBreakingControl(name);
 }
 
 bool IsBlank(std::string_view line) noexcept {
@@ -92,7 +94,7 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
     start = end + 1;
     ++line_number;
 
-    if (HasControlCharacter(line)) {
+    if (HasLineBreakingControl(line)) {
       throw RegistrySyntaxError(line_number, "a control character");
     }
     if (IsBlank(line)) continue;
@@ -175,7 +177,7 @@ bool RegistryDocument::SetValue(std::string_view path, std::string_view name,
                                 std::string_view data) {
   if (!IsValidPath(path)) throw std::invalid_argument("not a registry key path");
   if (!IsValidValueName(name)) throw std::invalid_argument("not a registry value name");
-  if (HasControlCharacter(data)) throw std::invalid_argument("a control character in a value");
+  if (HasLineBreakingControl(data)) throw std::invalid_argument("a control character in a value");
   RegistryKey* key = FindKey(path);
   if (key == nullptr) {
     keys_.push_back(RegistryKey{std::string(path), {}, {}});

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "common/text_encoding.h"
+
 namespace vorlune::host {
 namespace {
 
@@ -80,19 +82,6 @@ bool ParseFlag(std::string_view text, std::int16_t& flag) {
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), flag);
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-// C0 controls, DEL, and C1 controls as UTF-8 (U+0080 to U+009F): a terminal may act on any.
-bool HasControlCharacter(std::string_view text) noexcept {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::optional<Command> CommandNamed(std::string_view name) noexcept {

@@ -207,6 +207,37 @@ std::string CheckVersion1(const Workload& amounts, _Tallyspeak1* method) {
   return "";
 }
 
+// One late-bound call as a client makes it: `arguments` in Invoke's order, the last one the
+// number's BSTR, which is freed with the result after the call.
+template <std::size_t Count>
+HRESULT InvokeOnce(IDispatch* object, DISPID id, VARIANT (&arguments)[Count]) {
+  DISPPARAMS params = {arguments, nullptr, Count, 0};
+  VARIANT result;
+  VariantInit(&result);
+  const HRESULT status = object->lpVtbl->Invoke(object, id, &IID_NULL, VORLUNE_TYPELIB_LOCALE,
+                                                DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+  benchmark::DoNotOptimize(result.bstrVal);
+  VariantClear(&result);
+  SysFreeString(arguments[Count - 1].bstrVal);
+  return status;
+}
+
+// Registers a row that times `call(i)`, one component call on amount i that returns its
+// status, and stops the row with `what` at the first failure.
+template <class Call>
+void AddComponentRow(Catalog& catalog, const Settings& settings, const Workload& amounts,
+                     const char* id, const char* label, const char* what, Call call) {
+  AddContender(catalog, settings, amounts, id, label,
+               [&amounts, what, call](benchmark::State& state) {
+                 const std::uint64_t boxes_before = session->boxes();
+                 HRESULT status = S_OK;
+                 TimeCalls(state, amounts.size(), 4096,
+                           [&](std::size_t i) { Keep(status, call(i)); });
+                 if (Failed(state, status, what)) return;
+                 NoteMessageBoxes(state, session->boxes() - boxes_before);
+               });
+}
+
 void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& amounts) {
   IDispatch* object = session->version2_;
   _Tallyspeak2* method = session->version2_method_;
@@ -217,45 +248,26 @@ void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& amo
   }
 
   // fchange(number, , True): sCase left out, currency mode on.
-  AddContender(
-      catalog, settings, amounts, "v2_invoke_currency",
-      "v2 fchange, currency mode, late-bound Invoke",
-      [&amounts, object, id](benchmark::State& state) {
-        const std::uint64_t boxes_before = session->boxes();
-        HRESULT status = S_OK;
-        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
-          VARIANT arguments[3] = {FlagArgument(VARIANT_TRUE), LeftOut(),
-                                  TextArgument(MakeText(amounts.utf16(i)))};
-          DISPPARAMS params = {arguments, nullptr, 3, 0};
-          VARIANT result;
-          VariantInit(&result);
-          Keep(status, object->lpVtbl->Invoke(object, id, &IID_NULL, VORLUNE_TYPELIB_LOCALE,
-                                              DISPATCH_METHOD, &params, &result, nullptr, nullptr));
-          benchmark::DoNotOptimize(result.bstrVal);
-          VariantClear(&result);
-          SysFreeString(arguments[2].bstrVal);
-        });
-        if (Failed(state, status, "Invoke")) return;
-        NoteMessageBoxes(state, session->boxes() - boxes_before);
-      });
-  AddContender(catalog, settings, amounts, "v2_vtable_currency",
-               "v2 fchange, currency mode, early-bound _Tallyspeak",
-               [&amounts, method](benchmark::State& state) {
-                 const std::uint64_t boxes_before = session->boxes();
-                 HRESULT status = S_OK;
-                 TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
-                   BSTR number = MakeText(amounts.utf16(i));
-                   VARIANT result;
-                   VariantInit(&result);
-                   Keep(status, method->lpVtbl->fchange(method, number, nullptr, VARIANT_TRUE,
-                                                        nullptr, nullptr, &result));
-                   benchmark::DoNotOptimize(result.bstrVal);
-                   VariantClear(&result);
-                   SysFreeString(number);
-                 });
-                 if (Failed(state, status, "fchange")) return;
-                 NoteMessageBoxes(state, session->boxes() - boxes_before);
-               });
+  AddComponentRow(catalog, settings, amounts, "v2_invoke_currency",
+                  "v2 fchange, currency mode, late-bound Invoke", "Invoke",
+                  [&amounts, object, id](std::size_t i) {
+                    VARIANT arguments[3] = {FlagArgument(VARIANT_TRUE), LeftOut(),
+                                            TextArgument(MakeText(amounts.utf16(i)))};
+                    return InvokeOnce(object, id, arguments);
+                  });
+  AddComponentRow(catalog, settings, amounts, "v2_vtable_currency",
+                  "v2 fchange, currency mode, early-bound _Tallyspeak", "fchange",
+                  [&amounts, method](std::size_t i) {
+                    BSTR number = MakeText(amounts.utf16(i));
+                    VARIANT result;
+                    VariantInit(&result);
+                    const HRESULT status = method->lpVtbl->fchange(
+                        method, number, nullptr, VARIANT_TRUE, nullptr, nullptr, &result);
+                    benchmark::DoNotOptimize(result.bstrVal);
+                    VariantClear(&result);
+                    SysFreeString(number);
+                    return status;
+                  });
 }
 
 void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amounts) {
@@ -268,43 +280,25 @@ void AddVersion1(Catalog& catalog, const Settings& settings, const Workload& amo
   }
 
   // fChange(number, True): the cheque form with the default currency word.
-  AddContender(
-      catalog, settings, amounts, "v1_invoke_cheque", "v1 fChange, cheque form, late-bound Invoke",
-      [&amounts, object, id](benchmark::State& state) {
-        const std::uint64_t boxes_before = session->boxes();
-        HRESULT status = S_OK;
-        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
-          VARIANT arguments[2] = {FlagArgument(VARIANT_TRUE),
-                                  TextArgument(MakeText(amounts.utf16(i)))};
-          DISPPARAMS params = {arguments, nullptr, 2, 0};
-          VARIANT result;
-          VariantInit(&result);
-          Keep(status, object->lpVtbl->Invoke(object, id, &IID_NULL, VORLUNE_TYPELIB_LOCALE,
-                                              DISPATCH_METHOD, &params, &result, nullptr, nullptr));
-          benchmark::DoNotOptimize(result.bstrVal);
-          VariantClear(&result);
-          SysFreeString(arguments[1].bstrVal);
-        });
-        if (Failed(state, status, "Invoke")) return;
-        NoteMessageBoxes(state, session->boxes() - boxes_before);
-      });
-  AddContender(catalog, settings, amounts, "v1_vtable_cheque",
-               "v1 fChange, cheque form, early-bound _Tallyspeak",
-               [&amounts, method](benchmark::State& state) {
-                 const std::uint64_t boxes_before = session->boxes();
-                 HRESULT status = S_OK;
-                 TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
-                   BSTR number = MakeText(amounts.utf16(i));
-                   BSTR result = nullptr;
-                   Keep(status,
-                        method->lpVtbl->fChange(method, number, VARIANT_TRUE, nullptr, &result));
-                   benchmark::DoNotOptimize(result);
-                   SysFreeString(result);
-                   SysFreeString(number);
-                 });
-                 if (Failed(state, status, "fChange")) return;
-                 NoteMessageBoxes(state, session->boxes() - boxes_before);
-               });
+  AddComponentRow(catalog, settings, amounts, "v1_invoke_cheque",
+                  "v1 fChange, cheque form, late-bound Invoke", "Invoke",
+                  [&amounts, object, id](std::size_t i) {
+                    VARIANT arguments[2] = {FlagArgument(VARIANT_TRUE),
+                                            TextArgument(MakeText(amounts.utf16(i)))};
+                    return InvokeOnce(object, id, arguments);
+                  });
+  AddComponentRow(catalog, settings, amounts, "v1_vtable_cheque",
+                  "v1 fChange, cheque form, early-bound _Tallyspeak", "fChange",
+                  [&amounts, method](std::size_t i) {
+                    BSTR number = MakeText(amounts.utf16(i));
+                    BSTR result = nullptr;
+                    const HRESULT status =
+                        method->lpVtbl->fChange(method, number, VARIANT_TRUE, nullptr, &result);
+                    benchmark::DoNotOptimize(result);
+                    SysFreeString(result);
+                    SysFreeString(number);
+                    return status;
+                  });
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   RegisterIcuContenders(catalog, settings, workloads);
 #if VORLUNE_HAVE_VERSION2
   RegisterFloorContender(catalog, settings, workloads);
+  RegisterDirectBoundContender(catalog, settings, workloads);
 #endif
   RegisterConverterContenders(catalog, settings, workloads);
   RegisterComponentContenders(catalog, settings, workloads);

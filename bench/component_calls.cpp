@@ -214,8 +214,9 @@ HRESULT InvokeOnce(IDispatch* object, DISPID id, VARIANT (&arguments)[Count]) {
   DISPPARAMS params = {arguments, nullptr, Count, 0};
   VARIANT result;
   VariantInit(&result);
-  const HRESULT status = object->lpVtbl->Invoke(object, id, &IID_NULL, VORLUNE_TYPELIB_LOCALE,
-                                                DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+  const HRESULT status =
+      object->lpVtbl->Invoke(object, id, &IID_NULL, VORLUNE_TYPELIB_LOCALE, DISPATCH_METHOD,
+                             &params, &result, nullptr, nullptr);
   benchmark::DoNotOptimize(result.bstrVal);
   VariantClear(&result);
   SysFreeString(arguments[Count - 1].bstrVal);
@@ -227,15 +228,14 @@ HRESULT InvokeOnce(IDispatch* object, DISPID id, VARIANT (&arguments)[Count]) {
 template <class Call>
 void AddComponentRow(Catalog& catalog, const Settings& settings, const Workload& amounts,
                      const char* id, const char* label, const char* what, Call call) {
-  AddContender(catalog, settings, amounts, id, label,
-               [&amounts, what, call](benchmark::State& state) {
-                 const std::uint64_t boxes_before = session->boxes();
-                 HRESULT status = S_OK;
-                 TimeCalls(state, amounts.size(), 4096,
-                           [&](std::size_t i) { Keep(status, call(i)); });
-                 if (Failed(state, status, what)) return;
-                 NoteMessageBoxes(state, session->boxes() - boxes_before);
-               });
+  AddContender(
+      catalog, settings, amounts, id, label, [&amounts, what, call](benchmark::State& state) {
+        const std::uint64_t boxes_before = session->boxes();
+        HRESULT status = S_OK;
+        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) { Keep(status, call(i)); });
+        if (Failed(state, status, what)) return;
+        NoteMessageBoxes(state, session->boxes() - boxes_before);
+      });
 }
 
 void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& amounts) {

@@ -61,6 +61,7 @@ inline constexpr const char* kIcuSpelloutId = "icu_spellout";
 inline constexpr const char* kIcuCurrencyId = "icu_currency";
 inline constexpr const char* kFloorId = "floor";
 inline constexpr const char* kReceiverFloorId = "receiver_floor";
+inline constexpr const char* kDirectBoundId = "direct_bound";
 inline constexpr const char* kNumbertextId = "numbertext_money";
 
 // The baseline of a workload's ratios: ICU's currency job for the amounts, its spellout of the
@@ -149,6 +150,8 @@ inline void NoteMessageBoxes(benchmark::State& state, std::uint64_t boxes) {
 // The registration functions of the contender files.
 void RegisterIcuContenders(Catalog& catalog, const Settings& settings, const Workloads& workloads);
 void RegisterFloorContender(Catalog& catalog, const Settings& settings, const Workloads& workloads);
+void RegisterDirectBoundContender(Catalog& catalog, const Settings& settings,
+                                  const Workloads& workloads);
 void RegisterNumbertextContenders(Catalog& catalog, const Settings& settings,
                                   const Workloads& workloads);
 void RegisterConverterContenders(Catalog& catalog, const Settings& settings,

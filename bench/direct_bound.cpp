@@ -1,0 +1,98 @@
+// A bound on what version 2's design leaves to win: the default currency words written
+// straight from the value with the converter's own reader, group table, scale words and
+// padded-word writer, and none of the rest (no procedures, report sink, letter case, caller's
+// words or kept pieces). The words are checked against version 2's before the timing; the row
+// shows how fast the job could be on this machine with these parts, not a second converter.
+#include <cstddef>
+#include <cstdint>
+
+#include "contender.h"
+
+#if VORLUNE_HAVE_VERSION2
+#include "common/number_text.h"
+#include "common/padded_words.h"
+#include "version2/procedures.h"
+#include "vorlune/types.h"
+#include "vorlune/version2.h"
+
+namespace vorlune::bench {
+namespace {
+
+using vorlune::detail::Pad;
+using vorlune::detail::PaddedWord;
+
+constexpr std::size_t kJointRoom = 16;
+constexpr PaddedWord<kJointRoom> kJoints[2][2] = {  // [plural][cents follow]
+    {Pad<kJointRoom>(u" Dollar "), Pad<kJointRoom>(u" Dollar and ")},
+    {Pad<kJointRoom>(u" Dollars "), Pad<kJointRoom>(u" Dollars and ")}};
+constexpr PaddedWord<8> kUnitEnds[2] = {Pad<8>(u" Cent"), Pad<8>(u" Cents")};  // [plural]
+constexpr PaddedWord<8> kMinus = Pad<8>(u"Minus ");
+constexpr PaddedWord<8> kZero = Pad<8>(u"Zero");
+
+// fchange(text, "", True) for a text the reader takes, handed to `receive`; false otherwise.
+bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
+  const ScaledNumber number = ReadScaledNumber(text, Currency::kPlaces, kCurrencyLimits);
+  if (number.status != ScaledStatus::kValue) return false;
+  const std::uint64_t whole = number.magnitude / Currency::kScale;
+  const auto cents = static_cast<std::uint32_t>(number.magnitude % Currency::kScale / 100);
+  if (whole > 922337203685476) return false;
+  std::uint32_t groups[5];
+  int count = 0;
+  for (std::uint64_t rest = whole; count == 0 || rest != 0; rest /= 1000) {
+    groups[count++] = static_cast<std::uint32_t>(rest % 1000);
+  }
+  vorlune::detail::WordWriter<512> words;
+  if (number.negative && (whole != 0 || cents != 0)) words.Put(kMinus);
+  if (whole == 0) words.Put(kZero);
+  for (int i = count - 1; i >= 1; --i) {
+    if (groups[i] == 0) continue;
+    words.PutRoom<v2::detail::kBlockUnits>(
+        v2::detail::EntryView(groups[i] / 100, groups[i] % 100, false));
+    words.Put(v2::detail::kScaleSuffixes[i + 1]);
+  }
+  words.PutRoom<v2::detail::kBlockUnits>(
+      v2::detail::EntryView(groups[0] / 100, groups[0] % 100, whole >= 100));
+  words.Put(kJoints[whole != 1][cents != 0]);
+  if (cents != 0) {
+    words.PutRoom<v2::detail::kBlockUnits>(v2::detail::EntryView(0, cents, false));
+    words.Put(kUnitEnds[cents != 1]);
+  }
+  const TextView result = words.view();
+  return receive(context, &result, 1);
+}
+
+}  // namespace
+
+void RegisterDirectBoundContender(Catalog& catalog, const Settings& settings,
+                                  const Workloads& workloads) {
+  const Workload& amounts = workloads.amounts;
+  // Skipped unless it gives version 2's bytes for the amounts: otherwise it bounds nothing.
+  const v2::Tallyspeak speller;
+  CallerBuffer expected;
+  CallerBuffer got;
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    speller.fchange(amounts.utf16(i), {}, kTrue, {}, {}, CallerBuffer::Receive, &expected);
+    if (!DirectCurrencyWords(amounts.utf16(i), CallerBuffer::Receive, &got) ||
+        TextView(got.units, got.size) != TextView(expected.units, expected.size)) {
+      catalog.skipped.push_back("direct-writer bound: its words differ from version 2's for " +
+                                std::string(amounts.utf8(i)));
+      return;
+    }
+  }
+  AddContender(
+      catalog, settings, amounts, kDirectBoundId,
+      "bound: version 2's default currency words written straight from the value with "
+      "its reader, tables and writer, nothing else (receiver form)",
+      [&amounts](benchmark::State& state) {
+        CallerBuffer buffer;
+        ResultReceiver receive = CallerBuffer::Receive;
+        benchmark::DoNotOptimize(receive);
+        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
+          benchmark::DoNotOptimize(DirectCurrencyWords(amounts.utf16(i), receive, &buffer));
+          benchmark::DoNotOptimize(buffer.units[0]);
+        });
+      });
+}
+
+}  // namespace vorlune::bench
+#endif

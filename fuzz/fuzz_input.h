@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/box_recorder.h"
-#include "vorlune/message.h"
 #include "vorlune/types.h"
 
 namespace vorlune::fuzz {

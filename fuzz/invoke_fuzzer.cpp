@@ -24,6 +24,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
+#include "tests/support/box_recorder.h"
 #include "vorlune/component.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"

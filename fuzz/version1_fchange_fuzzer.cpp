@@ -16,6 +16,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "reference_number.h"
+#include "tests/support/box_recorder.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 

@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
+#include "tests/support/box_recorder.h"
 #include "version2/by_procedures.h"
 #include "vorlune/version2.h"
 

@@ -20,6 +20,14 @@ struct vorlune_messages {
 
 namespace vorlune::c_api {
 
+// The list's earlier losses are read before the call, so that only the call's own count.
+MessageRelay::MessageRelay(vorlune_message_fn on_message, void* context, bool keep_json) noexcept
+    : on_message_(on_message), context_(context), keep_json_(keep_json) {
+  if (on_message_ == vorlune_messages_collect && context_ != nullptr) {
+    lost_before_ = static_cast<const vorlune_messages*>(context_)->lost;
+  }
+}
+
 MessageSink MessageRelay::Sink() noexcept {
   return [this](const MessageBox& box) { Show(box); };
 }
@@ -40,10 +48,6 @@ void MessageRelay::Show(const MessageBox& box) noexcept {
 }
 
 void MessageRelay::PassOn(const MessageBox& box) {
-  if (!lost_known_ && on_message_ == vorlune_messages_collect && context_ != nullptr) {
-    lost_before_ = static_cast<const vorlune_messages*>(context_)->lost;
-    lost_known_ = true;
-  }
   ++count_;
   if (keep_json_) {
     AppendJsonMessage(json_, box);

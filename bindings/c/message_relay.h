@@ -13,8 +13,7 @@ namespace vorlune::c_api {
 // them as the JSON array of the CLI's object.
 class MessageRelay {
  public:
-  MessageRelay(vorlune_message_fn on_message, void* context, bool keep_json) noexcept
-      : on_message_(on_message), context_(context), keep_json_(keep_json) {}
+  MessageRelay(vorlune_message_fn on_message, void* context, bool keep_json) noexcept;
 
   // A sink for a converter: it refers to this relay, which must outlive the converter.
   MessageSink Sink() noexcept;
@@ -34,8 +33,7 @@ class MessageRelay {
   void* context_;
   bool keep_json_;
   std::size_t count_ = 0;
-  std::size_t lost_before_ = 0;
-  bool lost_known_ = false;
+  std::size_t lost_before_ = 0;  // what a collecting list had lost before this call
   bool failed_ = false;
   std::string text_;
   std::string title_;

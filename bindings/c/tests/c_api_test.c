@@ -169,6 +169,20 @@ static void TestMessages(void) {
   const vorlune_message* error = vorlune_messages_get(list, 1);
   CHECK(error != NULL && SameBytes(error->title, error->title_size, "Error.") && error->icon == 16);
   CHECK(vorlune_messages_get(list, 2) == NULL);
+
+  /* A box the list could not keep (here one of a size no string holds) is lost, and the call
+   * that lost it reports it; later calls, with boxes or without, report only losses of their
+   * own. */
+  const vorlune_message unkeepable = {"x", (size_t)-1, "", 0, 16};
+  vorlune_messages_collect(list, &unkeepable);
+  CHECK(vorlune_messages_count(list) == 2);
+  CHECK(vorlune_spell("5", 1, NULL, 0, 0, NULL, 0, NULL, 0, vorlune_messages_collect, list, &out) ==
+        VORLUNE_OK);
+  vorlune_free(out.words);
+  CHECK(vorlune_cheque("abc", 3, VORLUNE_TRUE, NULL, 0, vorlune_messages_collect, list, &out) ==
+        VORLUNE_OK);
+  vorlune_free(out.words);
+  CHECK(vorlune_messages_count(list) == 3);
   vorlune_messages_clear(list);
   CHECK(vorlune_messages_count(list) == 0);
   vorlune_messages_free(list);

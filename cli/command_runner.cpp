@@ -99,9 +99,6 @@ class SpellConverter {
         major_word_(Utf8ToUtf16(invocation.major_word)),
         minor_word_(Utf8ToUtf16(invocation.minor_word)) {}
 
-  // Version 2 may return the empty variant, which JSON shows as null.
-  static constexpr bool kHasEmptyVariant = true;
-
   Outcome Convert(TextView number, ResultWords& words) const {
     return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_,
                             ResultWords::Receive, &words);
@@ -122,9 +119,6 @@ class ChequeConverter {
       : speller_(SinkFor(collector)),
         use_for_checks_(invocation.plain ? kFalse : kTrue),
         currency_word_(Utf8ToUtf16(invocation.major_word)) {}
-
-  // Version 1 always returns text: no words at all are the empty text.
-  static constexpr bool kHasEmptyVariant = false;
 
   Outcome Convert(TextView number, ResultWords& words) {
     return speller_.fChange(number, use_for_checks_, currency_word_, ResultWords::Receive, &words);
@@ -207,9 +201,10 @@ class ConversionLoop {
     if (outcome.message_shown || too_big) any_trouble_ = true;
 
     if (invocation_.json) {
+      // Version 2's empty variant shows as null; version 1 always has text, if empty.
       const TextView words = words_.text();
-      AppendJsonObject(out, number_,
-                       Converter::kHasEmptyVariant && words_.nothing() ? nullptr : &words,
+      const TextView number = number_;
+      AppendJsonObject(out, &number, outcome.status == Status::kEmpty ? nullptr : &words,
                        collector_.json_messages(), JsonStatusWord(outcome));
     }
     out += '\n';
@@ -227,11 +222,9 @@ class ConversionLoop {
     errors += ": longer than ";
     errors += std::to_string(invocation_.max_line_length);
     errors += " bytes, skipped (--max-line-length raises the limit)\n";
-    output_.buffer() +=
-        invocation_.json
-            ? R"({"input": null, "result": null, "messages": [], "status": "too-long"})"
-              "\n"
-            : "\n";
+    std::string& out = output_.buffer();
+    if (invocation_.json) AppendJsonObject(out, nullptr, nullptr, {}, "too-long");
+    out += '\n';
     return EndLine();
   }
 

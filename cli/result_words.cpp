@@ -8,8 +8,6 @@ namespace vorlune::cli {
 
 bool ResultWords::Receive(void* context, const TextView* pieces, std::size_t count) noexcept {
   ResultWords& self = *static_cast<ResultWords*>(context);
-  // No pieces at all is the empty variant; a converter hands over an empty text as one piece.
-  self.nothing_ = pieces == nullptr;
   try {
     if (self.line_ != nullptr) {
       self.line_->resize(self.line_start_);

@@ -17,14 +17,12 @@ class ResultWords {
   void BeginLine(std::string& out) noexcept {
     line_ = &out;
     line_start_ = out.size();
-    nothing_ = false;
   }
   // The words are kept whole in text(), for a caller that must see all of them at once (the
   // JSON string is escaped as one).
   void BeginText() noexcept {
     line_ = nullptr;
     text_.clear();
-    nothing_ = false;
   }
 
   // A ResultReceiver. A converter calls it again after a failure with the result as it then
@@ -32,8 +30,6 @@ class ResultWords {
   // runs out, which the converter reports.
   static bool Receive(void* context, const TextView* pieces, std::size_t count) noexcept;
 
-  // Whether the converter handed over no words at all (version 2's empty variant).
-  bool nothing() const noexcept { return nothing_; }
   // The words, after BeginText().
   TextView text() const noexcept { return text_; }
 
@@ -41,7 +37,6 @@ class ResultWords {
   std::string* line_ = nullptr;
   std::size_t line_start_ = 0;
   Text text_;  // reused: it allocates only until it is as long as the longest result
-  bool nothing_ = false;
 };
 
 }  // namespace vorlune::cli

@@ -21,16 +21,24 @@ void AppendJsonMessage(std::string& members, const MessageBox& box) {
   members += '}';
 }
 
-void AppendJsonObject(std::string& out, TextView input, const TextView* result,
-                      std::string_view message_members, std::string_view status) {
-  out += "{\"input\": ";
-  AppendJsonString(out, input);
-  out += ", \"result\": ";
-  if (result == nullptr) {
+namespace {
+
+void AppendJsonStringOrNull(std::string& out, const TextView* text) {
+  if (text == nullptr) {
     out += "null";
   } else {
-    AppendJsonString(out, *result);
+    AppendJsonString(out, *text);
   }
+}
+
+}  // namespace
+
+void AppendJsonObject(std::string& out, const TextView* input, const TextView* result,
+                      std::string_view message_members, std::string_view status) {
+  out += "{\"input\": ";
+  AppendJsonStringOrNull(out, input);
+  out += ", \"result\": ";
+  AppendJsonStringOrNull(out, result);
   out += ", \"messages\": [";
   out += message_members;
   out += "], \"status\": \"";

@@ -18,9 +18,9 @@ std::string_view JsonStatusWord(const Outcome& outcome) noexcept;
 void AppendJsonMessage(std::string& members, const MessageBox& box);
 
 // Appends {"input": ..., "result": ..., "messages": [...], "status": ...} without a newline;
-// `result` is null for the empty variant, `message_members` what AppendJsonMessage made.
-// Throws only std::bad_alloc.
-void AppendJsonObject(std::string& out, TextView input, const TextView* result,
+// `input` is null for a line that was not read, `result` for the empty variant or no result,
+// `message_members` what AppendJsonMessage made. Throws only std::bad_alloc.
+void AppendJsonObject(std::string& out, const TextView* input, const TextView* result,
                       std::string_view message_members, std::string_view status);
 
 }  // namespace vorlune

@@ -32,8 +32,9 @@ vorlune_code ConvertWithOptions(const Options& options, std::string_view number,
   output.message_count = relay.count();
   if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
   std::string bytes;
+  const TextView input = number_text.view();
   const TextView held = words;
-  AppendJsonObject(bytes, number_text.view(), outcome.status == Status::kEmpty ? nullptr : &held,
+  AppendJsonObject(bytes, &input, outcome.status == Status::kEmpty ? nullptr : &held,
                    relay.json_members(), JsonStatusWord(outcome));
   return Deliver(bytes, output);
 }

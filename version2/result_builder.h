@@ -77,7 +77,6 @@ class ResultBuilder {
   void Keep(TextView piece) {
     if (kept_count_ == kMaxPieces) RaiseError(kOutOfMemory);
     kept_[kept_count_++] = {piece.data(), piece.size()};
-    kept_size_ += piece.size();
     limit_ = buffer_.size();
   }
 
@@ -91,7 +90,6 @@ class ResultBuilder {
   std::size_t limit_ = kInlineUnits;  // the size the buffer may reach
   KeptPiece kept_[kMaxPieces];
   std::size_t kept_count_ = 0;
-  std::size_t kept_size_ = 0;
 };
 
 }  // namespace vorlune::v2::detail

@@ -68,10 +68,6 @@ bool CopyIfAscii(const From* from, To* to, std::size_t n) {
   return i == n || CopyChunkIfAscii(from + n - kAsciiChunk, to + n - kAsciiChunk);
 }
 
-bool WidenIfAscii(const char* from, char16_t* to, std::size_t n) {
-  return CopyIfAscii(from, to, n);
-}
-
 bool NarrowIfAscii(const char16_t* from, char* to, std::size_t n) {
   return CopyIfAscii(from, to, n);
 }
@@ -88,9 +84,13 @@ bool IsDeleteOrC1Control(char16_t c) {
 }  // namespace
 }  // namespace detail
 
+bool WidenIfAscii(std::string_view utf8, char16_t* out) noexcept {
+  return detail::CopyIfAscii(utf8.data(), out, utf8.size());
+}
+
 void DecodeUtf8Into(Text& out, std::string_view utf8) {
   out.resize(utf8.size());
-  if (!detail::WidenIfAscii(utf8.data(), out.data(), utf8.size())) out = Utf8ToUtf16(utf8);
+  if (!WidenIfAscii(utf8, out.data())) out = Utf8ToUtf16(utf8);
 }
 
 void AppendAsUtf8(std::string& out, TextView text) {

@@ -10,6 +10,10 @@
 
 namespace vorlune {
 
+// Copies `utf8` into `out` (room for utf8.size() units) widened unit by unit when every byte
+// is ASCII, and says whether it was; otherwise `out` holds garbage. No allocation.
+bool WidenIfAscii(std::string_view utf8, char16_t* out) noexcept;
+
 // Replaces `out` by `utf8` decoded, each ill-formed sequence as one U+FFFD (as Utf8ToUtf16
 // does). ASCII text, which is what number lines are, reuses the capacity of `out` and so does
 // not allocate once `out` is large enough. Throws only std::bad_alloc.

@@ -16,7 +16,7 @@ constexpr std::size_t kShortNumber = 64;
 class NumberText {
  public:
   explicit NumberText(std::string_view utf8) {
-    if (utf8.size() <= kShortNumber && WidenAscii(utf8)) {
+    if (utf8.size() <= kShortNumber && WidenIfAscii(utf8, short_.data())) {
       view_ = TextView(short_.data(), utf8.size());
     } else {
       DecodeUtf8Into(long_, utf8);
@@ -26,15 +26,6 @@ class NumberText {
   TextView view() const noexcept { return view_; }
 
  private:
-  bool WidenAscii(std::string_view utf8) noexcept {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(utf8[i]);
-      if (byte >= 0x80) return false;
-      short_[i] = byte;
-    }
-    return true;
-  }
-
   std::array<char16_t, kShortNumber> short_;
   Text long_;
   TextView view_;

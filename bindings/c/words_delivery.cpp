@@ -5,6 +5,7 @@
 
 #include "conversion.h"
 #include "common/text_encoding.h"
+#include "vorlune/utf.h"
 
 namespace vorlune::c_api {
 
@@ -37,7 +38,7 @@ vorlune_code DirectWords::Finish(bool empty_variant) {
     return VORLUNE_OK;
   }
   std::string bytes;  // the empty text, or words beyond ASCII
-  if (beyond_ascii_) AppendAsUtf8(bytes, wide_);
+  if (beyond_ascii_) AppendUtf8(bytes, wide_);  // known not to be ASCII: no fast path to try
   return Deliver(bytes, output_);
 }
 

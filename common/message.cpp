@@ -3,15 +3,12 @@
 #include "common/receiver_switch.h"
 #include "common/report.h"
 #include "common/standard_error.h"
+#include "common/text_encoding.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
 
 namespace vorlune {
 namespace {
-
-bool IsControl(char16_t c) noexcept {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
 
 // Appends `text` as one line: each run of CRs becomes " | ", every other control character
 // (C0, DEL and C1, which terminals may act on) a space.
@@ -19,7 +16,7 @@ void AppendOneLine(std::string& out, TextView text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t plain = i;
-    while (plain < text.size() && !IsControl(text[plain])) ++plain;
+    while (plain < text.size() && !IsControlCharacter(text[plain])) ++plain;
     AppendUtf8(out, text.substr(i, plain - i));
     i = plain;
     if (i == text.size()) break;

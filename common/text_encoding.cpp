@@ -72,15 +72,6 @@ bool NarrowIfAscii(const char16_t* from, char* to, std::size_t n) {
   return CopyIfAscii(from, to, n);
 }
 
-bool NeedsJsonEscape(char16_t c) {
-  return c < 0x20 || c == u'"' || c == u'\\';
-}
-
-// DEL and the C1 controls need no escape in JSON, but a terminal would act on them raw.
-bool IsDeleteOrC1Control(char16_t c) {
-  return c >= 0x7F && c <= 0x9F;
-}
-
 }  // namespace
 }  // namespace detail
 
@@ -107,19 +98,21 @@ void AppendJsonString(std::string& out, TextView text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t stop = i;
-    while (stop < text.size() && text[stop] < 0x7F && !detail::NeedsJsonEscape(text[stop])) {
+    // JSON escapes only the C0 controls, but DEL and the C1 controls go as \u00XX too.
+    while (stop < text.size() && text[stop] < 0x80 && !IsControlCharacter(text[stop]) &&
+           text[stop] != u'"' && text[stop] != u'\\') {
       ++stop;
     }
     detail::AppendAsciiRun(out, text, i, stop);
     i = stop;
     if (i == text.size()) break;
     const char16_t c = text[i];
-    if (c >= 0x80 && !detail::IsDeleteOrC1Control(c)) {
+    if (c >= 0x80 && !IsControlCharacter(c)) {
       // A run of non-ASCII units needs no escape (a C1 control ends it); the shared codec
       // encodes it.
       std::size_t run_end = i;
       while (run_end < text.size() && text[run_end] >= 0x80 &&
-             !detail::IsDeleteOrC1Control(text[run_end])) {
+             !IsControlCharacter(text[run_end])) {
         ++run_end;
       }
       AppendUtf8(out, text.substr(i, run_end - i));
@@ -160,10 +153,11 @@ void AppendJsonString(std::string& out, TextView text) {
 
 std::size_t ControlCharacterAt(std::string_view utf8, std::size_t i) noexcept {
   const auto byte = static_cast<unsigned char>(utf8[i]);
-  if (byte < 0x20 || byte == 0x7F) return 1;
+  if (byte < 0x80) return IsControlCharacter(byte) ? 1 : 0;
+  // C2 followed by a continuation byte xx encodes U+00xx.
   if (byte == 0xC2 && i + 1 < utf8.size()) {
     const auto next = static_cast<unsigned char>(utf8[i + 1]);
-    if (next >= 0x80 && next <= 0x9F) return 2;
+    if (next >= 0x80 && IsControlCharacter(next)) return 2;
   }
   return 0;
 }

@@ -10,6 +10,12 @@
 
 namespace vorlune {
 
+// C0 controls, DEL and the C1 controls: what a terminal may act on, so that no text of this
+// system reaches one raw.
+constexpr bool IsControlCharacter(char32_t c) noexcept {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 // Copies `utf8` into `out` (room for utf8.size() units) widened unit by unit when every byte
 // is ASCII, and says whether it was; otherwise `out` holds garbage. No allocation.
 bool WidenIfAscii(std::string_view utf8, char16_t* out) noexcept;

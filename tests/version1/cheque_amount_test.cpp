@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/box_recorder.h"
+#include "tests/support/received_words.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
@@ -15,6 +16,7 @@ namespace vorlune::v1 {
 namespace {
 
 using test_support::BoxRecorder;
+using test_support::ReceivedWords;
 using test_support::ShownBox;
 
 std::string Trace(TextView number) {
@@ -294,18 +296,6 @@ TEST(FChange, Utf8) {
 // The receiver form hands over the words as pieces; a receiver that cannot keep them is an
 // out-of-memory failure, after which it is offered the result as it stood and then nothing.
 TEST(FChange, HandsTheResultToAReceiver) {
-  struct Received {
-    std::vector<Text> calls;
-    int refusals = 0;  // calls to refuse, from the first
-  };
-  const ResultReceiver receive = [](void* context, const TextView* pieces,
-                                                std::size_t count) {
-    auto& received = *static_cast<Received*>(context);
-    Text joined;
-    for (std::size_t i = 0; i < count; ++i) joined += pieces[i];
-    received.calls.push_back(joined);
-    return received.refusals-- <= 0;
-  };
   const Text long_word(500, u'X');
   struct Case {
     const char16_t* number;
@@ -325,9 +315,10 @@ TEST(FChange, HandsTheResultToAReceiver) {
     SCOPED_TRACE(Trace(c.number));
     BoxRecorder recorder;
     Tallyspeak speller(recorder.Sink());
-    Received received;
+    ReceivedWords received;
     received.refusals = c.refusals;
-    const Outcome outcome = speller.fChange(c.number, kTrue, c.currency, receive, &received);
+    const Outcome outcome =
+        speller.fChange(c.number, kTrue, c.currency, ReceivedWords::Receive, &received);
     EXPECT_EQ(received.calls, c.calls);
     EXPECT_EQ(outcome, (Outcome{Status::kText, c.refusals > 0}));
     const std::vector<ShownBox> expected_boxes =

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/received_words.h"
 #include "tests/version2/v2_test_support.h"
 #include "vorlune/version2.h"
 
@@ -21,6 +22,7 @@ using testing::kFchangeOverflow;
 using testing::kInvalidNumber;
 using testing::Printable;
 using testing::ShownBox;
+using test_support::ReceivedWords;
 
 constexpr TextView kTooBig = u"Number to big to calculate";
 
@@ -289,12 +291,6 @@ TEST(Fchange, TellsWhatTheCallProducedInBothForms) {
       {u"-922337203685477.5809", u"", u"", {Status::kEmpty, true}},
       {u"", u"", u"", {Status::kEmpty, true}},
   };
-  const ResultReceiver receive = [](void* context, const TextView* pieces, std::size_t count) {
-    auto& calls = *static_cast<std::vector<Text>*>(context);
-    calls.emplace_back();
-    for (std::size_t i = 0; i < count; ++i) calls.back() += pieces[i];
-    return true;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.number));
     const Tallyspeak speller([](const MessageBox&) {});
@@ -303,27 +299,17 @@ TEST(Fchange, TellsWhatTheCallProducedInBothForms) {
                                           &returned);
     EXPECT_EQ(returned, c.outcome);
     EXPECT_EQ(words.is_empty(), c.outcome.status == Status::kEmpty);
-    std::vector<Text> calls;
-    EXPECT_EQ(speller.fchange(c.number, c.letter_case, kTrue, c.currency_type, u"", receive,
-                              &calls),
+    ReceivedWords received;
+    EXPECT_EQ(speller.fchange(c.number, c.letter_case, kTrue, c.currency_type, u"",
+                              ReceivedWords::Receive, &received),
               c.outcome);
-    EXPECT_EQ(calls, std::vector<Text>{Text(words.text())});
+    EXPECT_EQ(received.calls, std::vector<Text>{Text(words.text())});
   }
 }
 
 // A receiver that cannot keep the words is an out-of-memory failure of fchange, after which it
 // is offered the result as it stood and, refused again, nothing.
 TEST(Fchange, AReceiverThatRefusesIsOutOfMemory) {
-  struct Received {
-    std::vector<Text> calls;
-    int refusals;
-  };
-  const ResultReceiver receive = [](void* context, const TextView* pieces, std::size_t count) {
-    auto& received = *static_cast<Received*>(context);
-    received.calls.emplace_back();
-    for (std::size_t i = 0; i < count; ++i) received.calls.back() += pieces[i];
-    return received.refusals-- <= 0;
-  };
   const Text words = u"Twelve Dollars and Fifty  Cents";
   const ShownBox out_of_memory = {
       u"An unknown error occured in Function fchange.\r\rThe error number is: 7\r"
@@ -333,8 +319,9 @@ TEST(Fchange, AReceiverThatRefusesIsOutOfMemory) {
     SCOPED_TRACE(refusals);
     BoxRecorder recorder;
     const Tallyspeak speller(recorder.Sink());
-    Received received{{}, refusals};
-    const Outcome outcome = speller.fchange(u"12.5", u"", kTrue, u"", u"", receive, &received);
+    ReceivedWords received{{}, refusals};
+    const Outcome outcome =
+        speller.fchange(u"12.5", u"", kTrue, u"", u"", ReceivedWords::Receive, &received);
     const std::vector<Text> expected =
         refusals == 1 ? std::vector<Text>{words, words} : std::vector<Text>{words, words, u""};
     EXPECT_EQ(received.calls, expected);

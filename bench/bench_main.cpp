@@ -8,7 +8,7 @@
 //
 // --quick is a smoke run: a tenth of the numbers, one short repetition. --min-time sets the
 // time of one repetition of a contender (0.2 s), --repetitions their number (5); the table
-// shows the Fastest. --write-amounts writes the command line's input file (one amount a line)
+// shows the fastest. --write-amounts writes the command line's input file (one amount a line)
 // and exits, for timing or profiling the command by hand.
 #include <benchmark/benchmark.h>
 

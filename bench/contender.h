@@ -70,7 +70,7 @@ inline const char* IcuBaselineId(const std::string& workload) {
   return workload == "amounts" ? kIcuCurrencyId : kIcuSpelloutId;
 }
 
-// The statistic the table shows: the Fastest repetition. Other processes on the machine only
+// The statistic the table shows: the fastest repetition. Other processes on the machine only
 // ever slow a repetition down, so the minimum is the figure least disturbed by them, and with
 // the repetitions of all contenders interleaved each contender gets the same chances.
 inline double Fastest(const std::vector<double>& values) {

@@ -11,6 +11,8 @@
 #if VORLUNE_HAVE_VERSION2
 #include "common/number_text.h"
 #include "common/padded_words.h"
+#include "version2/driver_words.h"
+#include "version2/number_reading.h"
 #include "version2/procedures.h"
 #include "vorlune/types.h"
 #include "vorlune/version2.h"
@@ -18,16 +20,10 @@
 namespace vorlune::bench {
 namespace {
 
-using vorlune::detail::Pad;
-using vorlune::detail::PaddedWord;
-
-constexpr std::size_t kJointRoom = 16;
-constexpr PaddedWord<kJointRoom> kJoints[2][2] = {  // [plural][cents follow]
-    {Pad<kJointRoom>(u" Dollar "), Pad<kJointRoom>(u" Dollar and ")},
-    {Pad<kJointRoom>(u" Dollars "), Pad<kJointRoom>(u" Dollars and ")}};
-constexpr PaddedWord<8> kUnitEnds[2] = {Pad<8>(u" Cent"), Pad<8>(u" Cents")};  // [plural]
-constexpr PaddedWord<8> kMinus = Pad<8>(u"Minus ");
-constexpr PaddedWord<8> kZero = Pad<8>(u"Zero");
+using v2::detail::driver_words::kDefaultTypeJoints;
+using v2::detail::driver_words::kDefaultUnitEnds;
+using v2::detail::driver_words::kMinus;
+using v2::detail::driver_words::kZero;
 
 // fchange(text, "", True) for a text the reader takes, handed to `receive`; false otherwise.
 bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
@@ -35,7 +31,7 @@ bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
   if (number.status != ScaledStatus::kValue) return false;
   const std::uint64_t whole = number.magnitude / Currency::kScale;
   const auto cents = static_cast<std::uint32_t>(number.magnitude % Currency::kScale / 100);
-  if (whole > 922337203685476) return false;
+  if (static_cast<double>(whole) > v2::detail::kLargestSpelled) return false;
   std::uint32_t groups[5];
   int count = 0;
   for (std::uint64_t rest = whole; count == 0 || rest != 0; rest /= 1000) {
@@ -52,10 +48,10 @@ bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
   }
   words.PutRoom<v2::detail::kBlockUnits>(
       v2::detail::EntryView(groups[0] / 100, groups[0] % 100, whole >= 100));
-  words.Put(kJoints[whole != 1][cents != 0]);
+  words.Put(kDefaultTypeJoints[whole != 1][cents != 0]);
   if (cents != 0) {
     words.PutRoom<v2::detail::kBlockUnits>(v2::detail::EntryView(0, cents, false));
-    words.Put(kUnitEnds[cents != 1]);
+    words.Put(kDefaultUnitEnds[cents != 1]);
   }
   const TextView result = words.view();
   return receive(context, &result, 1);

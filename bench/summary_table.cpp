@@ -77,7 +77,7 @@ bool SummaryReporter::ReportContext(const Context&) {
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    // One repetition gives only its iteration run; several give their Fastest as an aggregate.
+    // One repetition gives only its iteration run; several give their fastest as an aggregate.
     const bool fastest_aggregate =
         run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
     if (run.run_type != Run::RT_Iteration && !fastest_aggregate) continue;

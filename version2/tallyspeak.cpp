@@ -14,6 +14,7 @@
 #include "common/result_pieces.h"
 #include "common/text_ops.h"
 #include "version2/by_procedures.h"
+#include "version2/driver_words.h"
 #include "version2/group_list.h"
 #include "version2/number_reading.h"
 #include "version2/procedure_report.h"
@@ -31,40 +32,12 @@ using detail::ResultBuilder;
 using detail::ScaledWords;
 
 constexpr TextView kTooBig = u"Number to big to calculate";
-constexpr TextView kDefaultCurrencyType = u"Dollar";
-constexpr TextView kDefaultCurrencyUnit = u"Cent";
 constexpr TextView kUpperName = u"upper";
 constexpr TextView kLowerName = u"lower";
 constexpr TextView kOne = u"One";
 
-// The words of this converter are copied into the result as blocks.
-using vorlune::detail::Pad;
-using vorlune::detail::PaddedWord;
-// Rooms as small as each table allows: every copy moves the whole room.
-constexpr std::size_t kShortRoom = 8;
-constexpr std::size_t kNameRoom = 16;
-constexpr PaddedWord<kShortRoom> kZero = Pad<kShortRoom>(u"Zero");
-constexpr PaddedWord<kShortRoom> kPlural = Pad<kShortRoom>(u"s");
-constexpr PaddedWord<kShortRoom> kSeparator = Pad<kShortRoom>(u" ");
-constexpr PaddedWord<kShortRoom> kAnd = Pad<kShortRoom>(u" and ");
-constexpr PaddedWord<kShortRoom> kMinus = Pad<kShortRoom>(u"Minus ");
-// The default currency words, copied as blocks like the converter's own words.
-constexpr PaddedWord<kShortRoom> kPaddedCurrencyType = Pad<kShortRoom>(kDefaultCurrencyType);
-constexpr PaddedWord<kShortRoom> kPaddedCurrencyUnit = Pad<kShortRoom>(kDefaultCurrencyUnit);
-// With the default words, the blank, the word, its plural and the joint after it are one
-// block, indexed [plural][fraction has words]: one copy instead of four.
-constexpr PaddedWord<kNameRoom> kDefaultTypeJoints[2][2] = {
-    {Pad<kNameRoom>(u" ", kDefaultCurrencyType, u" "),
-     Pad<kNameRoom>(u" ", kDefaultCurrencyType, u" and ")},
-    {Pad<kNameRoom>(u" ", kDefaultCurrencyType, u"s "),
-     Pad<kNameRoom>(u" ", kDefaultCurrencyType, u"s and ")}};
-// The same for the blank, the fractional word and its plural, indexed [plural].
-constexpr PaddedWord<kShortRoom> kDefaultUnitEnds[2] = {
-    Pad<kShortRoom>(u" ", kDefaultCurrencyUnit), Pad<kShortRoom>(u" ", kDefaultCurrencyUnit, u"s")};
-
-constexpr PaddedWord<kNameRoom> DeciNames[] = {
-    Pad<kNameRoom>(u""), Pad<kNameRoom>(u" Tenths"), Pad<kNameRoom>(u" Hundredths"),
-    Pad<kNameRoom>(u" Thousandths"), Pad<kNameRoom>(u" Ten Thousandths")};
+// The driver's own words, copied into the result as blocks.
+using namespace detail::driver_words;
 
 // Below the limit a whole part has at most 15 digits, five groups, and a fraction at most four
 // digits, two groups.

@@ -25,7 +25,7 @@ constexpr std::string_view kHelp =
     "\n"
     "The registry is the file named by VORLUNE_REGISTRY, else\n"
     "$XDG_DATA_HOME/vorlune/registry (~/.local/share/vorlune/registry); after it\n"
-    "the system registry " VORLUNE_SYSTEM_REGISTRY_TEXT
+    "the system registry " VORLUNE_SYSTEM_REGISTRY
     " is consulted.\n"
     "Arguments holding control characters are refused.\n"
     "Exit status: 0 success, 1 a call that showed a message or a command that\n"
@@ -40,7 +40,7 @@ constexpr std::string_view kRegistrationHelp =
     "nothing.\n"
     "\n"
     "  --system    the system registry, for every user, which only root can\n"
-    "              change (" VORLUNE_SYSTEM_REGISTRY_TEXT
+    "              change (" VORLUNE_SYSTEM_REGISTRY
     "); without it, your own\n"
     "\n"
     "The library, every directory on its path and every link on the way must\n"
@@ -50,7 +50,7 @@ constexpr std::string_view kRegistrationHelp =
 constexpr std::string_view kListHelp =
     "Usage: vorlune-host list [--system]\n"
     "Shows the classes and identifiers in your registry, or with --system in the\n"
-    "system registry (" VORLUNE_SYSTEM_REGISTRY_TEXT ").\n";
+    "system registry (" VORLUNE_SYSTEM_REGISTRY ").\n";
 
 constexpr std::string_view kCallHelp =
     "Usage: vorlune-host call CLASS METHOD [ARG...]\n"

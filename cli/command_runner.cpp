@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "common/json_lines.h"
+#include "common/result_words.h"
+#include "common/text_encoding.h"
 #include "help_text.h"
 #include "line_reader.h"
 #include "output_channel.h"
-#include "common/json_lines.h"
-#include "common/text_encoding.h"
-#include "result_words.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
@@ -191,7 +191,7 @@ class ConversionLoop {
     DecodeUtf8Into(number_, input);
     std::string& out = output_.buffer();
     if (invocation_.json) {
-      words_.BeginText();
+      words_.BeginText(json_words_);
     } else {
       words_.BeginLine(out);
     }
@@ -202,7 +202,7 @@ class ConversionLoop {
 
     if (invocation_.json) {
       // Version 2's empty variant shows as null; version 1 always has text, if empty.
-      const TextView words = words_.text();
+      const TextView words = json_words_;
       const TextView number = number_;
       AppendJsonObject(out, &number, outcome.status == Status::kEmpty ? nullptr : &words,
                        collector_.json_messages(), JsonStatusWord(outcome));
@@ -252,6 +252,7 @@ class ConversionLoop {
   bool flush_every_line_;
   Text number_;
   ResultWords words_;
+  Text json_words_;  // the words of a JSON line, whole for the escaping
   std::uint64_t input_count_ = 0;
   bool any_trouble_ = false;
   int read_error_ = 0;

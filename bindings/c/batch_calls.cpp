@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "c_boundary.h"
-#include "conversion.h"
 #include "common/text_encoding.h"
+#include "conversion.h"
 #include "vorlune/utf.h"
 #include "vorlune/vorlune.h"
 
@@ -56,16 +56,17 @@ vorlune_code ConvertAll(const Options& options, const char* numbers, const size_
   owned->all_entries.reserve(count);
   const MessageSink sink = [&owned](const MessageBox& box) { owned->KeepMessage(box); };
   Text number;
-  Text words;
+  ResultWords words;
   std::size_t start = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (ends[i] < start) return VORLUNE_INVALID_ARGUMENT;
     DecodeUtf8Into(number, std::string_view(numbers + start, ends[i] - start));
     start = ends[i];
     const std::size_t first_message = owned->all_messages.size();
-    const Outcome outcome = Convert(options, number, words, sink);
+    // The words go as UTF-8 straight onto the batch's text.
     const std::size_t words_start = owned->all_words.size();
-    AppendAsUtf8(owned->all_words, words);
+    words.BeginLine(owned->all_words);
+    const Outcome outcome = Convert(options, number, ResultWords::Receive, &words, sink);
     owned->all_entries.push_back({words_start, owned->all_words.size() - words_start,
                                   CStatus(outcome.status), first_message,
                                   owned->all_messages.size() - first_message});

@@ -1,27 +1,11 @@
 #include "conversion.h"
 
-#include <new>
-
 #include "c_boundary.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
 
 namespace vorlune::c_api {
-
-// A converter may call it again with the result as it then stands, so each call replaces what
-// an earlier one left.
-bool KeepWords(void* context, const TextView* pieces, std::size_t count) noexcept {
-  Text& words = *static_cast<Text*>(context);
-  words.clear();
-  try {
-    for (std::size_t i = 0; i < count; ++i) words.append(pieces[i]);
-  } catch (const std::bad_alloc&) {
-    words.clear();
-    return false;
-  }
-  return true;
-}
 
 std::optional<SpellOptions> ReadSpellOptions(const char* letter_case, std::size_t letter_case_size,
                                              Flag use_currency, const char* major,
@@ -45,15 +29,14 @@ std::optional<ChequeOptions> ReadChequeOptions(Flag use_for_checks, const char* 
 Outcome Convert(const SpellOptions& options, TextView number, ResultReceiver receive, void* context,
                 const MessageSink& sink) {
   const v2::Tallyspeak speller(sink);
-  return speller.fchange(number, options.letter_case, options.use_currency,
-                         options.major_word, options.minor_word, receive, context);
+  return speller.fchange(number, options.letter_case, options.use_currency, options.major_word,
+                         options.minor_word, receive, context);
 }
 
 Outcome Convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
                 void* context, const MessageSink& sink) {
   v1::Tallyspeak speller(sink);
-  return speller.fChange(number, options.use_for_checks, options.currency_word, receive,
-                         context);
+  return speller.fChange(number, options.use_for_checks, options.currency_word, receive, context);
 }
 
 }  // namespace vorlune::c_api

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/result_words.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/vorlune.h"
@@ -42,13 +43,12 @@ Outcome Convert(const SpellOptions& options, TextView number, ResultReceiver rec
 Outcome Convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
                 void* context, const MessageSink& sink);
 
-// A receiver that keeps the words in the Text `context` points to (replacing what it held).
-bool KeepWords(void* context, const TextView* pieces, std::size_t count) noexcept;
-
 // The same as convert, leaving the words in `words` (empty for the empty variant).
 template <class Options>
 Outcome Convert(const Options& options, TextView number, Text& words, const MessageSink& sink) {
-  const Outcome outcome = Convert(options, number, KeepWords, &words, sink);
+  ResultWords received;
+  received.BeginText(words);
+  const Outcome outcome = Convert(options, number, ResultWords::Receive, &received, sink);
   if (outcome.status == Status::kEmpty) words.clear();
   return outcome;
 }

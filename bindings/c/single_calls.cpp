@@ -47,18 +47,17 @@ extern "C" {
 vorlune_code vorlune_spell(const char* number, size_t number_size, const char* letter_case,
                            size_t letter_case_size, int16_t use_currency, const char* major,
                            size_t major_size, const char* minor, size_t minor_size,
-                           vorlune_message_fn on_message, void* context,
-                           vorlune_output* output) {
+                           vorlune_message_fn on_message, void* context, vorlune_output* output) {
   return vorlune::c_api::Spell(number, number_size, letter_case, letter_case_size, use_currency,
                                major, major_size, minor, minor_size, false, on_message, context,
                                output);
 }
 
 vorlune_code vorlune_spell_json(const char* number, size_t number_size, const char* letter_case,
-                                size_t letter_case_size, int16_t use_currency,
-                                const char* major, size_t major_size, const char* minor,
-                                size_t minor_size, vorlune_message_fn on_message,
-                                void* context, vorlune_output* output) {
+                                size_t letter_case_size, int16_t use_currency, const char* major,
+                                size_t major_size, const char* minor, size_t minor_size,
+                                vorlune_message_fn on_message, void* context,
+                                vorlune_output* output) {
   return vorlune::c_api::Spell(number, number_size, letter_case, letter_case_size, use_currency,
                                major, major_size, minor, minor_size, true, on_message, context,
                                output);
@@ -66,8 +65,7 @@ vorlune_code vorlune_spell_json(const char* number, size_t number_size, const ch
 
 vorlune_code vorlune_cheque(const char* number, size_t number_size, int16_t use_for_checks,
                             const char* currency, size_t currency_size,
-                            vorlune_message_fn on_message, void* context,
-                            vorlune_output* output) {
+                            vorlune_message_fn on_message, void* context, vorlune_output* output) {
   return vorlune::c_api::Cheque(number, number_size, use_for_checks, currency, currency_size, false,
                                 on_message, context, output);
 }

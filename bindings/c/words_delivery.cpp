@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "conversion.h"
 #include "common/text_encoding.h"
+#include "conversion.h"
 #include "vorlune/utf.h"
 
 namespace vorlune::c_api {
@@ -37,7 +37,7 @@ vorlune_code DirectWords::Finish(bool empty_variant) {
     kept_ = false;  // now the caller's
     return VORLUNE_OK;
   }
-  std::string bytes;  // the empty text, or words beyond ASCII
+  std::string bytes;                            // the empty text, or words beyond ASCII
   if (beyond_ascii_) AppendUtf8(bytes, wide_);  // known not to be ASCII: no fast path to try
   return Deliver(bytes, output_);
 }
@@ -52,7 +52,9 @@ bool DirectWords::Take(const TextView* pieces, std::size_t count) noexcept {
   }
   if (seen >= 0x80) {
     beyond_ascii_ = true;
-    return KeepWords(&wide_, pieces, count);
+    ResultWords received;
+    received.BeginText(wide_);
+    return ResultWords::Receive(&received, pieces, count);
   }
   if (count == 0) return true;
   char* destination = output_.buffer;

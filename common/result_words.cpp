@@ -1,10 +1,10 @@
-#include "result_words.h"
+#include "common/result_words.h"
 
 #include <new>
 
 #include "common/text_encoding.h"
 
-namespace vorlune::cli {
+namespace vorlune {
 
 bool ResultWords::Receive(void* context, const TextView* pieces, std::size_t count) noexcept {
   ResultWords& self = *static_cast<ResultWords*>(context);
@@ -13,8 +13,8 @@ bool ResultWords::Receive(void* context, const TextView* pieces, std::size_t cou
       self.line_->resize(self.line_start_);
       for (std::size_t i = 0; i < count; ++i) AppendAsUtf8(*self.line_, pieces[i]);
     } else {
-      self.text_.clear();
-      for (std::size_t i = 0; i < count; ++i) self.text_.append(pieces[i]);
+      self.text_->clear();
+      for (std::size_t i = 0; i < count; ++i) self.text_->append(pieces[i]);
     }
   } catch (const std::bad_alloc&) {
     return false;
@@ -22,4 +22,4 @@ bool ResultWords::Receive(void* context, const TextView* pieces, std::size_t cou
   return true;
 }
 
-}  // namespace vorlune::cli
+}  // namespace vorlune

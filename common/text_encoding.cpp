@@ -111,8 +111,7 @@ void AppendJsonString(std::string& out, TextView text) {
       // A run of non-ASCII units needs no escape (a C1 control ends it); the shared codec
       // encodes it.
       std::size_t run_end = i;
-      while (run_end < text.size() && text[run_end] >= 0x80 &&
-             !IsControlCharacter(text[run_end])) {
+      while (run_end < text.size() && text[run_end] >= 0x80 && !IsControlCharacter(text[run_end])) {
         ++run_end;
       }
       AppendUtf8(out, text.substr(i, run_end - i));

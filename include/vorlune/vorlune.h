@@ -40,8 +40,8 @@ typedef enum vorlune_code {
   VORLUNE_BUFFER_TOO_SMALL = 1, /* output->size holds the capacity needed, NUL included */
   VORLUNE_INVALID_ARGUMENT = 2, /* a NULL pointer with a nonzero length, or no output */
   VORLUNE_OUT_OF_MEMORY = 3,
-  VORLUNE_NOT_FINITE = 4,       /* vorlune_double_text: NaN or an infinity */
-  VORLUNE_INTERNAL_ERROR = 5    /* an unexpected failure, caught before it reached you */
+  VORLUNE_NOT_FINITE = 4,    /* vorlune_double_text: NaN or an infinity */
+  VORLUNE_INTERNAL_ERROR = 5 /* an unexpected failure, caught before it reached you */
 } vorlune_code;
 
 /* What the conversion produced. */
@@ -95,9 +95,9 @@ typedef struct vorlune_messages vorlune_messages;
 VORLUNE_C_EXPORT vorlune_code vorlune_spell(const char* number, size_t number_size,
                                             const char* letter_case, size_t letter_case_size,
                                             int16_t use_currency, const char* major,
-                                            size_t major_size, const char* minor,
-                                            size_t minor_size, vorlune_message_fn on_message,
-                                            void* context, vorlune_output* output);
+                                            size_t major_size, const char* minor, size_t minor_size,
+                                            vorlune_message_fn on_message, void* context,
+                                            vorlune_output* output);
 
 /* Version 1's fChange: a cheque amount (VORLUNE_TRUE: " Twelve Dollars and Fifty Cents only.")
  * or the plain form (" Twelve and Fifty Hundredths."); currency empty means "Dollar". The
@@ -113,12 +113,11 @@ VORLUNE_C_EXPORT vorlune_code vorlune_cheque(const char* number, size_t number_s
  * status is "ok", "message" (a box was shown) or "too-big". The boxes still go to on_message
  * too. */
 VORLUNE_C_EXPORT vorlune_code vorlune_spell_json(const char* number, size_t number_size,
-                                                 const char* letter_case,
-                                                 size_t letter_case_size, int16_t use_currency,
-                                                 const char* major, size_t major_size,
-                                                 const char* minor, size_t minor_size,
-                                                 vorlune_message_fn on_message, void* context,
-                                                 vorlune_output* output);
+                                                 const char* letter_case, size_t letter_case_size,
+                                                 int16_t use_currency, const char* major,
+                                                 size_t major_size, const char* minor,
+                                                 size_t minor_size, vorlune_message_fn on_message,
+                                                 void* context, vorlune_output* output);
 VORLUNE_C_EXPORT vorlune_code vorlune_cheque_json(const char* number, size_t number_size,
                                                   int16_t use_for_checks, const char* currency,
                                                   size_t currency_size,
@@ -132,14 +131,13 @@ typedef struct vorlune_speller vorlune_speller;
 /* The options of vorlune_spell or vorlune_cheque; NULL when out of memory or when a text
  * argument is a NULL pointer with a nonzero length. */
 VORLUNE_C_EXPORT vorlune_speller* vorlune_speller_new_spell(const char* letter_case,
-                                                           size_t letter_case_size,
-                                                           int16_t use_currency,
-                                                           const char* major, size_t major_size,
-                                                           const char* minor,
-                                                           size_t minor_size);
+                                                            size_t letter_case_size,
+                                                            int16_t use_currency, const char* major,
+                                                            size_t major_size, const char* minor,
+                                                            size_t minor_size);
 VORLUNE_C_EXPORT vorlune_speller* vorlune_speller_new_cheque(int16_t use_for_checks,
-                                                            const char* currency,
-                                                            size_t currency_size);
+                                                             const char* currency,
+                                                             size_t currency_size);
 VORLUNE_C_EXPORT void vorlune_speller_free(vorlune_speller* speller); /* NULL is fine */
 
 /* One conversion through a speller, its arguments in a block that a caller fills once and
@@ -155,8 +153,7 @@ typedef struct vorlune_request {
 
 /* Converts `number` as vorlune_spell or vorlune_cheque would with the speller's options.
  * Returns as vorlune_spell; VORLUNE_INVALID_ARGUMENT also for a NULL request or speller. */
-VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert(vorlune_request* request,
-                                                      const char* number);
+VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert(vorlune_request* request, const char* number);
 
 /* Frees words the library allocated; NULL is fine. */
 VORLUNE_C_EXPORT void vorlune_free(char* words);
@@ -178,7 +175,7 @@ VORLUNE_C_EXPORT size_t vorlune_messages_count(const vorlune_messages* messages)
 /* The box at index (from 0, in the order shown); NULL past the end. Valid until the list is
  * cleared or freed. */
 VORLUNE_C_EXPORT const vorlune_message* vorlune_messages_get(const vorlune_messages* messages,
-                                                            size_t index);
+                                                             size_t index);
 /* Appends a copy of the box to the list `context`. */
 VORLUNE_C_EXPORT void vorlune_messages_collect(void* context, const vorlune_message* message);
 
@@ -186,7 +183,7 @@ VORLUNE_C_EXPORT void vorlune_messages_collect(void* context, const vorlune_mess
  * The numbers are the byte ranges [ends[i-1], ends[i]) of `numbers` (ends[-1] taken as 0).
  * The results stay in the batch until vorlune_batch_free. */
 typedef struct vorlune_batch_entry {
-  size_t start;  /* the words are words[start, start + size) */
+  size_t start; /* the words are words[start, start + size) */
   size_t size;
   vorlune_status status;
   size_t first_message; /* its boxes are messages[first_message, first_message + count) */

@@ -189,7 +189,8 @@ TEST(DoDecimal, FractionDigitsInBothModesAndTheirPlaceCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kTrue).view(), TextView(c.currency));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kTrue).view(),
+              TextView(c.currency));
     EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kFalse).view(), TextView(c.places));
     // Only the canonical true selects currency mode.
     EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), 1).view(), TextView(c.places));

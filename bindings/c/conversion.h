@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/result_words.h"
+#include "output/result_words.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/vorlune.h"

@@ -8,7 +8,7 @@
 #include "output/result_words.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 

@@ -13,7 +13,7 @@
 #include <string.h>
 
 #include "sqlite3ext.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 SQLITE_EXTENSION_INIT1
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 static int failures = 0;
 

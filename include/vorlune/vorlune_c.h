@@ -1,4 +1,5 @@
-/* Vorlune's C API: both spellers for C and for languages that call C (libvorlune-c.so.1).
+/* Vorlune's C API: both spellers for C and for languages that call C (libvorlune-c.so.1). This
+ * header is the C API only; the C++ API is vorlune/version2.h and vorlune/version1.h.
  *
  * Texts go in as UTF-8, each a pointer and a length in bytes (a NULL pointer with length 0 is
  * the empty text; ill-formed sequences read as U+FFFD, so such a number is refused with its
@@ -12,9 +13,13 @@
  *   vorlune_spell("1234.5", 6, NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0, NULL, NULL, &out);
  *   // out.words: "One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents"
  *   vorlune_free(out.words);
+ *
+ * The header goes from the simple calls to the forms for callers that convert many numbers:
+ * the version, the basic types, the simple calls, the same calls returning JSON, prepared
+ * spellers (options read once, for bindings), and batches (many numbers in one call).
  */
-#ifndef VORLUNE_VORLUNE_H
-#define VORLUNE_VORLUNE_H
+#ifndef VORLUNE_VORLUNE_C_H
+#define VORLUNE_VORLUNE_C_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -28,6 +33,19 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/*-**********************************************************************************************
+ *  Version
+ ************************************************************************************************/
+
+/* The version of the library loaded, "MAJOR.MINOR.PATCH" as VORLUNE_VERSION_STRING of
+ * vorlune/version.h was when it was built: compare the two to find a program run against
+ * another library than the one it was compiled with. Static storage; never NULL. */
+VORLUNE_C_EXPORT const char* vorlune_version(void);
+
+/*-**********************************************************************************************
+ *  Basic types: results, outputs, message boxes
+ ************************************************************************************************/
 
 /* The 16-bit automation flag of the legacy method: only VORLUNE_TRUE (-1) turns an option
  * on; 1 does not. */
@@ -84,6 +102,10 @@ typedef void (*vorlune_message_fn)(void* context, const vorlune_message* message
 /* A list of message boxes collected for the caller (see vorlune_messages_new). */
 typedef struct vorlune_messages vorlune_messages;
 
+/*-**********************************************************************************************
+ *  Simple calls: one number, the words into a buffer
+ ************************************************************************************************/
+
 /* Version 2's fchange: the number in words, with place names (Tenths ... Ten Thousandths) or
  * in currency words.
  *   letter_case   "upper" or "lower" in any capitals; anything else leaves the words as built
@@ -107,6 +129,34 @@ VORLUNE_C_EXPORT vorlune_code vorlune_cheque(const char* number, size_t number_s
                                              size_t currency_size, vorlune_message_fn on_message,
                                              void* context, vorlune_output* output);
 
+/* Frees words the library allocated; NULL is fine. */
+VORLUNE_C_EXPORT void vorlune_free(char* words);
+
+/* A double as the number text the component makes of a late-bound double argument: up to 15
+ * significant digits, plain below 10^15 ("0.3" for 0.1 + 0.2, "-12.5"), an exponent form
+ * beyond ("1E+15", "1E-05"). Writes it NUL-terminated into buffer and its length to *size;
+ * 32 bytes always suffice. VORLUNE_NOT_FINITE for NaN and the infinities, which the component
+ * refuses as well; VORLUNE_BUFFER_TOO_SMALL with the capacity needed in *size. */
+VORLUNE_C_EXPORT vorlune_code vorlune_double_text(double value, char* buffer, size_t capacity,
+                                                  size_t* size);
+
+/* Message boxes collected for the caller: pass vorlune_messages_collect as on_message and the
+ * list as its context. A list belongs to one thread at a time. */
+VORLUNE_C_EXPORT vorlune_messages* vorlune_messages_new(void); /* NULL when out of memory */
+VORLUNE_C_EXPORT void vorlune_messages_free(vorlune_messages* messages); /* NULL is fine */
+VORLUNE_C_EXPORT void vorlune_messages_clear(vorlune_messages* messages);
+VORLUNE_C_EXPORT size_t vorlune_messages_count(const vorlune_messages* messages);
+/* The box at index (from 0, in the order shown); NULL past the end. Valid until the list is
+ * cleared or freed. */
+VORLUNE_C_EXPORT const vorlune_message* vorlune_messages_get(const vorlune_messages* messages,
+                                                             size_t index);
+/* Appends a copy of the box to the list `context`. */
+VORLUNE_C_EXPORT void vorlune_messages_collect(void* context, const vorlune_message* message);
+
+/*-**********************************************************************************************
+ *  JSON forms: the words as the object the command line prints
+ ************************************************************************************************/
+
 /* The same conversions with the words replaced by the object `vorlune spell --json` and
  * `vorlune cheque --json` print for the number, without the newline:
  *   {"input": "2.05", "result": "Two Dollars and Five Cents", "messages": [], "status": "ok"}
@@ -123,6 +173,10 @@ VORLUNE_C_EXPORT vorlune_code vorlune_cheque_json(const char* number, size_t num
                                                   size_t currency_size,
                                                   vorlune_message_fn on_message, void* context,
                                                   vorlune_output* output);
+
+/*-**********************************************************************************************
+ *  Prepared spellers: options read once, for callers that convert many numbers
+ ************************************************************************************************/
 
 /* A speller with its options read once, for callers that convert many numbers alike (a
  * binding, a database function): immutable, so one may serve every thread at once. */
@@ -155,29 +209,9 @@ typedef struct vorlune_request {
  * Returns as vorlune_spell; VORLUNE_INVALID_ARGUMENT also for a NULL request or speller. */
 VORLUNE_C_EXPORT vorlune_code vorlune_speller_convert(vorlune_request* request, const char* number);
 
-/* Frees words the library allocated; NULL is fine. */
-VORLUNE_C_EXPORT void vorlune_free(char* words);
-
-/* A double as the number text the component makes of a late-bound double argument: up to 15
- * significant digits, plain below 10^15 ("0.3" for 0.1 + 0.2, "-12.5"), an exponent form
- * beyond ("1E+15", "1E-05"). Writes it NUL-terminated into buffer and its length to *size;
- * 32 bytes always suffice. VORLUNE_NOT_FINITE for NaN and the infinities, which the component
- * refuses as well; VORLUNE_BUFFER_TOO_SMALL with the capacity needed in *size. */
-VORLUNE_C_EXPORT vorlune_code vorlune_double_text(double value, char* buffer, size_t capacity,
-                                                  size_t* size);
-
-/* Message boxes collected for the caller: pass vorlune_messages_collect as on_message and the
- * list as its context. A list belongs to one thread at a time. */
-VORLUNE_C_EXPORT vorlune_messages* vorlune_messages_new(void); /* NULL when out of memory */
-VORLUNE_C_EXPORT void vorlune_messages_free(vorlune_messages* messages); /* NULL is fine */
-VORLUNE_C_EXPORT void vorlune_messages_clear(vorlune_messages* messages);
-VORLUNE_C_EXPORT size_t vorlune_messages_count(const vorlune_messages* messages);
-/* The box at index (from 0, in the order shown); NULL past the end. Valid until the list is
- * cleared or freed. */
-VORLUNE_C_EXPORT const vorlune_message* vorlune_messages_get(const vorlune_messages* messages,
-                                                             size_t index);
-/* Appends a copy of the box to the list `context`. */
-VORLUNE_C_EXPORT void vorlune_messages_collect(void* context, const vorlune_message* message);
+/*-**********************************************************************************************
+ *  Batches: many numbers in one call
+ ************************************************************************************************/
 
 /* Many numbers in one call, with one set of options: for bindings whose calls are costly.
  * The numbers are the byte ranges [ends[i-1], ends[i]) of `numbers` (ends[-1] taken as 0).
@@ -216,4 +250,4 @@ VORLUNE_C_EXPORT void vorlune_batch_free(vorlune_batch* batch); /* NULL is fine 
 }
 #endif
 
-#endif /* VORLUNE_VORLUNE_H */
+#endif /* VORLUNE_VORLUNE_C_H */

@@ -1,4 +1,4 @@
-#include "host/host_command_line.h"
+#include "platform/host/host_command_line.h"
 
 #include <charconv>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "host/host_commands.h"
+#include "platform/host/host_commands.h"
 
 #include <cinttypes>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host_command_line.h"
 #include "platform/guid_text.h"
+#include "platform/host/host_command_line.h"
 #include "platform/platform_error.h"
 #include "platform/registry_file.h"
 #include "vorlune/component.h"

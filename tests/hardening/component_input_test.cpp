@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hardening_support.h"
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 #include "vorlune/component.h"
 
 namespace vorlune::hardening {

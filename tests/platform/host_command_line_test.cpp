@@ -1,5 +1,5 @@
 // The vorlune-host command line.
-#include "host/host_command_line.h"
+#include "platform/host/host_command_line.h"
 
 #include <gtest/gtest.h>
 

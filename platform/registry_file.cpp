@@ -183,14 +183,7 @@ void ReplaceFile(const fs::path& target, const std::string& text, mode_t mode) {
 
 }  // namespace
 
-fs::path RegistryPath(RegistryScope scope) {
-  if (scope == RegistryScope::system) {
-    if (const char* chosen = ::secure_getenv("VORLUNE_SYSTEM_REGISTRY");
-        chosen != nullptr && *chosen != '\0') {
-      return fs::path(chosen);
-    }
-    return fs::path(VORLUNE_SYSTEM_REGISTRY);
-  }
+std::optional<fs::path> UserRegistryPath() {
   if (const char* chosen = ::secure_getenv("VORLUNE_REGISTRY");
       chosen != nullptr && *chosen != '\0') {
     return fs::path(chosen);
@@ -201,6 +194,18 @@ fs::path RegistryPath(RegistryScope scope) {
   if (const char* home = ::secure_getenv("HOME"); home != nullptr && home[0] == '/') {
     return fs::path(home) / ".local" / "share" / "vorlune" / "registry";
   }
+  return std::nullopt;
+}
+
+fs::path RegistryPath(RegistryScope scope) {
+  if (scope == RegistryScope::system) {
+    if (const char* chosen = ::secure_getenv("VORLUNE_SYSTEM_REGISTRY");
+        chosen != nullptr && *chosen != '\0') {
+      return fs::path(chosen);
+    }
+    return fs::path(VORLUNE_SYSTEM_REGISTRY);
+  }
+  if (std::optional<fs::path> user = UserRegistryPath()) return *std::move(user);
   throw PlatformError(REGDB_E_READREGDB,
                       "no registry location: set VORLUNE_REGISTRY, XDG_DATA_HOME or HOME");
 }

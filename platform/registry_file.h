@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/registry_document.h"
 
@@ -21,6 +22,10 @@ enum class RegistryScope { user, system };
 // than VORLUNE_REGISTRY can: the file it names passes the same trust checks.
 // Both ignore the environment in a set-user-ID or set-group-ID process (secure_getenv).
 std::filesystem::path RegistryPath(RegistryScope scope = RegistryScope::user);
+
+// The user's registry as RegistryPath gives it; nullopt where that throws (no variable gives a
+// location), for readers that then go on to the system's registry.
+std::optional<std::filesystem::path> UserRegistryPath();
 
 // The registry at `path`; a document without keys when the file does not exist. Throws
 // PlatformError: E_ACCESSDENIED when the path is not trusted (platform/path_trust.h: a file,

@@ -43,6 +43,9 @@ RegistryDocument ReadRegistry(const std::filesystem::path& path);
 // with nothing but the standard heading is removed. Modes: 0600 and directories 0700 for the
 // user's registry, 0644 and 0755 for the system's (readable by every user). When `path` is a
 // symbolic link, also one whose target does not exist yet, the file it leads to is written.
+// The directories, the lock and the file are opened and created relative to directories
+// opened one by one without following links and checked again, so a link or a foreign directory
+// put on the way after the check is refused (REGDB_E_WRITEREGDB) before anything is created.
 // Returns whether the file changed. Throws PlatformError as ReadRegistry does (the file is then
 // left untouched), REGDB_E_WRITEREGDB when locking, writing or renaming fails (the old file
 // stays), and whatever `edit` throws (nothing is written then).

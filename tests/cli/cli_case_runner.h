@@ -8,9 +8,9 @@ namespace vorlune::cli_test {
 
 // Where the child's standard output goes.
 enum class OutputTarget {
-  captured,     // a pipe read by the runner
-  full_device,  // /dev/full: every write fails with ENOSPC
-  closed_pipe,  // a pipe whose read end is already closed: writes fail with EPIPE
+  kCaptured,    // a pipe read by the runner
+  kFullDevice,  // /dev/full: every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose read end is already closed: writes fail with EPIPE
 };
 
 struct ChildRun {

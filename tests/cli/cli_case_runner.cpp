@@ -10,7 +10,7 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace vorlune::cli_test {
+namespace vorlune::test_support {
 namespace {
 
 struct Pipe {
@@ -140,4 +140,4 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   return run;
 }
 
-}  // namespace vorlune::cli_test
+}  // namespace vorlune::test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlune::cli_test {
+namespace vorlune::test_support {
 
 // Where the child's standard output goes.
 enum class OutputTarget {
@@ -28,4 +28,4 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
                   const std::string& input, const std::string& input_path,
                   OutputTarget output_target);
 
-}  // namespace vorlune::cli_test
+}  // namespace vorlune::test_support

@@ -24,6 +24,10 @@
 namespace vorlune::cli_test {
 namespace {
 
+using test_support::ChildRun;
+using test_support::OutputTarget;
+using test_support::RunChild;
+
 namespace fs = std::filesystem;
 
 const fs::path kCasesDir = VORLUNE_CLI_CASES_DIR;

@@ -13,6 +13,12 @@
 namespace vorlune::hardening {
 namespace {
 
+using test_support::Outcome;
+using test_support::Printable;
+using test_support::ShownBox;
+using test_support::Speller1;
+using test_support::Speller2;
+
 using namespace std::string_view_literals;
 
 // Collects the boxes the component libraries show.

@@ -8,7 +8,7 @@
 #include "common/text_encoding.h"
 #include "conversion.h"
 #include "vorlune/utf.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_lines.h"
+#include "output/json_lines.h"
 #include "vorlune/utf.h"
 
 // A list of collected boxes. Each entry owns its strings; the view handed out points into them.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/json_lines.h"
 #include "message_relay.h"
 #include "number_text_view.h"
+#include "output/json_lines.h"
 #include "words_delivery.h"
 
 namespace vorlune::c_api {

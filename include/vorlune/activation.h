@@ -63,10 +63,9 @@ VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid);
 /* The class object (class factory) of class `clsid`, asked for interface `iid`, in *object.
  * Looks the class up in the registry, loads its library (once per process; later calls reuse
  * it) and calls its DllGetClassObject. No lock is held while the library's code runs, so its
- * DllGetClassObject (or its constructors) may activate other classes. `context` must include CLSCTX_INPROC_SERVER and
- * `reserved` must be NULL.
- *   REGDB_E_CLASSNOTREG  the class is not registered, has no InprocServer32 path, or the context
- *                        asks for no in-process server
+ * DllGetClassObject (or its constructors) may activate other classes. `context` must include
+ * CLSCTX_INPROC_SERVER and `reserved` must be NULL. REGDB_E_CLASSNOTREG  the class is not
+ * registered, has no InprocServer32 path, or the context asks for no in-process server
  *   CO_E_DLLNOTFOUND     the library file is missing or cannot be loaded (the path must be
  *                        absolute: a relative one would load whatever the current directory
  *                        holds)

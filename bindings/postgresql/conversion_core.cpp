@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_lines.h"
 #include "common/number_text.h"
-#include "common/result_words.h"
 #include "common/text_encoding.h"
+#include "output/json_lines.h"
+#include "output/result_words.h"
 #include "version1/amount_reading.h"
 #include "vorlune/message.h"
 #include "vorlune/version1.h"

@@ -16,6 +16,7 @@ SELECT vorlune_spell('-1e300');
 SELECT query, (caught(query)).* FROM (VALUES
   ('SELECT vorlune_spell(''abc'')'),
   ('SELECT vorlune_spell(''1,23'')'),
+  ('SELECT vorlune_spell('''')'),
   ('SELECT vorlune_cheque(''abc'')'),
   ('SELECT vorlune_spell(''1e400'')'),
   ('SELECT vorlune_spell(''-1e300'')'),

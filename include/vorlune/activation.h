@@ -139,8 +139,11 @@ typedef struct VorServerDescription {
  * file cannot be locked, read, written or renamed (the old registry then stays). */
 VORLUNE_PLATFORM_API HRESULT VorRegisterServer(const VorServerDescription* server);
 
-/* Removes the values VorRegisterServer wrote for `server` (whatever they hold now) and every key
- * of them left without values or subkeys. The programmatic identifier is removed only while it
+/* Removes the values VorRegisterServer wrote for `server` and every key of them left without
+ * values or subkeys: the class's values only while its InprocServer32 names server_path (or
+ * nothing), the type library's only while its path does. A registration that now names another
+ * library (a copy registered since from elsewhere) is left as it is, and the call returns
+ * S_FALSE with VorGetLastErrorText saying so. The programmatic identifier is removed only while it
  * leads to this class; when it does and another registered class still names the same
  * identifier under its ProgID key, the identifier is pointed at that class (the last one in the
  * file) instead, so it keeps leading to a server that is still there. Removing what is not there

@@ -58,8 +58,9 @@ typedef enum vorlune_code {
   VORLUNE_BUFFER_TOO_SMALL = 1, /* output->size holds the capacity needed, NUL included */
   VORLUNE_INVALID_ARGUMENT = 2, /* a NULL pointer with a nonzero length, or no output */
   VORLUNE_OUT_OF_MEMORY = 3,
-  VORLUNE_NOT_FINITE = 4,    /* vorlune_double_text: NaN or an infinity */
-  VORLUNE_INTERNAL_ERROR = 5 /* an unexpected failure, caught before it reached you */
+  VORLUNE_NOT_FINITE = 4,     /* vorlune_double_text: NaN or an infinity */
+  VORLUNE_INTERNAL_ERROR = 5, /* an unexpected failure, caught before it reached you */
+  VORLUNE_CALLBACK_FAILED = 6 /* the message callback threw; the words are not delivered */
 } vorlune_code;
 
 /* What the conversion produced. */
@@ -96,7 +97,8 @@ typedef struct vorlune_message {
 } vorlune_message;
 
 /* Receives each message box as it is shown, in order, on the calling thread; the conversion
- * goes on when it returns. NULL: the boxes are only counted. */
+ * goes on when it returns. NULL: the boxes are only counted. A C++ callback that throws makes
+ * the call return VORLUNE_CALLBACK_FAILED (the exception is caught inside the library). */
 typedef void (*vorlune_message_fn)(void* context, const vorlune_message* message);
 
 /* A list of message boxes collected for the caller (see vorlune_messages_new). */
@@ -112,8 +114,8 @@ typedef struct vorlune_messages vorlune_messages;
  *   use_currency  VORLUNE_TRUE for currency words
  *   major, minor  the currency words, singular; empty means "Dollar" and "Cent"
  * Returns VORLUNE_OK (whatever the status), VORLUNE_BUFFER_TOO_SMALL, VORLUNE_INVALID_ARGUMENT,
- * VORLUNE_OUT_OF_MEMORY (also when vorlune_messages_collect could not keep a box) or
- * VORLUNE_INTERNAL_ERROR. */
+ * VORLUNE_OUT_OF_MEMORY (also when vorlune_messages_collect could not keep a box),
+ * VORLUNE_CALLBACK_FAILED or VORLUNE_INTERNAL_ERROR. */
 VORLUNE_C_EXPORT vorlune_code vorlune_spell(const char* number, size_t number_size,
                                             const char* letter_case, size_t letter_case_size,
                                             int16_t use_currency, const char* major,
@@ -233,7 +235,10 @@ typedef struct vorlune_batch {
   size_t message_count;
 } vorlune_batch;
 
-/* Return VORLUNE_OK with *batch set, or an error code with *batch NULL. */
+/* Return VORLUNE_OK with *batch set, or an error code with *batch NULL. Every argument is
+ * checked before any is read: VORLUNE_INVALID_ARGUMENT for a NULL batch, ends NULL with a
+ * nonzero count, ends that go down, numbers NULL while a range is not empty, or a text
+ * option that is a NULL pointer with a nonzero length. */
 VORLUNE_C_EXPORT vorlune_code vorlune_spell_batch(const char* numbers, const size_t* ends,
                                                   size_t count, const char* letter_case,
                                                   size_t letter_case_size, int16_t use_currency,

@@ -24,7 +24,7 @@ HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription&
 
   for (std::size_t position = 0; position < method.parameters.size(); ++position) {
     const ParameterDescription& parameter = method.parameters[position];
-    const bool is_text = parameter.kind == ParameterKind::text;
+    const bool is_text = parameter.kind == ParameterKind::kText;
     // The caller lists the arguments last first. A missing trailing argument and one passed
     // as left out are the same: an optional text is then empty, an optional flag false.
     const std::size_t index = given - 1 - position;
@@ -44,8 +44,7 @@ HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription&
     } else if (!is_text && value.vt == VT_BOOL) {
       arguments.flags_[position] = value.boolVal;
     } else if (is_text) {
-      result =
-          ConvertToText(value, locale, arguments.storage_[position], arguments.texts_[position]);
+      result = ConvertToText(value, arguments.storage_[position], arguments.texts_[position]);
     } else {
       result = ConvertToFlag(value, locale, arguments.flags_[position]);
     }

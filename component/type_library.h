@@ -11,14 +11,15 @@
 namespace vorlune::component {
 
 enum class ParameterKind {
-  text,  // BSTR
-  flag,  // VARIANT_BOOL
+  kText,  // BSTR
+  kFlag,  // VARIANT_BOOL
 };
 
 struct ParameterDescription {
   std::u16string_view name;
   ParameterKind kind;
-  bool optional;  // may be left out; no default value: a missing text is empty, a flag false
+  bool optional;  // may be left out: a missing text is empty, a flag false (the type library's
+                  // default values)
 };
 
 struct MethodDescription {
@@ -47,17 +48,17 @@ struct TypeLibraryDescription {
 inline constexpr std::size_t kMaxParameters = 5;
 
 inline constexpr std::array<ParameterDescription, 5> kFchangeParameters = {{
-    {u"sStrNum", ParameterKind::text, false},
-    {u"sCase", ParameterKind::text, true},
-    {u"bUseCurrency", ParameterKind::flag, true},
-    {u"strCurrencyType", ParameterKind::text, true},
-    {u"strCurrencyUnit", ParameterKind::text, true},
+    {u"sStrNum", ParameterKind::kText, false},
+    {u"sCase", ParameterKind::kText, true},
+    {u"bUseCurrency", ParameterKind::kFlag, true},
+    {u"strCurrencyType", ParameterKind::kText, true},
+    {u"strCurrencyUnit", ParameterKind::kText, true},
 }};
 
 inline constexpr std::array<ParameterDescription, 3> kFChangeParameters = {{
-    {u"sNumber", ParameterKind::text, false},
-    {u"bUseForChecks", ParameterKind::flag, true},
-    {u"sCurrency", ParameterKind::text, true},
+    {u"sNumber", ParameterKind::kText, false},
+    {u"bUseForChecks", ParameterKind::kFlag, true},
+    {u"sCurrency", ParameterKind::kText, true},
 }};
 
 inline constexpr TypeLibraryDescription kVersion2Library = {

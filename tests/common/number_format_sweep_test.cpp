@@ -10,9 +10,12 @@
 
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
+
+using reference::NumberToSignedText;
 
 // The text the formatters should write, built from glibc's correctly rounded "%.14e".
 std::u16string ReferenceText(double value, bool sign_position) {
@@ -86,7 +89,7 @@ TEST(NumberFormatSweep, DoublesMatchPrintfRounding) {
         break;
     }
     if (kind(rng) == 0) value = -value;
-    SCOPED_TRACE(testing::Printable(ReferenceText(value, true)));
+    SCOPED_TRACE(test_support::Printable(ReferenceText(value, true)));
     ASSERT_EQ(NumberToSignedText(value), ReferenceText(value, true)) << value;
     ASSERT_EQ(DoubleToText(value), ReferenceText(value, false)) << value;
   }

@@ -10,12 +10,16 @@
 #include "common/currency.h"
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
 
-using testing::Printable;
-using testing::RaisedError;
+using reference::NumberToSignedText;
+using reference::TextToCurrency;
+
+using test_support::Printable;
+using test_support::RaisedError;
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinCount = std::numeric_limits<std::int64_t>::min();

@@ -13,11 +13,15 @@
 
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
 
-using testing::RaisedError;
+using reference::TextToCurrency;
+using reference::TextToInteger;
+
+using test_support::RaisedError;
 
 std::u16string Widen(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());

@@ -6,12 +6,17 @@
 
 #include "common/text_ops.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
 
-using testing::Printable;
-using testing::RaisedError;
+using reference::Leftmost;
+using reference::Rightmost;
+using reference::Substring;
+
+using test_support::Printable;
+using test_support::RaisedError;
 
 constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
 

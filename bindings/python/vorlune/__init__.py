@@ -31,6 +31,7 @@ from . import _library
 from ._calls import Speller, batch_input, call_batch, convert
 from ._numbers import number_bytes, word_bytes
 from ._result import Message, Result, Status
+from ._version import __version__ as __version__
 
 __all__ = ["spell", "cheque", "spell_many", "cheque_many", "Result", "Status", "Message"]
 
@@ -151,9 +152,9 @@ def spell_many(numbers: Iterable[Number], case: str = "", currency: bool = False
     flag = -1 if currency else 0
     joined, ends, count = batch_input(numbers, number_bytes)
     return call_batch(
-        lambda ends, count, batch: _lib.vorlune_spell_batch(
+        lambda ends, count, batch: int(_lib.vorlune_spell_batch(
             joined, ends, count, letter_case, len(letter_case), flag, major_word,
-            len(major_word), minor_word, len(minor_word), batch),
+            len(major_word), minor_word, len(minor_word), batch)),
         ends, count, "vorlune_spell_batch")
 
 
@@ -168,6 +169,6 @@ def cheque_many(numbers: Iterable[Number], plain: bool = False,
     flag = 0 if plain else -1
     joined, ends, count = batch_input(numbers, number_bytes)
     return call_batch(
-        lambda ends, count, batch: _lib.vorlune_cheque_batch(
-            joined, ends, count, flag, currency_word, len(currency_word), batch),
+        lambda ends, count, batch: int(_lib.vorlune_cheque_batch(
+            joined, ends, count, flag, currency_word, len(currency_word), batch)),
         ends, count, "vorlune_cheque_batch")

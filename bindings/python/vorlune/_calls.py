@@ -59,8 +59,9 @@ _local = threading.local()
 
 
 def _new_state() -> _CallState:
-    _local.state = _CallState()
-    return _local.state  # type: ignore[no-any-return]
+    state = _CallState()
+    _local.state = state
+    return state
 
 
 def _message(message: _library.Message) -> Message:
@@ -167,7 +168,8 @@ def _convert_again(code: int, number: bytes, state: _CallState) -> Result:
     return _read_result(state, buffer)
 
 
-def batch_input(numbers: Iterable[object], to_bytes: Callable[[object], bytes]):
+def batch_input(numbers: Iterable[object], to_bytes: Callable[[object], bytes]
+                ) -> Tuple[bytes, "ctypes.Array[ctypes.c_size_t]", int]:
     """The numbers as one byte string and the array of their ends."""
     parts = [to_bytes(number) for number in numbers]
     ends = (ctypes.c_size_t * len(parts))(*itertools.accumulate(map(len, parts)))
@@ -181,7 +183,7 @@ def read_batch(batch: _library.Batch) -> List[Result]:
     all_ascii = len(words) == len(raw_words)
     messages = tuple(_message(batch.messages[i]) for i in range(batch.message_count))
     entries = ctypes.string_at(batch.entries, batch.count * ctypes.sizeof(_library.BatchEntry))
-    results = []
+    results: List[Result] = []
     append = results.append
     for start, size, status, first, count in struct.iter_unpack(
         _library.BATCH_ENTRY_FORMAT, entries
@@ -200,7 +202,8 @@ def read_batch(batch: _library.Batch) -> List[Result]:
     return results
 
 
-def call_batch(invoke: Callable[[ctypes.Array, int, object], int], ends: ctypes.Array,
+def call_batch(invoke: Callable[["ctypes.Array[ctypes.c_size_t]", int, object], int],
+               ends: "ctypes.Array[ctypes.c_size_t]",
                count: int, function: str) -> List[Result]:
     """Runs one batch call (`invoke(ends, count, batch_pointer)`) and reads every result."""
     if count == 0:

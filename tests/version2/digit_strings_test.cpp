@@ -8,10 +8,10 @@
 
 #include "common/error.h"
 #include "common/number_text.h"
-#include "tests/version2/v2_test_support.h"
-#include "version2/number_reading.h"
 #include "tests/reference/text_procedures.h"
 #include "tests/reference/version2_procedures.h"
+#include "tests/version2/v2_test_support.h"
+#include "version2/number_reading.h"
 
 namespace vorlune::v2::detail {
 namespace {

@@ -68,9 +68,9 @@ void ExpectSamePaths(const std::string& number) {
     BoxRecorder procedure_boxes;
     Outcome value_outcome;
     Outcome procedure_outcome;
-    const Variant by_value = Tallyspeak(value_boxes.Sink())
-                                 .fchange(text, form.letter_case, form.currency, form.major,
-                                          form.minor, &value_outcome);
+    const Variant by_value =
+        Tallyspeak(value_boxes.Sink())
+            .fchange(text, form.letter_case, form.currency, form.major, form.minor, &value_outcome);
     const Variant by_procedures =
         reference::v2::Fchange(procedure_boxes.Sink(), text, form.letter_case, form.currency,
                                     form.major, form.minor, &procedure_outcome);

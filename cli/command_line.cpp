@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/text_encoding.h"
+#include "output/control_characters.h"
 
 namespace vorlune::cli {
 namespace detail {

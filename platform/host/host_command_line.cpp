@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "common/text_encoding.h"
+#include "output/control_characters.h"
 
 namespace vorlune::host {
 namespace {

@@ -19,7 +19,7 @@ const {
   _vorlune_batch_free: batchFree,
 } = wasm;
 
-// vorlune_code and vorlune_status (include/vorlune/vorlune.h), and the automation flag.
+// vorlune_code and vorlune_status (include/vorlune/vorlune_c.h), and the automation flag.
 const OK = 0;
 const BUFFER_TOO_SMALL = 1;
 const OUT_OF_MEMORY = 3;

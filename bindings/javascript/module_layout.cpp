@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace {
 

@@ -398,8 +398,10 @@ function convertMany(numbers, call, functionName) {
     throw new TypeError(
       `vorlune: ${functionName} takes an array (or another iterable) of numbers, not ${typeName(numbers)}`);
   }
-  const texts = [];
-  for (const number of numbers) texts.push(numberText(number));
+  const texts = Array.isArray(numbers) ? numbers.slice() : Array.from(numbers);
+  for (let i = 0; i < texts.length; ++i) {
+    if (typeof texts[i] !== "string") texts[i] = numberText(texts[i]);
+  }
   if (texts.length === 0) return [];
   const count = texts.length;
   // The ends of the numbers, then the slot the batch's pointer is returned in.

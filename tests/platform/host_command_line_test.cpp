@@ -23,6 +23,7 @@ TEST(HostCommandLine, ReadsEachCommand) {
   const Case cases[] = {
       {{"--help"}, Command::help, ""},
       {{"--version"}, Command::version, ""},
+      {{"--v"}, Command::version, ""},
       {{"register", "/lib/libvorlune.so.2"}, Command::register_library, "/lib/libvorlune.so.2"},
       {{"unregister", "libvorlune.so.1"}, Command::unregister_library, "libvorlune.so.1"},
       {{"list"}, Command::list, ""},
@@ -53,6 +54,11 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
       {{"call", "--help"}, Command::call},
       {{"call", "C", "m", "1", "--help"}, Command::call},
       {{"fly", "--help"}, Command::help},
+      {{"-h"}, Command::help},
+      {{"--he"}, Command::help},
+      {{"list", "-h"}, Command::list},
+      {{"register", "--h", "x"}, Command::register_library},
+      {{"call", "C", "m", "--he"}, Command::call},
   };
   for (const Case& c : cases) {
     const HostParseResult result = Parse(c.args);
@@ -62,8 +68,10 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
   }
   for (const Command topic :
        {Command::help, Command::register_library, Command::list, Command::call}) {
-    std::string_view text = HostHelpText(topic);
+    const std::string help = HostHelpText(topic);
+    std::string_view text = help;
     EXPECT_TRUE(text.starts_with("Usage: vorlune-host"));
+    EXPECT_TRUE(text.ends_with("\nVorlune home page: <https://vorlune.example.org/>\n")) << text;
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
       EXPECT_LE(end, 80u) << text.substr(0, end);
@@ -75,6 +83,7 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
   EXPECT_TRUE(system.invocation.system);
   EXPECT_EQ(system.invocation.library, "/lib/libvorlune.so.2");
   EXPECT_TRUE(Parse({"list", "--system"}).invocation.system);
+  EXPECT_TRUE(Parse({"list", "--sys"}).invocation.system);
   EXPECT_FALSE(Parse({"list"}).invocation.system);
 }
 
@@ -82,13 +91,14 @@ TEST(HostCommandLine, ReadsCallArguments) {
   const HostParseResult result =
       Parse({"call", "{62DDE8F2-46EF-4C7E-94CF-910426C55410}", "fchange", "12.5", "-5", "",
              "--text=--x", "--text=", "--flag=-1", "--flag=true", "--flag=false", "--flag=1",
-             "--flag=-32768", "--missing"});
+             "--flag=-32768", "--missing", "--t=-h", "--fl=0", "--m"});
   ASSERT_TRUE(result.ok) << result.problem;
   EXPECT_EQ(result.invocation.method, "fchange");
   const std::vector<CallArgument> expected = {
       {Kind::text, "12.5"}, {Kind::text, "-5"},       {Kind::text, ""},     {Kind::text, "--x"},
       {Kind::text, ""},     {Kind::flag, "", -1},     {Kind::flag, "", -1}, {Kind::flag, "", 0},
-      {Kind::flag, "", 1},  {Kind::flag, "", -32768}, {Kind::missing, ""},
+      {Kind::flag, "", 1},  {Kind::flag, "", -32768}, {Kind::missing, ""},  {Kind::text, "-h"},
+      {Kind::flag, "", 0},  {Kind::missing, ""},
   };
   EXPECT_EQ(result.invocation.arguments, expected);
 }
@@ -114,6 +124,12 @@ TEST(HostCommandLine, RefusesWhatItCannotRead) {
       {{"call", "C", "m", "--flag="}, "--flag takes true, false or an integer"},
       {{"call", "C", "m", "--frob"}, "unknown argument form \"--frob\""},
       {{"fly"}, "unknown command \"fly\""},
+      {{"--system"}, "unknown command \"--system\""},
+      {{"--version=1"}, "unknown command \"--version=1\""},
+      {{"list", "--system=yes"}, "option \"--system\" takes no value"},
+      {{"call", "C", "m", "--text"}, "--text needs a value: --text=VALUE"},
+      {{"call", "C", "m", "--mi=x"}, "--missing takes no value"},
+      {{"call", "C", "m", "--ma"}, "unknown argument form \"--ma\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

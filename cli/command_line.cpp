@@ -8,7 +8,7 @@
 
 #include "cli/long_options.h"
 #include "cli/terminal_text.h"
-#include "common/text_encoding.h"
+#include "output/control_characters.h"
 
 namespace vorlune::cli {
 namespace detail {

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "command_line.h"
-#include "common/json_lines.h"
-#include "common/result_words.h"
 #include "common/text_encoding.h"
 #include "help_text.h"
 #include "line_reader.h"
+#include "output/json_lines.h"
+#include "output/result_words.h"
 #include "output_channel.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"

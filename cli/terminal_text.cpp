@@ -1,6 +1,6 @@
 #include "cli/terminal_text.h"
 
-#include "common/text_encoding.h"
+#include "output/control_characters.h"
 
 namespace vorlune::cli {
 

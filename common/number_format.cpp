@@ -23,12 +23,12 @@ std::uint64_t Magnitude(std::int64_t count) noexcept {
 }
 
 // A Currency's digits: the whole units, then "." and the fraction without trailing zeros
-// when there is one. `zero_before_point` writes "0.5" rather than ".5".
-void AppendCurrency(ShortText& out, Currency value, bool zero_before_point) noexcept {
+// when there is one.
+void AppendCurrency(ShortText& out, Currency value) noexcept {
   std::uint64_t magnitude = Magnitude(value.count());
   std::uint64_t units = magnitude / Currency::kScale;
   auto fraction = static_cast<unsigned>(magnitude % Currency::kScale);
-  if (units != 0 || fraction == 0 || zero_before_point) AppendUnsigned(out, units);
+  AppendUnsigned(out, units);
   if (fraction == 0) return;
   out.push_back(u'.');
   char digits[4];
@@ -96,7 +96,7 @@ Rounded RoundTo15Digits(double magnitude) noexcept {
 }
 
 // Plain notation for decimal exponents -4..14, the exponent form outside (1E-05, 1E+15).
-void AppendDouble(ShortText& out, double magnitude, bool zero_before_point) noexcept {
+void AppendDouble(ShortText& out, double magnitude) noexcept {
   if (std::isnan(magnitude)) return out.append(u"NaN");
   if (std::isinf(magnitude)) return out.append(u"Infinity");
   Rounded r = RoundTo15Digits(magnitude);
@@ -114,7 +114,7 @@ void AppendDouble(ShortText& out, double magnitude, bool zero_before_point) noex
     return;
   }
   if (r.exponent < 0) {
-    if (zero_before_point) out.push_back(u'0');
+    out.push_back(u'0');
     out.push_back(u'.');
     for (int i = -1; i > r.exponent; --i) out.push_back(u'0');
     AppendAscii(out, r.digits, r.digits + r.count);
@@ -134,7 +134,7 @@ void AppendDouble(ShortText& out, double magnitude, bool zero_before_point) noex
 ShortText CurrencyToText(Currency value) noexcept {
   ShortText out;
   if (value.is_negative()) out.push_back(u'-');
-  AppendCurrency(out, value, true);
+  AppendCurrency(out, value);
   return out;
 }
 
@@ -142,7 +142,7 @@ ShortText DoubleToText(double value) noexcept {
   ShortText out;
   // Negative zero prints as "0".
   if (std::signbit(value) && value != 0 && !std::isnan(value)) out.push_back(u'-');
-  AppendDouble(out, std::fabs(value), true);
+  AppendDouble(out, std::fabs(value));
   return out;
 }
 
@@ -151,24 +151,6 @@ ShortText IntegerToText(std::int32_t value) noexcept {
   if (value < 0) out.push_back(u'-');
   AppendUnsigned(out, Magnitude(value));
   return out;
-}
-
-ShortText NumberToSignedText(Currency value) noexcept {
-  ShortText out;
-  out.push_back(value.is_negative() ? u'-' : u' ');
-  AppendCurrency(out, value, false);
-  return out;
-}
-
-ShortText NumberToSignedText(double value) noexcept {
-  ShortText out;
-  out.push_back(std::signbit(value) && value != 0 && !std::isnan(value) ? u'-' : u' ');
-  AppendDouble(out, std::fabs(value), false);
-  return out;
-}
-
-ShortText NumberToSignedText(TextView text) {
-  return NumberToSignedText(TextToDouble(text));
 }
 
 }  // namespace vorlune

@@ -1,7 +1,7 @@
-// The platform's number conversions: number text to double, Currency and 16-bit integer, and
-// numbers back to text.
+// The platform's number conversions: number text to double or to a scaled integer, and numbers
+// back to text.
 //
-// Number grammar (TextToDouble, TextToCurrency):
+// Number grammar (TextToDouble, ReadScaledNumber):
 //   [blanks] [+|-] integer-part [. [digits]] [(e|E) [+|-] digits] [blanks]
 // where blanks are spaces and tabs, at least one digit stands in the integer part or the
 // fraction, and a "," grouping of the integer part, if used, is strict: a first group of 1 to 3
@@ -74,22 +74,6 @@ ScaledNumber ReadScaledNumber(TextView text, int places, MagnitudeLimits limits)
 // exponent). Never allocates.
 double TextToDouble(TextView text);
 
-// Text to Currency: the exact decimal value rounded to four places, a tie to the even one
-// (0.99999 -> 1.0000, 12.34567 -> 12.3457, 0.00005 -> 0.0000). Raises error 13 for text that is
-// not a number and error 6 when the rounded value lies outside -922337203685477.5808 ..
-// 922337203685477.5807 (so "922337203685477.58075" is error 6). Never goes through a double
-// and never allocates.
-Currency TextToCurrency(TextView text);
-
-// Text to a signed 16-bit integer, the nearest one, a tie to the even one. Blanks may stand
-// around the number, and a sign before or after its digits ("-5" and "5-" are -5, "0-" is 0);
-// otherwise the grammar above. A trailing sign stands directly after the number, before any
-// trailing blanks ("5- " is -5, "5 -" is not a number), and a sign on both sides ("-5-",
-// "+5-") is not a number either. Raises error 13 for text that is not a number (empty, a blank,
-// a lone sign, a letter) and error 6 when the rounded value lies outside -32768..32767
-// ("32767.5" is error 6, "-32768.5" is -32768). One or two ASCII digits take a fast path.
-std::int16_t TextToInteger(TextView text);
-
 // The formatters below never allocate and never throw.
 
 // A Currency as an optional "-" and its digits, then "." and the fraction digits without
@@ -105,16 +89,5 @@ ShortText DoubleToText(double value) noexcept;
 
 // A 32-bit integer as an optional "-" and its digits.
 ShortText IntegerToText(std::int32_t value) noexcept;
-
-// A number written with a sign position: " " before a value of zero or more, "-" before a
-// negative one; "." as the decimal point; no "0" before the point when the magnitude is below
-// 1; no trailing zeros and no point for a whole value: " .25", "-.25", " 0", " 25".
-ShortText NumberToSignedText(Currency value) noexcept;
-// The double form rounds to 15 significant digits first (a unit in the last place below 3
-// gives " 3") and uses the exponent form of DoubleToText at the same bounds (" 1E+15",
-// "-1E-05"); negative zero is " 0".
-ShortText NumberToSignedText(double value) noexcept;
-// A text is read with TextToDouble first (errors 13 and 6 as there).
-ShortText NumberToSignedText(TextView text);
 
 }  // namespace vorlune

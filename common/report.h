@@ -14,7 +14,8 @@ void ShowMessage(const MessageSink& sink, TextView text, TextView title, int ico
 class ReportSink {
  public:
   // Implicit: a procedure may be handed the caller's sink directly.
-  ReportSink(const MessageSink& sink) noexcept : sink_(sink) {}  // NOLINT(google-explicit-constructor)
+  ReportSink(const MessageSink& sink) noexcept
+      : sink_(sink) {}  // NOLINT(google-explicit-constructor)
 
   void Show(TextView text, TextView title, int icon) const noexcept {
     shown_ = true;

@@ -10,15 +10,6 @@ namespace vorlune {
 namespace detail {
 namespace {
 
-// Appends text[i, stop) narrowed to bytes: every unit in it is below 0x80. Runs of plain
-// characters are the bulk of every result, so they go in one resize and a tight loop.
-void AppendAsciiRun(std::string& out, TextView text, std::size_t i, std::size_t stop) {
-  const std::size_t old_size = out.size();
-  out.resize(old_size + (stop - i));
-  char* destination = out.data() + old_size;
-  for (; i < stop; ++i) *destination++ = static_cast<char>(text[i]);
-}
-
 // Copying n units from `from` to `to` while telling whether all were below 0x80 (when not,
 // `to` holds garbage). Results and number lines are ASCII but for caller words, so the work
 // goes in chunks checked as a whole: a fixed-size loop without an early exit, over units in a
@@ -90,83 +81,6 @@ void AppendAsUtf8(std::string& out, TextView text) {
   if (detail::NarrowIfAscii(text.data(), out.data() + old_size, text.size())) return;
   out.resize(old_size);
   AppendUtf8(out, text);
-}
-
-void AppendJsonString(std::string& out, TextView text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t stop = i;
-    // JSON escapes only the C0 controls, but DEL and the C1 controls go as \u00XX too.
-    while (stop < text.size() && text[stop] < 0x80 && !IsControlCharacter(text[stop]) &&
-           text[stop] != u'"' && text[stop] != u'\\') {
-      ++stop;
-    }
-    detail::AppendAsciiRun(out, text, i, stop);
-    i = stop;
-    if (i == text.size()) break;
-    const char16_t c = text[i];
-    if (c >= 0x80 && !IsControlCharacter(c)) {
-      // A run of non-ASCII units needs no escape (a C1 control ends it); the shared codec
-      // encodes it.
-      std::size_t run_end = i;
-      while (run_end < text.size() && text[run_end] >= 0x80 &&
-             !IsControlCharacter(text[run_end])) {
-        ++run_end;
-      }
-      AppendUtf8(out, text.substr(i, run_end - i));
-      i = run_end;
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case u'"':
-        out += "\\\"";
-        break;
-      case u'\\':
-        out += "\\\\";
-        break;
-      case u'\b':
-        out += "\\b";
-        break;
-      case u'\t':
-        out += "\\t";
-        break;
-      case u'\n':
-        out += "\\n";
-        break;
-      case u'\f':
-        out += "\\f";
-        break;
-      case u'\r':
-        out += "\\r";
-        break;
-      default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
-    }
-  }
-  out.push_back('"');
-}
-
-std::size_t ControlCharacterAt(std::string_view utf8, std::size_t i) noexcept {
-  const auto byte = static_cast<unsigned char>(utf8[i]);
-  if (byte < 0x80) return IsControlCharacter(byte) ? 1 : 0;
-  // C2 followed by a continuation byte xx encodes U+00xx.
-  if (byte == 0xC2 && i + 1 < utf8.size()) {
-    const auto next = static_cast<unsigned char>(utf8[i + 1]);
-    if (next >= 0x80 && IsControlCharacter(next)) return 2;
-  }
-  return 0;
-}
-
-bool HasControlCharacter(std::string_view utf8) noexcept {
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (ControlCharacterAt(utf8, i) > 0) return true;
-  }
-  return false;
 }
 
 }  // namespace vorlune

@@ -1,5 +1,5 @@
-// Text between UTF-8 bytes and the converters' UTF-16, into reused buffers, and as JSON string
-// literals: the command line and the C API write the same bytes.
+// Text between UTF-8 bytes and the converters' UTF-16, into reused buffers, and which characters
+// are controls.
 #pragma once
 
 #include <cstddef>
@@ -28,20 +28,5 @@ void DecodeUtf8Into(Text& out, std::string_view utf8);
 // Appends `text` as UTF-8, a lone surrogate as U+FFFD (as AppendUtf8 does). Throws only
 // std::bad_alloc.
 void AppendAsUtf8(std::string& out, TextView text);
-
-// Appends `text` as a JSON string literal in UTF-8, quotes included: '"' and '\' escaped, the
-// control characters U+0000 to U+001F as \b \t \n \f \r or \u00XX, DEL and the C1 controls
-// U+007F to U+009F as \u00XX too (so that no control character reaches a terminal raw),
-// everything else as its UTF-8 bytes, a lone surrogate as U+FFFD. Throws only std::bad_alloc.
-void AppendJsonString(std::string& out, TextView text);
-
-// The length of the control character at utf8[i], or 0: C0 controls and DEL as one byte, C1
-// controls as their UTF-8 encoding (C2 80 to C2 9F), so that a caller can refuse or mask what a
-// terminal would act on. Bytes that are not valid UTF-8 are no control: decoded, they are
-// U+FFFD, which is printable. Requires i < utf8.size().
-std::size_t ControlCharacterAt(std::string_view utf8, std::size_t i) noexcept;
-
-// Whether `utf8` holds a control character as ControlCharacterAt finds them.
-bool HasControlCharacter(std::string_view utf8) noexcept;
 
 }  // namespace vorlune

@@ -1,6 +1,5 @@
 #include "common/text_ops.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/error.h"
@@ -18,27 +17,6 @@ Text detail::JoinPieces(const TextView* pieces, std::size_t count) {
   text.reserve(size);
   for (std::size_t i = 0; i < count; ++i) text.append(pieces[i]);
   return text;
-}
-
-TextView Substring(TextView text, std::int64_t start, std::int64_t length) {
-  if (start < 1 || length < 0) RaiseError(kInvalidArgument);
-  auto size = static_cast<std::int64_t>(text.size());
-  if (start > size) return TextView();
-  std::int64_t available = size - (start - 1);
-  return text.substr(static_cast<std::size_t>(start - 1),
-                     static_cast<std::size_t>(std::min(length, available)));
-}
-
-TextView Leftmost(TextView text, std::int64_t count) {
-  if (count < 0) RaiseError(kInvalidArgument);
-  if (count >= static_cast<std::int64_t>(text.size())) return text;
-  return text.substr(0, static_cast<std::size_t>(count));
-}
-
-TextView Rightmost(TextView text, std::int64_t count) {
-  if (count < 0) RaiseError(kInvalidArgument);
-  if (count >= static_cast<std::int64_t>(text.size())) return text;
-  return text.substr(text.size() - static_cast<std::size_t>(count));
 }
 
 }  // namespace vorlune

@@ -1,4 +1,4 @@
-// Text operations of the platform: 1-based substrings and case mapping.
+// Text operations of the platform: case mapping.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +8,6 @@
 #include "vorlune/types.h"
 
 namespace vorlune {
-
-// The piece of `length` units from the 1-based position `start`. A piece running past the end
-// is cut at the end; one starting beyond the end is empty. Raises error 5 when start < 1 or
-// length < 0. Returns a view into `text`.
-TextView Substring(TextView text, std::int64_t start, std::int64_t length);
-
-// The leftmost / rightmost `count` units; the whole text when count >= its length. Raise
-// error 5 when count < 0.
-TextView Leftmost(TextView text, std::int64_t count);
-TextView Rightmost(TextView text, std::int64_t count);
 
 // Unicode full case mapping with the root locale, independent of the process locale
 // ("Złoty" -> "ZŁOTY", "ß" -> "SS"). Lone surrogates are kept as they are. ASCII text takes a

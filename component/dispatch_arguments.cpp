@@ -44,8 +44,7 @@ HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription&
     } else if (!is_text && value.vt == VT_BOOL) {
       arguments.flags_[position] = value.boolVal;
     } else if (is_text) {
-      result =
-          ConvertToText(value, locale, arguments.storage_[position], arguments.texts_[position]);
+      result = ConvertToText(value, arguments.storage_[position], arguments.texts_[position]);
     } else {
       result = ConvertToFlag(value, locale, arguments.flags_[position]);
     }

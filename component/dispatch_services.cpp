@@ -276,8 +276,7 @@ HRESULT TypeDescription::ResolveNames(LPOLESTR* names, UINT count, LCID, DISPID*
   return known && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
-HRESULT ConvertToText(const VARIANT& value, LCID, std::u16string& storage,
-                      std::u16string_view& text) {
+HRESULT ConvertToText(const VARIANT& value, std::u16string& storage, std::u16string_view& text) {
   return ToText(Classify(value, false), storage, text);
 }
 

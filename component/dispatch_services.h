@@ -40,10 +40,12 @@ class TypeDescription {
 };
 
 // An argument that the caller did pass, converted for a text or a flag parameter. A text made
-// by the conversion lives in `storage`, which `text` then views. DISP_E_TYPEMISMATCH or
-// DISP_E_OVERFLOW when the value does not convert. Throws std::bad_alloc.
-HRESULT ConvertToText(const VARIANT& value, LCID locale, std::u16string& storage,
-                      std::u16string_view& text);
+// by the conversion lives in `storage`, which `text` then views; a number is written the same
+// way whatever the caller's locale, as the method reads it (a "." before any fraction), while
+// a text given for a flag is read in the caller's `locale`. DISP_E_TYPEMISMATCH (NaN and the
+// infinities for a text too) or DISP_E_OVERFLOW when the value does not convert. Throws
+// std::bad_alloc.
+HRESULT ConvertToText(const VARIANT& value, std::u16string& storage, std::u16string_view& text);
 HRESULT ConvertToFlag(const VARIANT& value, LCID locale, VARIANT_BOOL& flag);
 
 }  // namespace vorlune::component

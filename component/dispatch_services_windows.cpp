@@ -4,6 +4,8 @@
 // rules for numbers, dates and flags given as text.
 #include "component/dispatch_services.h"
 
+#include <cmath>
+
 #include "component/this_module.h"
 
 namespace vorlune::component {
@@ -18,9 +20,46 @@ struct OwnedVariant {
   OwnedVariant& operator=(const OwnedVariant&) = delete;
 };
 
+// A number becomes text in a fixed locale: the method reads a number text the US-English way,
+// so in the caller's locale 12.345 would arrive as "12,345" on a German system and be spelled
+// as twelve thousand. Text passed as text is not converted, so this only changes numbers.
+constexpr LCID kNumberTextLocale = LOCALE_INVARIANT;
+
+// The variant an argument stands for: itself, or the one a VT_BYREF | VT_VARIANT points at.
+// NULL for a reference the conversions refuse: a NULL one, or a reference to a reference.
+const VARIANT* Referenced(const VARIANT& value) noexcept {
+  if ((value.vt & VT_BYREF) == 0) return &value;
+  if (value.byref == nullptr) return nullptr;
+  if (value.vt != (VT_BYREF | VT_VARIANT)) return &value;
+  const VARIANT* inner = value.pvarVal;
+  if ((inner->vt & VT_BYREF) != 0) return nullptr;
+  return inner;
+}
+
+// Whether `value` is a floating-point NaN or infinity (which no number text can say).
+bool IsNonFinite(const VARIANT& value) noexcept {
+  switch (value.vt) {
+    case VT_R8:
+      return !std::isfinite(value.dblVal);
+    case VT_R4:
+      return !std::isfinite(value.fltVal);
+    case VT_BYREF | VT_R8:
+      return !std::isfinite(*value.pdblVal);
+    case VT_BYREF | VT_R4:
+      return !std::isfinite(*value.pfltVal);
+    default:
+      return false;
+  }
+}
+
+// The conversion, with the references the conversions refuse refused as a type mismatch (the
+// platform's own answer to a nested one is E_INVALIDARG, and a NULL one is not checked).
 HRESULT Convert(const VARIANT& value, LCID locale, VARTYPE type, OwnedVariant& converted) {
+  const VARIANT* source = Referenced(value);
+  if (source == nullptr) return DISP_E_TYPEMISMATCH;
+  if (type == VT_BSTR && IsNonFinite(*source)) return DISP_E_TYPEMISMATCH;
   // The source is only read; the function's declaration lacks the const.
-  return VariantChangeTypeEx(&converted.value, const_cast<VARIANT*>(&value), locale, 0, type);
+  return VariantChangeTypeEx(&converted.value, const_cast<VARIANT*>(source), locale, 0, type);
 }
 
 // The interface's description from this library's own type library.
@@ -72,10 +111,9 @@ HRESULT TypeDescription::ResolveNames(LPOLESTR* names, UINT count, LCID, DISPID*
   return resolved;
 }
 
-HRESULT ConvertToText(const VARIANT& value, LCID locale, std::u16string& storage,
-                      std::u16string_view& text) {
+HRESULT ConvertToText(const VARIANT& value, std::u16string& storage, std::u16string_view& text) {
   OwnedVariant converted;
-  const HRESULT result = Convert(value, locale, VT_BSTR, converted);
+  const HRESULT result = Convert(value, kNumberTextLocale, VT_BSTR, converted);
   if (FAILED(result)) return result;
   storage.assign(ViewOf(converted.value.bstrVal));
   text = storage;

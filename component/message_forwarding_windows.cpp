@@ -48,8 +48,9 @@ void Show(const MessageBox& box) {
   // only an OK button answers IDOK however the user closes it; any other answer means it was
   // not shown (a visible station without a display, where Wine answers -1), and then it is
   // logged, so that no report is lost.
-  const int answer = MessageBoxW(nullptr, Terminated(box.text).c_str(),
-                                 Terminated(box.title).c_str(), MB_OK | static_cast<UINT>(box.icon));
+  const int answer =
+      MessageBoxW(nullptr, Terminated(box.text).c_str(), Terminated(box.title).c_str(),
+                  MB_OK | static_cast<UINT>(box.icon));
   if (answer != IDOK) LogMessage(box);
 }
 

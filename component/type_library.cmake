@@ -9,7 +9,8 @@
 #                                              the interface ID in memory layout, as 16-bit words
 #   VORLUNE_TL_LOCALE, _DISPID                 "0x0409", "0x60030000"
 #   VORLUNE_TL_METHOD                          the method's name
-#   VORLUNE_TL_PARAMETERS                      its parameters in IDL: "[in] BSTR sStrNum, ..."
+#   VORLUNE_TL_PARAMETERS                      its parameters in IDL: "[in] BSTR sStrNum,
+#                                              [in, optional, defaultvalue("")] BSTR sCase, ..."
 
 set(vorlune_type_library_header "${PROJECT_SOURCE_DIR}/component/type_library.h")
 set(vorlune_identities_header "${PROJECT_SOURCE_DIR}/include/vorlune/identities.h")
@@ -110,13 +111,18 @@ function(vorlune_describe_type_library version)
   foreach(entry IN LISTS entries)
     string(REGEX MATCH "{u\"([A-Za-z_]+)\", ParameterKind::([a-z]+), (true|false)}" _ "${entry}")
     set(name "${CMAKE_MATCH_1}")
+    # A left-out argument is the empty text or false, and the type library says so: a caller
+    # that invokes through the type description (ITypeInfo::Invoke) otherwise receives the
+    # missing-argument code where a text pointer belongs.
     set(type BSTR)
+    set(default "\"\"")
     if(CMAKE_MATCH_2 STREQUAL "flag")
       set(type VARIANT_BOOL)
+      set(default "0")
     endif()
     set(attributes "in")
     if(CMAKE_MATCH_3 STREQUAL "true")
-      set(attributes "in, optional")
+      set(attributes "in, optional, defaultvalue(${default})")
     endif()
     list(APPEND parameters "[${attributes}] ${type} ${name}")
   endforeach()

@@ -18,7 +18,8 @@ enum class ParameterKind {
 struct ParameterDescription {
   std::u16string_view name;
   ParameterKind kind;
-  bool optional;  // may be left out; no default value: a missing text is empty, a flag false
+  bool optional;  // may be left out: a missing text is empty, a flag false (the type library's
+                  // default values)
 };
 
 struct MethodDescription {

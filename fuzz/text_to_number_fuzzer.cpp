@@ -15,6 +15,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "reference_number.h"
+#include "tests/reference/text_procedures.h"
 
 namespace {
 
@@ -63,22 +64,22 @@ void CheckDoubleFormatting(double value) {
   CheckDoubleReadsBack(
       value, Read<double>([&] { return vorlune::TextToDouble(vorlune::DoubleToText(value)); }));
   CheckDoubleReadsBack(value, Read<double>([&] {
-                         return vorlune::TextToDouble(vorlune::NumberToSignedText(value));
+                         return vorlune::TextToDouble(vorlune::reference::NumberToSignedText(value));
                        }));
 }
 
 void CheckCurrencyFormatting(Currency value) {
   const Outcome<Currency> plain =
-      Read<Currency>([&] { return vorlune::TextToCurrency(vorlune::CurrencyToText(value)); });
+      Read<Currency>([&] { return vorlune::reference::TextToCurrency(vorlune::CurrencyToText(value)); });
   FUZZ_CHECK(plain.value && *plain.value == value);
   const Outcome<Currency> signed_form =
-      Read<Currency>([&] { return vorlune::TextToCurrency(vorlune::NumberToSignedText(value)); });
+      Read<Currency>([&] { return vorlune::reference::TextToCurrency(vorlune::reference::NumberToSignedText(value)); });
   FUZZ_CHECK(signed_form.value && *signed_form.value == value);
 }
 
 void CheckInteger(TextView text, const std::optional<std::string>& ascii) {
   const Outcome<std::int16_t> read =
-      Read<std::int16_t>([&] { return vorlune::TextToInteger(text); });
+      Read<std::int16_t>([&] { return vorlune::reference::TextToInteger(text); });
   // Besides the grammar, the sign may follow the number.
   std::optional<ReferenceNumber> reference;
   if (ascii) reference = vorlune::fuzz::ReferenceParse(*ascii);
@@ -97,7 +98,7 @@ void CheckInteger(TextView text, const std::optional<std::string>& ascii) {
   }
   if (read.value) {
     const Outcome<std::int16_t> again = Read<std::int16_t>(
-        [&] { return vorlune::TextToInteger(vorlune::IntegerToText(*read.value)); });
+        [&] { return vorlune::reference::TextToInteger(vorlune::IntegerToText(*read.value)); });
     FUZZ_CHECK(again.value && *again.value == *read.value);
   }
 }
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<vorlune::DecimalNumber> split = vorlune::ParseNumberText(text);
   const Outcome<double> as_double = Read<double>([&] { return vorlune::TextToDouble(text); });
   const Outcome<Currency> as_currency =
-      Read<Currency>([&] { return vorlune::TextToCurrency(text); });
+      Read<Currency>([&] { return vorlune::reference::TextToCurrency(text); });
 
   // The two readers and the split they share agree with each other, and with the reference,
   // on what is a number. No unit outside ASCII (a full-width digit, a no-break space) belongs
@@ -157,11 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The text form of NumberToSignedText reads the text as a double first.
     if (as_double.value) {
-      FUZZ_CHECK(vorlune::NumberToSignedText(TextView(text)) ==
-                 vorlune::NumberToSignedText(*as_double.value));
+      FUZZ_CHECK(vorlune::reference::NumberToSignedText(TextView(text)) ==
+                 vorlune::reference::NumberToSignedText(*as_double.value));
     } else {
       const Outcome<int> refused = Read<int>([&] {
-        vorlune::NumberToSignedText(TextView(text));
+        vorlune::reference::NumberToSignedText(TextView(text));
         return 0;
       });
       FUZZ_CHECK(refused.error == vorlune::kOverflow);

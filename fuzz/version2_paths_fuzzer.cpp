@@ -1,6 +1,5 @@
-// Fuzzes the two paths of version 2's fchange against each other: the value's path, which
-// fchange takes wherever the number text reads, and the procedures' path (DoNumber, DoDecimal,
-// NumberToWord on the digit strings), which it keeps for the rest. Input: the number, the case,
+// Fuzzes version 2's fchange against the reference procedures (DoNumber, DoDecimal, NumberToWord
+// on the digit strings, AddTMBT, GetLenDeci), which the shipped path does not contain. Input: the number, the case,
 // the flag and the two currency words on five lines, as for version2_fchange_fuzzer. Checks:
 // the same result, the same boxes in the same order and the same outcome from both.
 #include <cstdint>
@@ -10,7 +9,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "tests/support/box_recorder.h"
-#include "version2/by_procedures.h"
+#include "tests/reference/version2_procedures.h"
 #include "vorlune/version2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vorlune::test_support::BoxRecorder procedure_boxes;
   vorlune::Outcome procedure_outcome;
-  const vorlune::Variant by_procedures = vorlune::v2::detail::FchangeByProcedures(
+  const vorlune::Variant by_procedures = vorlune::reference::v2::Fchange(
       procedure_boxes.Sink(), number, letter_case, bUseCurrency, major, minor, &procedure_outcome);
 
   FUZZ_CHECK(by_value == by_procedures);

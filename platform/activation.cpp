@@ -50,10 +50,13 @@ std::optional<std::string> ToUtf8(const OLECHAR* text) {
   return Utf16ToUtf8(view);
 }
 
-// The value `name` of key `key`: from the user's registry, else from the system's.
+// The value `name` of key `key`: from the user's registry, else from the system's. A user
+// without a registry location (no HOME, as for a service) still finds what root registered.
 std::optional<std::string> FindRegistered(const std::string& key) {
-  for (const RegistryScope scope : {RegistryScope::user, RegistryScope::system}) {
-    const RegistryDocument registry = ReadRegistry(RegistryPath(scope));
+  for (const std::optional<std::filesystem::path>& path :
+       {UserRegistryPath(), std::optional(RegistryPath(RegistryScope::system))}) {
+    if (!path) continue;
+    const RegistryDocument registry = ReadRegistry(*path);
     if (const std::string* value = registry.FindValue(key, kDefaultValueName)) return *value;
   }
   return std::nullopt;

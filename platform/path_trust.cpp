@@ -35,6 +35,8 @@ std::string OwnerProblem(const struct stat& status) {
                       subject.what + ": " + entry.string() + " " + problem + "; " + subject.reason);
 }
 
+}  // namespace
+
 void CheckTrustedDirectory(const struct stat& status, const fs::path& directory,
                            const TrustSubject& subject) {
   if (!IsTrustedOwner(status.st_uid)) Refuse(subject, directory, OwnerProblem(status));
@@ -44,8 +46,6 @@ void CheckTrustedDirectory(const struct stat& status, const fs::path& directory,
            "is a directory that other users can write (mode " + OctalMode(status.st_mode) + ")");
   }
 }
-
-}  // namespace
 
 bool IsTrustedOwner(uid_t owner) noexcept {
   return owner == 0 || owner == ::geteuid();

@@ -45,6 +45,11 @@ ResolvedPath ResolveTrustedPath(const std::filesystem::path& path, const TrustSu
 void CheckTrustedFile(const struct stat& status, const std::filesystem::path& file,
                       const TrustSubject& subject);
 
+// The same directory checks for a directory already opened: throws
+// PlatformError(E_ACCESSDENIED).
+void CheckTrustedDirectory(const struct stat& status, const std::filesystem::path& directory,
+                           const TrustSubject& subject);
+
 // True for root and the effective user.
 bool IsTrustedOwner(uid_t owner) noexcept;
 

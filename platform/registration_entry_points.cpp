@@ -46,9 +46,13 @@ VORLUNE_PLATFORM_API HRESULT VorUnregisterServer(const VorServerDescription* ser
     if (server == nullptr) return Fail(E_INVALIDARG, "no server description");
     ServerEntries(*server);
     const RegistryScope scope = CurrentRegistrationScope();
+    bool all_removed = true;
     UpdateRegistry(
-        RegistryPath(scope), [&](RegistryDocument& registry) { RemoveServer(registry, *server); },
-        scope);
-    return S_OK;
+        RegistryPath(scope),
+        [&](RegistryDocument& registry) { all_removed = RemoveServer(registry, *server); }, scope);
+    if (all_removed) return S_OK;
+    return Fail(S_FALSE, std::string("left in place the registration that names another "
+                                     "library than ") +
+                             server->server_path);
   });
 }

@@ -39,15 +39,15 @@ TrustSubject RegistrySubject(const fs::path& file) {
   return {Describe(file), kTrustReason};
 }
 
-// The file's bytes, or nullopt when it does not exist. `target` has been resolved: no link in
-// it and every directory on its way trusted, so whatever file is there now (a writer may have
-// renamed a new one in) was put there by root or the user; the file opened is checked itself.
-std::optional<std::string> ReadTrustedText(const ResolvedPath& target, HRESULT failure_code) {
-  if (!target.file) return std::nullopt;
-  const fs::path& file = target.path;
+// The bytes of the file `name` in `directory` (AT_FDCWD for a path), shown as `file`, or
+// nullopt when it does not exist. Its way there has been checked: no link in it and every
+// directory on it trusted, so whatever file is there now (a writer may have renamed a new one
+// in) was put there by root or the user; the file opened is checked itself.
+std::optional<std::string> ReadTrustedText(int directory, const char* name, const fs::path& file,
+                                           HRESULT failure_code) {
   // O_NONBLOCK: a FIFO planted at the path must not hang us before fstat refuses it.
   FileDescriptor fd(
-      ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+      ::openat(directory, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     ThrowSystemError(failure_code, Describe(file) + " cannot be opened", errno);
@@ -92,27 +92,46 @@ RegistryDocument ParseOrRefuse(const std::string& text, const fs::path& file) {
   }
 }
 
-// Creates the missing directories above `file` with `mode`.
-void EnsureParentDirectory(const fs::path& file, mode_t mode) {
-  const fs::path parent = file.parent_path();
-  std::error_code error;
-  if (parent.empty() || fs::is_directory(parent, error)) return;
-  fs::path partial;
-  for (const fs::path& part : parent) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), mode) == 0) {
+// Opens `directory` (absolute, without links) one name at a time from "/", each relative to
+// the one before with O_NOFOLLOW and checked as the path walk checked it, and creates the
+// missing ones with `mode`: a link or a foreign directory put on the way since the walk is
+// refused, not followed, so nothing is ever created where someone else chose.
+FileDescriptor OpenCheckedDirectory(const fs::path& directory, mode_t mode,
+                                    const TrustSubject& subject) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  fs::path walked = "/";
+  const auto refuse = [&] {
+    // ELOOP or ENOTDIR: something other than a directory took the place the walk checked.
+    ThrowSystemError(REGDB_E_WRITEREGDB, "cannot open the directory " + walked.string(), errno);
+  };
+  FileDescriptor current(::open("/", kFlags));
+  if (current.get() < 0) refuse();
+  const fs::path names = directory.relative_path();
+  for (auto part = names.begin();; ++part) {
+    struct stat status {};
+    if (::fstat(current.get(), &status) != 0) refuse();
+    CheckTrustedDirectory(status, walked, subject);
+    if (part == names.end()) return current;
+    walked /= *part;
+    int next = ::openat(current.get(), part->c_str(), kFlags);
+    if (next < 0 && errno == ENOENT) {
+      if (::mkdirat(current.get(), part->c_str(), mode) != 0 && errno != EEXIST) {
+        ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create the directory " + walked.string(),
+                         errno);
+      }
+      next = ::openat(current.get(), part->c_str(), kFlags);
       // The umask may have taken bits away: a system registry must stay readable by all.
-      ::chmod(partial.c_str(), mode);
-    } else if (errno != EEXIST) {
-      ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create the directory " + partial.string(),
-                       errno);
+      if (next >= 0) ::fchmod(next, mode);
     }
+    if (next < 0) refuse();
+    current = FileDescriptor(next);
   }
 }
 
-FileDescriptor LockExclusively(const fs::path& lock_file) {
-  FileDescriptor fd(
-      ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+// The lock file `name` in `directory`, shown as `lock_file`, created when missing.
+FileDescriptor LockExclusively(int directory, const std::string& name, const fs::path& lock_file) {
+  FileDescriptor fd(::openat(directory, name.c_str(),
+                             O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
   if (fd.get() < 0) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot open the registry lock " + lock_file.string(),
                      errno);
@@ -141,17 +160,20 @@ void WriteAll(int fd, std::string_view bytes, const fs::path& file) {
   }
 }
 
-// Puts `text` at `target` so that a crash at any moment leaves the old file or the new one:
-// the new bytes reach the disk under another name before one rename swaps them in.
-void ReplaceFile(const fs::path& target, const std::string& text, mode_t mode) {
+// Puts `text` in the file `name` of `directory` (shown as `target`) so that a crash at any
+// moment leaves the old file or the new one: the new bytes reach the disk under another name
+// before one rename swaps them in.
+void ReplaceFile(int directory, const std::string& name, const fs::path& target,
+                 const std::string& text, mode_t mode) {
+  const std::string temporary_name = name + ".new";
   const fs::path temporary = target.string() + ".new";
   // Only the lock holder touches the temporary name; what a crashed writer left goes first, and
   // O_EXCL | O_NOFOLLOW make sure we write a fresh file of our own.
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+  if (::unlinkat(directory, temporary_name.c_str(), 0) != 0 && errno != ENOENT) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + temporary.string(), errno);
   }
-  FileDescriptor fd(::open(temporary.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode));
+  FileDescriptor fd(::openat(directory, temporary_name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode));
   if (fd.get() < 0) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create " + temporary.string(), errno);
   }
@@ -167,30 +189,21 @@ void ReplaceFile(const fs::path& target, const std::string& text, mode_t mode) {
     if (const int error = fd.Close(); error != 0) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot write " + temporary.string(), error);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::renameat(directory, temporary_name.c_str(), directory, name.c_str()) != 0) {
       ThrowSystemError(REGDB_E_WRITEREGDB, "cannot replace " + target.string(), errno);
     }
   } catch (...) {
-    ::unlink(temporary.c_str());
+    ::unlinkat(directory, temporary_name.c_str(), 0);
     throw;
   }
   // The rename itself reaches the disk with the directory; a file system that cannot flush a
   // directory still has a complete file under one of the two names.
-  FileDescriptor directory(
-      ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) ::fsync(directory.get());
+  ::fsync(directory);
 }
 
 }  // namespace
 
-fs::path RegistryPath(RegistryScope scope) {
-  if (scope == RegistryScope::system) {
-    if (const char* chosen = ::secure_getenv("VORLUNE_SYSTEM_REGISTRY");
-        chosen != nullptr && *chosen != '\0') {
-      return fs::path(chosen);
-    }
-    return fs::path(VORLUNE_SYSTEM_REGISTRY);
-  }
+std::optional<fs::path> UserRegistryPath() {
   if (const char* chosen = ::secure_getenv("VORLUNE_REGISTRY");
       chosen != nullptr && *chosen != '\0') {
     return fs::path(chosen);
@@ -201,13 +214,27 @@ fs::path RegistryPath(RegistryScope scope) {
   if (const char* home = ::secure_getenv("HOME"); home != nullptr && home[0] == '/') {
     return fs::path(home) / ".local" / "share" / "vorlune" / "registry";
   }
+  return std::nullopt;
+}
+
+fs::path RegistryPath(RegistryScope scope) {
+  if (scope == RegistryScope::system) {
+    if (const char* chosen = ::secure_getenv("VORLUNE_SYSTEM_REGISTRY");
+        chosen != nullptr && *chosen != '\0') {
+      return fs::path(chosen);
+    }
+    return fs::path(VORLUNE_SYSTEM_REGISTRY);
+  }
+  if (std::optional<fs::path> user = UserRegistryPath()) return *std::move(user);
   throw PlatformError(REGDB_E_READREGDB,
                       "no registry location: set VORLUNE_REGISTRY, XDG_DATA_HOME or HOME");
 }
 
 RegistryDocument ReadRegistry(const fs::path& path) {
   const ResolvedPath target = ResolveTrustedPath(path, RegistrySubject(path), REGDB_E_READREGDB);
-  const std::optional<std::string> text = ReadTrustedText(target, REGDB_E_READREGDB);
+  if (!target.file) return RegistryDocument();
+  const std::optional<std::string> text =
+      ReadTrustedText(AT_FDCWD, target.path.c_str(), target.path, REGDB_E_READREGDB);
   return text ? ParseOrRefuse(*text, target.path) : RegistryDocument();
 }
 
@@ -215,24 +242,25 @@ bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocum
                     RegistryScope scope) {
   // Writes go to the file a symbolic link leads to, so that the link stays a link.
   const ResolvedPath target = ResolveTrustedPath(path, RegistrySubject(path), REGDB_E_WRITEREGDB);
-  const auto read = [&](const ResolvedPath& where) {
-    const std::optional<std::string> text = ReadTrustedText(where, REGDB_E_WRITEREGDB);
-    return text ? ParseOrRefuse(*text, where.path) : RegistryDocument();
-  };
   // An edit that changes nothing creates nothing: not the directories, not the lock.
   {
-    RegistryDocument unlocked = read(target);
+    RegistryDocument unlocked = ReadRegistry(target.path);
     const RegistryDocument before = unlocked;
     edit(unlocked);
     if (unlocked == before) return false;
   }
   const bool shared = scope == RegistryScope::system;
-  EnsureParentDirectory(target.path, shared ? 0755 : 0700);
-  const FileDescriptor lock = LockExclusively(target.path.string() + ".lock");
+  // From here on every name is taken relative to the directory opened and checked: what the
+  // path walk saw cannot be swapped for a link before the lock or the file is created.
+  const FileDescriptor directory =
+      OpenCheckedDirectory(target.path.parent_path(), shared ? 0755 : 0700, RegistrySubject(path));
+  const std::string name = target.path.filename().string();
+  const FileDescriptor lock =
+      LockExclusively(directory.get(), name + ".lock", target.path.string() + ".lock");
   // Under the lock the file is what the last writer left: look again.
-  const ResolvedPath locked =
-      ResolveTrustedPath(target.path, RegistrySubject(path), REGDB_E_WRITEREGDB);
-  const RegistryDocument before = read(locked);
+  const std::optional<std::string> text =
+      ReadTrustedText(directory.get(), name.c_str(), target.path, REGDB_E_WRITEREGDB);
+  const RegistryDocument before = text ? ParseOrRefuse(*text, target.path) : RegistryDocument();
   RegistryDocument after = before;
   edit(after);
   if (after == before) return false;
@@ -240,12 +268,12 @@ bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocum
     // Nothing but the standard heading is left: no file is the same registry, and removing it
     // makes registering and unregistering again leave the directory as it was. Writers wait on
     // the lock file, which stays, so none can be left holding a lock on a removed registry.
-    if (::unlink(locked.path.c_str()) != 0 && errno != ENOENT) {
-      ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + locked.path.string(), errno);
+    if (::unlinkat(directory.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+      ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + target.path.string(), errno);
     }
     return true;
   }
-  ReplaceFile(locked.path, after.Serialize(), shared ? 0644 : 0600);
+  ReplaceFile(directory.get(), name, target.path, after.Serialize(), shared ? 0644 : 0600);
   return true;
 }
 

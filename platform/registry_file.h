@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/registry_document.h"
 
@@ -22,6 +23,10 @@ enum class RegistryScope { user, system };
 // Both ignore the environment in a set-user-ID or set-group-ID process (secure_getenv).
 std::filesystem::path RegistryPath(RegistryScope scope = RegistryScope::user);
 
+// The user's registry as RegistryPath gives it; nullopt where that throws (no variable gives a
+// location), for readers that then go on to the system's registry.
+std::optional<std::filesystem::path> UserRegistryPath();
+
 // The registry at `path`; a document without keys when the file does not exist. Throws
 // PlatformError: E_ACCESSDENIED when the path is not trusted (platform/path_trust.h: a file,
 // directory or link on its way that someone other than root or the effective user owns or can
@@ -38,6 +43,9 @@ RegistryDocument ReadRegistry(const std::filesystem::path& path);
 // with nothing but the standard heading is removed. Modes: 0600 and directories 0700 for the
 // user's registry, 0644 and 0755 for the system's (readable by every user). When `path` is a
 // symbolic link, also one whose target does not exist yet, the file it leads to is written.
+// The directories, the lock and the file are opened and created relative to directories
+// opened one by one without following links and checked again, so a link or a foreign directory
+// put on the way after the check is refused (REGDB_E_WRITEREGDB) before anything is created.
 // Returns whether the file changed. Throws PlatformError as ReadRegistry does (the file is then
 // left untouched), REGDB_E_WRITEREGDB when locking, writing or renaming fails (the old file
 // stays), and whatever `edit` throws (nothing is written then).

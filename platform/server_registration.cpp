@@ -120,19 +120,37 @@ void AddServer(RegistryDocument& registry, const VorServerDescription& server) {
   }
 }
 
-void RemoveServer(RegistryDocument& registry, const VorServerDescription& server) {
+bool RemoveServer(RegistryDocument& registry, const VorServerDescription& server) {
   const std::vector<RegistryEntry> entries = ServerEntries(server);
   const ProgIdKeys prog_id = ProgIdKeysOf(server);
   const GUID clsid = *server.clsid;
+  const std::string name(kDefaultValueName);
   auto is_prog_id_key = [&](const std::string& key) {
     return RegistryNamesEqual(key, prog_id.identifier) || RegistryNamesEqual(key, prog_id.clsid);
   };
+  // The class and the type library each belong to the library their path value names: another
+  // copy registered since then keeps its own registration.
+  auto names_this_library = [&](const std::string& key) {
+    const std::string* named = registry.FindValue(key, name);
+    return named == nullptr || *named == server.server_path;
+  };
+  // ServerEntries' order: the second is the class's server, the last two the type library's.
+  const std::string& server_key = entries[1].key;
+  const std::string& library_key = entries[entries.size() - 2].key;
+  const std::string& library_path_key = entries.back().key;
+  const bool class_ours = names_this_library(server_key);
+  const bool library_ours = names_this_library(library_path_key);
+  auto is_library_key = [&](const std::string& key) {
+    return RegistryNamesEqual(key, library_key) || RegistryNamesEqual(key, library_path_key);
+  };
 
   for (const RegistryEntry& entry : entries) {
-    if (!is_prog_id_key(entry.key)) registry.RemoveValue(entry.key, entry.name);
+    if (is_prog_id_key(entry.key) || !(is_library_key(entry.key) ? library_ours : class_ours)) {
+      continue;
+    }
+    registry.RemoveValue(entry.key, entry.name);
   }
-  const std::string name(kDefaultValueName);
-  if (SameGuidText(registry.FindValue(prog_id.clsid, name), clsid)) {
+  if (class_ours && SameGuidText(registry.FindValue(prog_id.clsid, name), clsid)) {
     // The identifier was ours; leave it leading to a class that is still installed rather than
     // to nothing.
     if (const std::optional<std::string> heir =
@@ -153,6 +171,7 @@ void RemoveServer(RegistryDocument& registry, const VorServerDescription& server
   std::stable_sort(keys.begin(), keys.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& key : keys) registry.RemoveKeyIfEmpty(key);
+  return class_ours && library_ours;
 }
 
 }  // namespace vorlune::platform

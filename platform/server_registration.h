@@ -25,7 +25,10 @@ std::vector<RegistryEntry> ServerEntries(const VorServerDescription& server);
 void AddServer(RegistryDocument& registry, const VorServerDescription& server);
 
 // Removes the entries (the identifier only while it leads to this class, pointing it at another
-// class that claims it when there is one) and the keys they leave empty.
-void RemoveServer(RegistryDocument& registry, const VorServerDescription& server);
+// class that claims it when there is one) and the keys they leave empty. The class's entries go
+// only while its InprocServer32 names `server.server_path` (or nothing), the type library's
+// only while its path does: a copy registered later from elsewhere keeps its registration.
+// Returns false when it left entries for that reason.
+bool RemoveServer(RegistryDocument& registry, const VorServerDescription& server);
 
 }  // namespace vorlune::platform

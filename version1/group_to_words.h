@@ -1,12 +1,12 @@
-// GroupToWords: one group of up to three digits of a version-1 amount, in words with its scale
-// word. Private to version 1; its only caller is Tallyspeak::fChange.
+// The words of one group of a version-1 amount with its scale word, from tables joined at
+// compile time. Private to version 1.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
-#include "common/error.h"
 #include "common/padded_words.h"
 #include "vorlune/types.h"
 
@@ -96,14 +96,6 @@ class GroupWords {
     if (scale_ != kNoScale) writer.Put(kPaddedScaleWords[scale_]);
   }
 
-  // The words as text (allocates).
-  Text ToText() const {
-    Text text(kHundredsWords[hundreds_].view());
-    text += kTensUnitsWords[tens_units_].view();
-    if (scale_ != kNoScale) text += kPaddedScaleWords[scale_].view();
-    return text;
-  }
-
  private:
   static constexpr std::uint8_t kNoScale = 0xFF;
   constexpr GroupWords(std::uint8_t hundreds, std::uint8_t tens_units) noexcept
@@ -113,55 +105,23 @@ class GroupWords {
   std::uint8_t tens_units_ = 0;  // index into kTensUnitsWords
   std::uint8_t scale_ = kNoScale;
 
-  friend GroupWords GroupWordsOf(unsigned, std::int16_t);
+  friend GroupWords GroupWordsOf(unsigned, std::int16_t) noexcept;
 };
 
 // The words of a group of value 0..999 with the scale word of `iGroupIndex` (1 units, also
-// the hundredths; 2 Thousand, 3 Million, 4 Billion, 5 Trillion). The group whose digits
-// GroupToWords reads gives the same words. Raises error 9 when a group with a non-zero digit
-// needs a scale word for an index outside 1..5. Traps nothing and allocates nothing.
-inline GroupWords GroupWordsOf(unsigned value, std::int16_t iGroupIndex) {
+// the hundredths; 2 Thousand, 3 Million, 4 Billion, 5 Trillion): an amount below 10^15 has at
+// most five groups. Never throws; allocates nothing.
+inline GroupWords GroupWordsOf(unsigned value, std::int16_t iGroupIndex) noexcept {
+  assert(value <= 999 && iGroupIndex >= 1 &&
+         iGroupIndex <= static_cast<std::int16_t>(kScaleWords.size()));
   const unsigned hundreds = value / 100;
   const unsigned tens = value / 10 % 10;
   GroupWords words(static_cast<std::uint8_t>(2 * hundreds + (tens > 1 ? 1 : 0)),
                    static_cast<std::uint8_t>(value % 100));
   if (value != 0) {
-    if (iGroupIndex < 1 || iGroupIndex > static_cast<std::int16_t>(kScaleWords.size())) {
-      RaiseError(kSubscriptOutOfRange);
-    }
     words.scale_ = static_cast<std::uint8_t>(iGroupIndex - 1);
   }
   return words;
-}
-
-// Spells `sGroup` with the scale word of `iGroupIndex`.
-//
-//   sGroup       decimal digits, normally one to three; a length that is not a multiple of
-//                three is first filled on the left with "0" ("5" reads as "005"). Only the
-//                first three characters of the filled text are spelled (they stand at the
-//                hundreds, tens and units places); every character is read as a digit.
-//   iGroupIndex  1 units (also the hundredths), 2 Thousand, 3 Million, 4 Billion, 5 Trillion.
-//
-// Returns the words, each followed by one space, then the scale word: u"Twelve " (index 1,
-// whose scale word is empty), u"One Hundred and Twenty Thousand"; no words for a group of
-// zeros.
-//
-// Raises AutomationError 13 (type mismatch) when a character is not a decimal digit (a sign, a
-// point, an exponent letter), and 9 (subscript out of range) when a scale word is needed for
-// an index outside 1..5. Every character is read before the scale word is looked up, so the
-// type mismatch comes first. Traps nothing and allocates nothing.
-inline GroupWords GroupToWords(TextView sGroup, std::int16_t iGroupIndex) {
-  // A single character holds a digit, or TextToInteger finds no number in it (error 13).
-  for (const char16_t character : sGroup) {
-    if (character < u'0' || character > u'9') RaiseError(kTypeMismatch);
-  }
-  const std::size_t fill = (3 - sGroup.size() % 3) % 3;
-  unsigned value = 0;
-  for (std::size_t position = 0; position < 3 && position < sGroup.size() + fill; ++position) {
-    value =
-        value * 10 + (position < fill ? 0 : static_cast<unsigned>(sGroup[position - fill] - u'0'));
-  }
-  return GroupWordsOf(value, iGroupIndex);
 }
 
 }  // namespace vorlune::v1::detail

@@ -29,6 +29,8 @@ class NumberReading {
 
   // True when Value() returns a value.
   bool has_value() const noexcept { return failure_ == 0; }
+  // The error number Value() raises; 0 when it returns a value.
+  std::int32_t failure() const noexcept { return failure_; }
 
   // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
   // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.

@@ -18,38 +18,26 @@ constexpr TextView kInvalidNumber =
     u"Unable to evaluate number.  Make sure you have typed in a valid number.";
 constexpr TextView kInvalidNumberTitle = u"Error.";
 
-TextView FirstLine(Procedure procedure) noexcept {
-  switch (procedure) {
-    case Procedure::fchange:
-      return u"An unknown error occured in Function fchange.";
-    case Procedure::NumberToWord:
-      return u"An unknown error occured in Function NumberToWord.";
-    case Procedure::AddTMBT:
-      return u"An unknown error occured in Function AddTMBT.";
-    case Procedure::DoNumber:
-      return u"An unknown error occured in Function DoNumber.";
-    case Procedure::DoDecimal:
-      return u"An unknown error occured in Function DoDecimal.";
-    case Procedure::GetLenDeci:
-      return u"An unknown error occured in Function GetLenDeci.";
-  }
-  return {};
-}
+constexpr TextView kFirstLine = u"An unknown error occured in Function ";
 
-// The fixed parts take at most 50 + 3 + 21 + 11 + 13 units, which leaves the longest
-// description (43 units) ample room; a longer one would be cut to fit.
+// The fixed parts with a name cut to 32 units take at most 37 + 32 + 1 + 2 + 21 + 11 + 1 + 13
+// = 118 units, which leaves the longest description (43 units) ample room; a longer one would
+// be cut to fit.
 using ReportText = FixedText<256>;
 
 }  // namespace
 
-void ReportFailure(const ReportSink& sink, Procedure procedure,
+void ReportFailure(const ReportSink& sink, TextView procedure,
                    const ErrorRecord& record) noexcept {
-  if (procedure == Procedure::fchange && record.number == kTypeMismatch) {
+  const bool driver = procedure == kDriverName;
+  if (driver && record.number == kTypeMismatch) {
     sink.Show(kInvalidNumber, kInvalidNumberTitle, kIconCritical);
     return;
   }
   ReportText text;
-  text.append(FirstLine(procedure));
+  text.append(kFirstLine);
+  text.append(procedure.substr(0, 32));
+  text.append(u".");
   text.append(kCarriageReturn);
   text.append(kCarriageReturn);
   text.append(kErrorNumberIs);
@@ -57,7 +45,7 @@ void ReportFailure(const ReportSink& sink, Procedure procedure,
   text.append(kCarriageReturn);
   text.append(kDescription);
   text.append(record.description.substr(0, ReportText::capacity() - text.size()));
-  sink.Show(text, procedure == Procedure::fchange ? kDriverTitle : kProcedureTitle, kIconCritical);
+  sink.Show(text, driver ? kDriverTitle : kProcedureTitle, kIconCritical);
 }
 
 }  // namespace vorlune::v2::detail

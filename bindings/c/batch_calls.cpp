@@ -8,7 +8,7 @@
 #include "common/text_encoding.h"
 #include "conversion.h"
 #include "vorlune/utf.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 namespace {
@@ -59,7 +59,6 @@ vorlune_code ConvertAll(const Options& options, const char* numbers, const size_
   ResultWords words;
   std::size_t start = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (ends[i] < start) return VORLUNE_INVALID_ARGUMENT;
     DecodeUtf8Into(number, std::string_view(numbers + start, ends[i] - start));
     start = ends[i];
     const std::size_t first_message = owned->all_messages.size();
@@ -77,13 +76,18 @@ vorlune_code ConvertAll(const Options& options, const char* numbers, const size_
   return VORLUNE_OK;
 }
 
-// Checks what every batch call takes; the text arguments are checked by the caller.
+// Checks what every batch call takes, all of it before a single number is read: the ranges
+// must not go down, and without numbers every range must be empty.
 bool IsValidBatch(const char* numbers, const size_t* ends, size_t count,
                   vorlune_batch** batch) noexcept {
   if (batch == nullptr) return false;
   *batch = nullptr;
   if (count == 0) return true;
-  return ends != nullptr && (numbers != nullptr || ends[count - 1] == 0);
+  if (ends == nullptr) return false;
+  for (std::size_t i = 1; i < count; ++i) {
+    if (ends[i] < ends[i - 1]) return false;
+  }
+  return numbers != nullptr || ends[count - 1] == 0;
 }
 
 }  // namespace
@@ -96,7 +100,11 @@ vorlune_code vorlune_spell_batch(const char* numbers, const size_t* ends, size_t
                                  int16_t use_currency, const char* major, size_t major_size,
                                  const char* minor, size_t minor_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!IsValidBatch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
+  if (!IsValidBatch(numbers, ends, count, batch) ||
+      !IsValidText(letter_case, letter_case_size) || !IsValidText(major, major_size) ||
+      !IsValidText(minor, minor_size)) {
+    return VORLUNE_INVALID_ARGUMENT;
+  }
   return Guarded([&] {
     const auto options = ReadSpellOptions(letter_case, letter_case_size, use_currency, major,
                                           major_size, minor, minor_size);
@@ -108,7 +116,9 @@ vorlune_code vorlune_cheque_batch(const char* numbers, const size_t* ends, size_
                                   int16_t use_for_checks, const char* currency,
                                   size_t currency_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!IsValidBatch(numbers, ends, count, batch)) return VORLUNE_INVALID_ARGUMENT;
+  if (!IsValidBatch(numbers, ends, count, batch) || !IsValidText(currency, currency_size)) {
+    return VORLUNE_INVALID_ARGUMENT;
+  }
   return Guarded([&] {
     const auto options = ReadChequeOptions(use_for_checks, currency, currency_size);
     return options ? ConvertAll(*options, numbers, ends, count, batch) : VORLUNE_INVALID_ARGUMENT;

@@ -5,7 +5,7 @@
 #include <new>
 #include <string_view>
 
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 

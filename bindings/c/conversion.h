@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
-#include "common/result_words.h"
+#include "output/result_words.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 

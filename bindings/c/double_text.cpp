@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/number_text.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 extern "C" vorlune_code vorlune_double_text(double value, char* buffer, size_t capacity,
                                             size_t* size) {

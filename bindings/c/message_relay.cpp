@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/json_lines.h"
+#include "output/json_lines.h"
 #include "vorlune/utf.h"
 
 // A list of collected boxes. Each entry owns its strings; the view handed out points into them.
@@ -33,7 +33,7 @@ MessageSink MessageRelay::Sink() noexcept {
 }
 
 bool MessageRelay::lost_any() const noexcept {
-  if (failed_) return true;
+  if (failed_ || callback_threw_) return true;
   if (on_message_ != vorlune_messages_collect || context_ == nullptr) return false;
   return static_cast<const vorlune_messages*>(context_)->lost != lost_before_;
 }
@@ -59,7 +59,12 @@ void MessageRelay::PassOn(const MessageBox& box) {
   AppendUtf8(title_, box.title);
   const vorlune_message message{text_.c_str(), text_.size(), title_.c_str(), title_.size(),
                                 box.icon};
-  on_message_(context_, &message);
+  // Whatever a callback throws is its own failure, not one of memory here.
+  try {
+    on_message_(context_, &message);
+  } catch (...) {
+    callback_threw_ = true;
+  }
 }
 
 }  // namespace vorlune::c_api

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "vorlune/message.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 
@@ -24,6 +24,10 @@ class MessageRelay {
   // True when a box could not be passed on in full (out of memory): a list the boxes were
   // collected in could not keep one, or the relay could not copy one.
   bool lost_any() const noexcept;
+  // The call's code when a box was not passed on: the callback threw, or memory ran out.
+  vorlune_code failure() const noexcept {
+    return callback_threw_ ? VORLUNE_CALLBACK_FAILED : VORLUNE_OUT_OF_MEMORY;
+  }
 
  private:
   void Show(const MessageBox& box) noexcept;
@@ -35,6 +39,7 @@ class MessageRelay {
   std::size_t count_ = 0;
   std::size_t lost_before_ = 0;  // what a collecting list had lost before this call
   bool failed_ = false;
+  bool callback_threw_ = false;
   std::string text_;
   std::string title_;
   std::string json_;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/json_lines.h"
 #include "message_relay.h"
 #include "number_text_view.h"
+#include "output/json_lines.h"
 #include "words_delivery.h"
 
 namespace vorlune::c_api {
@@ -23,14 +23,14 @@ vorlune_code ConvertWithOptions(const Options& options, std::string_view number,
         Convert(options, number_text.view(), DirectWords::Receive, &words, relay.Sink());
     output.status = CStatus(outcome.status);
     output.message_count = relay.count();
-    if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
+    if (relay.lost_any()) return relay.failure();
     return words.Finish(outcome.status == Status::kEmpty);
   }
   Text words;
   const Outcome outcome = Convert(options, number_text.view(), words, relay.Sink());
   output.status = CStatus(outcome.status);
   output.message_count = relay.count();
-  if (relay.lost_any()) return VORLUNE_OUT_OF_MEMORY;
+  if (relay.lost_any()) return relay.failure();
   std::string bytes;
   const TextView input = number_text.view();
   const TextView held = words;

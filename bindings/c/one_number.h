@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "conversion.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 

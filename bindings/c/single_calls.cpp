@@ -4,7 +4,7 @@
 #include "c_boundary.h"
 #include "conversion.h"
 #include "one_number.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 namespace {

@@ -5,7 +5,7 @@
 #include "c_boundary.h"
 #include "conversion.h"
 #include "one_number.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 // A speller is the options of one of the two calls.
 struct vorlune_speller {

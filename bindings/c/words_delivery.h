@@ -5,7 +5,7 @@
 #include <string>
 
 #include "vorlune/types.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
 

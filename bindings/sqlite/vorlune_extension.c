@@ -13,7 +13,7 @@
 #include <string.h>
 
 #include "sqlite3ext.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 SQLITE_EXTENSION_INIT1
 
@@ -169,9 +169,10 @@ static void ConvertRow(sqlite3_context* context, int argc, sqlite3_value** argv)
   }
 
   vorlune_messages_clear(state->messages);
-  vorlune_request request = {
-      .speller = speller, .number_size = size, .as_json = state->as_json,
-      .messages = state->messages};
+  vorlune_request request = {.speller = speller,
+                             .number_size = size,
+                             .as_json = state->as_json,
+                             .messages = state->messages};
   const vorlune_code code = vorlune_speller_convert(&request, number);
   vorlune_output output = request.output;
   if (code != VORLUNE_OK) {
@@ -220,7 +221,8 @@ static int RegisterFunction(sqlite3* db, const char* name, int is_cheque, int as
 }
 
 /* The one symbol the extension exports; SQLite derives its name from the file name. */
-__attribute__((visibility("default"))) int sqlite3_vorlune_init(sqlite3* db, char** error_message, const sqlite3_api_routines* api) {
+__attribute__((visibility("default"))) int sqlite3_vorlune_init(sqlite3* db, char** error_message,
+                                                                const sqlite3_api_routines* api) {
   SQLITE_EXTENSION_INIT2(api);
   static const struct {
     const char* name;

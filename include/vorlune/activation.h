@@ -63,10 +63,9 @@ VORLUNE_PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR prog_id, CLSID* clsid);
 /* The class object (class factory) of class `clsid`, asked for interface `iid`, in *object.
  * Looks the class up in the registry, loads its library (once per process; later calls reuse
  * it) and calls its DllGetClassObject. No lock is held while the library's code runs, so its
- * DllGetClassObject (or its constructors) may activate other classes. `context` must include CLSCTX_INPROC_SERVER and
- * `reserved` must be NULL.
- *   REGDB_E_CLASSNOTREG  the class is not registered, has no InprocServer32 path, or the context
- *                        asks for no in-process server
+ * DllGetClassObject (or its constructors) may activate other classes. `context` must include
+ * CLSCTX_INPROC_SERVER and `reserved` must be NULL. REGDB_E_CLASSNOTREG  the class is not
+ * registered, has no InprocServer32 path, or the context asks for no in-process server
  *   CO_E_DLLNOTFOUND     the library file is missing or cannot be loaded (the path must be
  *                        absolute: a relative one would load whatever the current directory
  *                        holds)
@@ -140,8 +139,11 @@ typedef struct VorServerDescription {
  * file cannot be locked, read, written or renamed (the old registry then stays). */
 VORLUNE_PLATFORM_API HRESULT VorRegisterServer(const VorServerDescription* server);
 
-/* Removes the values VorRegisterServer wrote for `server` (whatever they hold now) and every key
- * of them left without values or subkeys. The programmatic identifier is removed only while it
+/* Removes the values VorRegisterServer wrote for `server` and every key of them left without
+ * values or subkeys: the class's values only while its InprocServer32 names server_path (or
+ * nothing), the type library's only while its path does. A registration that now names another
+ * library (a copy registered since from elsewhere) is left as it is, and the call returns
+ * S_FALSE with VorGetLastErrorText saying so. The programmatic identifier is removed only while it
  * leads to this class; when it does and another registered class still names the same
  * identifier under its ProgID key, the identifier is pointed at that class (the last one in the
  * file) instead, so it keeps leading to a server that is still there. Removing what is not there

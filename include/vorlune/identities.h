@@ -1,10 +1,14 @@
 /* The fixed identities of the Vorlune component libraries: the programmatic identifier, the
  * method's dispatch ID, the type library locale and each version's library, class and interface
- * IDs. Plain C (C11) and C++. It needs GUID, DISPID, LCID and VORLUNE_HEADER_CONSTANT defined
- * first: vorlune/component.h includes it after vorlune/automation.h, and the Windows build after
- * the platform's own headers. The Windows build's type libraries and resources take their GUIDs
- * from this file too, so both builds name the same classes.
+ * IDs. Plain C (C11) and C++. It needs GUID, DISPID, LCID and VORLUNE_HEADER_CONSTANT: the
+ * Windows build defines them first with the platform's own headers; included on its own, the
+ * header takes them from vorlune/automation.h. The Windows build's type libraries and resources
+ * take their GUIDs from this file too, so both builds name the same classes.
  */
+#ifndef VORLUNE_HEADER_CONSTANT
+#include "vorlune/automation.h"
+#endif
+
 #ifndef VORLUNE_IDENTITIES_H
 #define VORLUNE_IDENTITIES_H
 

@@ -1,4 +1,6 @@
-// UTF-8 <-> UTF-16 conversions for callers that hold UTF-8 text.
+// UTF-8 <-> UTF-16 conversions for callers that hold UTF-8 text. Part of the C++ API, beside
+// vorlune/version2.h and vorlune/version1.h, whose texts are UTF-16: the converters and the
+// doors use these same functions, so text a caller converts with them reads as theirs does.
 #pragma once
 
 #include <string>

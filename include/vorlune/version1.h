@@ -58,8 +58,8 @@ class Tallyspeak {
   // pieces for the empty text); when it returns false the failure is reported as out of memory
   // (error 7) and it is called again with the result as it then stands, and at last with
   // nothing if that fails too.
-  Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
-                  ResultReceiver receive, void* context) noexcept;
+  Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, ResultReceiver receive,
+                  void* context) noexcept;
 
   // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with
   // U+FFFD in place of the bad bytes (so such a number text gets the "Sorry." report). Throws

@@ -5,7 +5,7 @@
 
 #include "cli/long_options.h"
 #include "cli/tool_notices.h"
-#include "common/text_encoding.h"
+#include "output/control_characters.h"
 
 namespace vorlune::host {
 namespace {

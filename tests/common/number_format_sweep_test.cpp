@@ -10,9 +10,12 @@
 
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
+
+using reference::NumberToSignedText;
 
 // The text the formatters should write, built from glibc's correctly rounded "%.14e".
 std::u16string ReferenceText(double value, bool sign_position) {

@@ -10,9 +10,13 @@
 #include "common/currency.h"
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
+
+using reference::NumberToSignedText;
+using reference::TextToCurrency;
 
 using testing::Printable;
 using testing::RaisedError;

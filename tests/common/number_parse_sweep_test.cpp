@@ -13,9 +13,13 @@
 
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
+
+using reference::TextToCurrency;
+using reference::TextToInteger;
 
 using testing::RaisedError;
 

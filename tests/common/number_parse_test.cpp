@@ -10,9 +10,13 @@
 
 #include "common/number_text.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
+
+using reference::TextToCurrency;
+using reference::TextToInteger;
 
 using testing::Printable;
 using testing::RaisedError;
@@ -325,7 +329,7 @@ TEST(TextToCurrency, RoundsToFourPlacesTiesToEven) {
 // digit whatever its bits: a digit's low byte under a high byte, the top bit set, a surrogate.
 TEST(TextToCurrency, ReadsDigitRunsOfEveryLengthWhateverEndsThem) {
   const char16_t kRun[] = u"98765432109";
-  const char16_t kEnds[] = {u'/',     u':',     u'x',     u'\0',    u'\x0130', u'\x0660',
+  const char16_t kEnds[] = {u'/',      u':',      u'x',      u'\0',     u'\x0130', u'\x0660',
                             u'\xff10', u'\x8030', u'\xb039', u'\xd800', u'\xffff'};
   std::int64_t whole = 0;
   for (std::size_t length = 0; length <= 11; ++length) {

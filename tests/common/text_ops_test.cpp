@@ -6,9 +6,14 @@
 
 #include "common/text_ops.h"
 #include "common_test_support.h"
+#include "tests/reference/text_procedures.h"
 
 namespace vorlune {
 namespace {
+
+using reference::Leftmost;
+using reference::Rightmost;
+using reference::Substring;
 
 using testing::Printable;
 using testing::RaisedError;

@@ -85,13 +85,50 @@ class Generator {
   // Values at the edges of both converters' ranges, nudged by small amounts.
   std::string Edge() {
     static const char* const kEdges[] = {
-        "922337203685476", "922337203685477", "922337203685477.5807", "922337203685477.5808",
-        "922337203685476.0625", "922337203685476.06255", "999999999999999", "999999999999999.99",
-        "999999999999999.995", "1000000000000000", "0.99999", "0.999995", "99.99995", "99.9999",
-        "0.00005", "0.00015", "0.0001", "1.995", "1.996", "1.985", "0.005", "0.015", "0.125",
-        "32767", "1.8e308", "1.7976931348623157e308", "1e-400", "0", "1", "100", "1000",
-        "1000000", "1000001", "1000005", "0.1001", "12.34567", "-922337203685477.5808",
-        "-922337203685477.5809", "-922337203685478", "-0", "-0.001", "-0.5", "-123", "-123456",
+        "922337203685476",
+        "922337203685477",
+        "922337203685477.5807",
+        "922337203685477.5808",
+        "922337203685476.0625",
+        "922337203685476.06255",
+        "999999999999999",
+        "999999999999999.99",
+        "999999999999999.995",
+        "1000000000000000",
+        "0.99999",
+        "0.999995",
+        "99.99995",
+        "99.9999",
+        "0.00005",
+        "0.00015",
+        "0.0001",
+        "1.995",
+        "1.996",
+        "1.985",
+        "0.005",
+        "0.015",
+        "0.125",
+        "32767",
+        "1.8e308",
+        "1.7976931348623157e308",
+        "1e-400",
+        "0",
+        "1",
+        "100",
+        "1000",
+        "1000000",
+        "1000001",
+        "1000005",
+        "0.1001",
+        "12.34567",
+        "-922337203685477.5808",
+        "-922337203685477.5809",
+        "-922337203685478",
+        "-0",
+        "-0.001",
+        "-0.5",
+        "-123",
+        "-123456",
     };
     std::string out = kEdges[Below(std::size(kEdges))];
     if (Below(3) == 0) out += Digits(Below(3));
@@ -109,13 +146,26 @@ class Generator {
   std::string Number(int kind) {
     std::string out;
     switch (kind) {
-      case 0: out = Amount(); break;
-      case 1: out = Whole(15); break;
-      case 2: out = "0." + Digits(1 + Below(6)); break;
-      case 3: out = Grouped(); break;
-      case 4: out = Exponent(); break;
-      case 5: out = Edge(); break;
-      default: return Noise();
+      case 0:
+        out = Amount();
+        break;
+      case 1:
+        out = Whole(15);
+        break;
+      case 2:
+        out = "0." + Digits(1 + Below(6));
+        break;
+      case 3:
+        out = Grouped();
+        break;
+      case 4:
+        out = Exponent();
+        break;
+      case 5:
+        out = Edge();
+        break;
+      default:
+        return Noise();
     }
     const std::uint64_t sign = Below(6);
     if (sign == 0) out = "-" + out;
@@ -132,7 +182,9 @@ class Generator {
 constexpr int kKinds = 7;
 constexpr int kInputsPerKind = 40000;
 
-Text Widen(const std::string& ascii) { return Text(ascii.begin(), ascii.end()); }
+Text Widen(const std::string& ascii) {
+  return Text(ascii.begin(), ascii.end());
+}
 
 void AddBoxes(Digest& digest, BoxRecorder& boxes) {
   digest.Add(boxes.boxes().size());

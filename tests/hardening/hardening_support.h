@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/box_recorder.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
-#include "tests/support/box_recorder.h"
 
 namespace vorlune::hardening {
 
@@ -33,7 +33,6 @@ struct Outcome {
     }
   }
 };
-
 
 // A version-2 object with its own recorder; each call returns its outcome.
 class Speller2 {

@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -102,6 +105,24 @@ TEST(Activation, FindsAClassByIdentifierInAnyLetterCase) {
     EXPECT_TRUE(IsEqualCLSID(&clsid, &kTestClass));
     EXPECT_STREQ(VorGetLastErrorText(), "");  // a success clears the last failure
   }
+}
+
+TEST(Activation, WithoutAUserRegistryLocationFindsTheSystemsClasses) {
+  RegistrySandbox sandbox;
+  std::filesystem::create_directories(sandbox.system_file().parent_path());
+  std::ofstream(sandbox.system_file()) << RegistryNaming("/x/y.so");
+  const char* home = std::getenv("HOME");
+  const std::string saved_home = home != nullptr ? home : "";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::string saved_data = data != nullptr ? data : "";
+  ::unsetenv("VORLUNE_REGISTRY");
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("HOME");
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(u"Test.Thing", &clsid), S_OK) << VorGetLastErrorText();
+  EXPECT_TRUE(IsEqualCLSID(&clsid, &kTestClass));
+  if (home != nullptr) ::setenv("HOME", saved_home.c_str(), 1);
+  if (data != nullptr) ::setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
 }
 
 TEST(Activation, RefusesNullArguments) {

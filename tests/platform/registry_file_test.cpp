@@ -18,21 +18,22 @@
 #include "registry_sandbox.h"
 
 // The killed-writer test stops a writer between its complete "<file>.new" and the rename by
-// standing in for rename(2) in this program: when `pause_before_rename` names a file, rename
+// standing in for renameat(2) in this program: when `pause_before_rename` names a file, renameat
 // creates it and waits for the end. Every other rename goes through.
 namespace {
 const char* pause_before_rename = nullptr;
 }  // namespace
 
-extern "C" int rename(const char* from, const char* to) noexcept {
+extern "C" int renameat(int from_directory, const char* from, int to_directory,
+                        const char* to) noexcept {
   if (pause_before_rename != nullptr) {
     const int fd = ::open(pause_before_rename, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
     for (;;) ::pause();
   }
-  using Rename = int (*)(const char*, const char*);
-  static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
-  return real(from, to);
+  using Rename = int (*)(int, const char*, int, const char*);
+  static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat"));
+  return real(from_directory, from, to_directory, to);
 }
 
 namespace vorlune::platform {
@@ -233,6 +234,27 @@ TEST(RegistryFile, AWriterKilledBeforeItsRenameLeavesTheOldRegistry) {
   EXPECT_NE(registry.FindValue("Next", "@"), nullptr);
   EXPECT_EQ(registry.FindValue("Lost", "@"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(sandbox.file().string() + ".new"));
+}
+
+TEST(RegistryFile, CreatesNothingThroughALinkPutOnItsWayAfterTheCheck) {
+  RegistrySandbox sandbox;
+  const std::filesystem::path elsewhere = sandbox.directory() / "elsewhere";
+  const std::filesystem::path missing = sandbox.directory() / "missing";
+  std::filesystem::create_directory(elsewhere);
+  int edits = 0;
+  // The first edit runs after the path was checked and before anything is created: a racer's
+  // link put there then must not lead the lock or the file elsewhere.
+  const auto edit = [&](RegistryDocument& registry) {
+    if (edits++ == 0) std::filesystem::create_directory_symlink(elsewhere, missing);
+    registry.SetValue("New", "@", "added");
+  };
+  try {
+    UpdateRegistry(missing / "registry", edit);
+    ADD_FAILURE() << "written through the link";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.code(), REGDB_E_WRITEREGDB);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 TEST(RegistryFile, NothingInTheEnvironmentPausesAWriter) {

@@ -81,7 +81,7 @@ TEST(ServerRegistration, UnregisteringRestoresTheDocumentExactly) {
     SCOPED_TRACE(c.name);
     RegistryDocument registry = RegistryDocument::Parse(kForeign);
     for (const auto& [add, server] : c.steps) {
-      add ? AddServer(registry, *server) : RemoveServer(registry, *server);
+      add ? AddServer(registry, *server) : void(RemoveServer(registry, *server));
     }
     EXPECT_EQ(registry.Serialize(), kForeign);
   }
@@ -113,6 +113,29 @@ TEST(ServerRegistration, KeepsValuesOthersAddedToItsKeys) {
   registry.SetValue(class_key, "Note", "added by someone else");
   RemoveServer(registry, kVersion2);
   EXPECT_EQ(registry.Serialize(), "\n[" + class_key + "]\nNote=added by someone else\n");
+}
+
+TEST(ServerRegistration, UnregisteringLeavesWhatNamesAnotherLibrary) {
+  VorServerDescription moved = kVersion2;
+  moved.server_path = "/opt/new/libvorlune.so.2";
+  RegistryDocument registry = RegistryDocument::Parse(kForeign);
+  AddServer(registry, kVersion2);
+  AddServer(registry, moved);  // the admin's own copy takes the class over
+  const RegistryDocument repointed = registry;
+  EXPECT_FALSE(RemoveServer(registry, kVersion2));  // the old copy's package goes
+  EXPECT_EQ(registry, repointed);
+
+  // Only the type library names the old copy still: that goes, the class stays the new one's.
+  const std::string library_path =
+      "TypeLib\\{D7323BB3-C891-471D-9F9E-DACD6C56426B}\\2.0\\409\\linux";
+  registry.SetValue(library_path, "@", kVersion2.server_path);
+  EXPECT_FALSE(RemoveServer(registry, kVersion2));
+  EXPECT_EQ(registry.FindValue(library_path, "@"), nullptr);
+  EXPECT_EQ(*registry.FindValue(
+                "CLSID\\{62DDE8F2-46EF-4C7E-94CF-910426C55410}\\InprocServer32", "@"),
+            moved.server_path);
+  EXPECT_TRUE(RemoveServer(registry, moved));
+  EXPECT_EQ(registry.Serialize(), kForeign);
 }
 
 TEST(ServerRegistration, RefusesDescriptionsItCannotWrite) {

@@ -1,5 +1,5 @@
-// GroupToWords: one group of digits with its scale word.
-#include "version1/group_to_words.h"
+// GroupToWords: one group of digits with its scale word, through the reference's text form.
+#include "tests/reference/version1_group.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace vorlune::v1::detail {
 namespace {
 
 std::u16string Spell(TextView group, std::int16_t index) {
-  return GroupToWords(group, index).ToText();
+  return vorlune::reference::GroupToWords(group, index);
 }
 
 // The error number GroupToWords raises; 0 when it returns.
 std::int32_t FailureOf(TextView group, std::int16_t index) {
   try {
-    GroupToWords(group, index);
+    vorlune::reference::GroupToWords(group, index);
   } catch (const AutomationError& error) {
     return error.number();
   }

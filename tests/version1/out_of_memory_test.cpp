@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "tests/support/box_recorder.h"
 #include "vorlune/message.h"
 #include "vorlune/version1.h"
-#include "tests/support/box_recorder.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The shared reading of the number text, DoNumber, DoDecimal and GetLenDeci.
+// The shipped reading of the number text, and the reference DoNumber, DoDecimal and GetLenDeci
+// that the sweeps check it against.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,13 +8,18 @@
 
 #include "common/error.h"
 #include "common/number_text.h"
+#include "tests/reference/text_procedures.h"
+#include "tests/reference/version2_procedures.h"
 #include "tests/version2/v2_test_support.h"
 #include "version2/number_reading.h"
-#include "version2/procedures.h"
 
 namespace vorlune::v2::detail {
 namespace {
 
+using reference::TextToCurrency;
+using reference::v2::DoDecimal;
+using reference::v2::DoNumber;
+using reference::v2::GetLenDeci;
 using testing::BoxRecorder;
 using testing::kDoDecimalOverflow;
 using testing::kDoNumberOverflow;
@@ -118,7 +124,7 @@ TEST(DoNumber, DigitsOfTheWholeMagnitudeFilledToGroups) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoNumber(recorder.Sink(), NumberReading(c.text)).view(), TextView(c.digits));
+    EXPECT_EQ(DoNumber(recorder.Sink(), c.text), TextView(c.digits));
     EXPECT_TRUE(recorder.boxes().empty());
   }
 }
@@ -147,9 +153,9 @@ TEST(DoNumberAndDoDecimal, UnreadableTextReportsAndGivesEmptyText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoNumber(recorder.Sink(), NumberReading(c.text)).view(), TextView());
-    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kTrue).view(), TextView());
-    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kFalse).view(), TextView());
+    EXPECT_EQ(DoNumber(recorder.Sink(), c.text), TextView());
+    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kTrue), TextView());
+    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kFalse), TextView());
     EXPECT_EQ(recorder.boxes(),
               (std::vector<ShownBox>{c.do_number_box, c.do_decimal_box, c.do_decimal_box}));
   }
@@ -189,13 +195,14 @@ TEST(DoDecimal, FractionDigitsInBothModesAndTheirPlaceCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
     BoxRecorder recorder;
-    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kTrue).view(), TextView(c.currency));
-    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), kFalse).view(), TextView(c.places));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kTrue), TextView(c.currency));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, kFalse), TextView(c.places));
     // Only the canonical true selects currency mode.
-    EXPECT_EQ(DoDecimal(recorder.Sink(), NumberReading(c.text), 1).view(), TextView(c.places));
+    EXPECT_EQ(DoDecimal(recorder.Sink(), c.text, 1), TextView(c.places));
     const Currency value = TextToCurrency(c.text);
-    EXPECT_EQ(GetLenDeci(recorder.Sink(), NumberToSignedText(value - Truncate(value))),
+    EXPECT_EQ(GetLenDeci(recorder.Sink(), reference::NumberToSignedText(value - Truncate(value))),
               c.place_count);
+    EXPECT_EQ(DecimalPlaces(FractionMagnitude(NumberReading(c.text).Value())), c.place_count);
     EXPECT_TRUE(recorder.boxes().empty());
   }
 }

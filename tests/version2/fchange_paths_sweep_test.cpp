@@ -1,6 +1,6 @@
-// fchange's two paths against each other over whole parts and fractions of every shape: the
-// value's path, which fchange takes wherever the number text reads, and the procedures' path
-// (the digit strings through NumberToWord). Both must give the same bytes, boxes and outcome.
+// fchange against the reference procedures over whole parts and fractions of every shape: the
+// shipped path takes its groups from the value, the reference from the digit strings through
+// NumberToWord. Both must give the same bytes, boxes and outcome.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/version2/v2_test_support.h"
-#include "version2/by_procedures.h"
+#include "tests/reference/version2_procedures.h"
 #include "vorlune/version2.h"
 
 namespace vorlune::v2 {
@@ -68,11 +68,11 @@ void ExpectSamePaths(const std::string& number) {
     BoxRecorder procedure_boxes;
     Outcome value_outcome;
     Outcome procedure_outcome;
-    const Variant by_value = Tallyspeak(value_boxes.Sink())
-                                 .fchange(text, form.letter_case, form.currency, form.major,
-                                          form.minor, &value_outcome);
+    const Variant by_value =
+        Tallyspeak(value_boxes.Sink())
+            .fchange(text, form.letter_case, form.currency, form.major, form.minor, &value_outcome);
     const Variant by_procedures =
-        detail::FchangeByProcedures(procedure_boxes.Sink(), text, form.letter_case, form.currency,
+        reference::v2::Fchange(procedure_boxes.Sink(), text, form.letter_case, form.currency,
                                     form.major, form.minor, &procedure_outcome);
     ASSERT_EQ(by_value, by_procedures) << Printable(text) << " " << Printable(form.letter_case);
     ASSERT_EQ(value_boxes.boxes(), procedure_boxes.boxes()) << Printable(text);

@@ -14,6 +14,7 @@
 namespace vorlune::v2 {
 namespace {
 
+using test_support::ReceivedWords;
 using testing::BoxRecorder;
 using testing::kDoDecimalOverflow;
 using testing::kDoNumberOverflow;
@@ -22,7 +23,6 @@ using testing::kFchangeOverflow;
 using testing::kInvalidNumber;
 using testing::Printable;
 using testing::ShownBox;
-using test_support::ReceivedWords;
 
 constexpr TextView kTooBig = u"Number to big to calculate";
 
@@ -295,8 +295,8 @@ TEST(Fchange, TellsWhatTheCallProducedInBothForms) {
     SCOPED_TRACE(Printable(c.number));
     const Tallyspeak speller([](const MessageBox&) {});
     Outcome returned;
-    const Variant words = speller.fchange(c.number, c.letter_case, kTrue, c.currency_type, u"",
-                                          &returned);
+    const Variant words =
+        speller.fchange(c.number, c.letter_case, kTrue, c.currency_type, u"", &returned);
     EXPECT_EQ(returned, c.outcome);
     EXPECT_EQ(words.is_empty(), c.outcome.status == Status::kEmpty);
     ReceivedWords received;

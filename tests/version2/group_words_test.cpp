@@ -1,4 +1,5 @@
-// NumberToWord and AddTMBT: the words of one group and its scale word, with their reports.
+// The reference NumberToWord and AddTMBT: the words of one group and its scale word, with
+// their reports.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,16 +7,16 @@
 #include <vector>
 
 #include "tests/version2/v2_test_support.h"
-#include "version2/procedures.h"
+#include "tests/reference/version2_procedures.h"
 
-namespace vorlune::v2::detail {
+namespace vorlune::reference::v2 {
 namespace {
 
-using testing::BoxRecorder;
-using testing::kAddTMBTOutOfRange;
-using testing::kNumberToWordMismatch;
-using testing::Printable;
-using testing::ShownBox;
+using vorlune::v2::testing::BoxRecorder;
+using vorlune::v2::testing::kAddTMBTOutOfRange;
+using vorlune::v2::testing::kNumberToWordMismatch;
+using vorlune::v2::testing::Printable;
+using vorlune::v2::testing::ShownBox;
 
 TEST(NumberToWord, EveryShapeOfGroupWithAndWithoutAnd) {
   struct Case {
@@ -96,9 +97,9 @@ TEST(AddTMBT, GroupWordsThenScaleWordEachFollowedByOneSpace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.words) + " at " + std::to_string(c.position));
     BoxRecorder recorder;
-    const std::optional<ScaledWords> result = AddTMBT(recorder.Sink(), c.words, c.position);
+    const std::optional<Text> result = AddTMBT(recorder.Sink(), c.words, c.position);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->ToText(), c.expected);
+    EXPECT_EQ(*result, c.expected);
     EXPECT_TRUE(recorder.boxes().empty());
   }
 }
@@ -122,4 +123,4 @@ TEST(AddTMBT, PositionOutsideTheTableReportsAndGivesTheEmptyVariant) {
 }
 
 }  // namespace
-}  // namespace vorlune::v2::detail
+}  // namespace vorlune::reference::v2

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/box_recorder.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
-#include "tests/support/box_recorder.h"
 
 namespace vorlune::v2::testing {
 

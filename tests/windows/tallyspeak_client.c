@@ -1,7 +1,8 @@
 /* tallyspeak-client LIBRARY CASES
  * A C client of one version of the registered Vorlune component, as a Windows program writes
  * one: it creates the object by programmatic identifier and by class ID, calls the method
- * early-bound through the _Tallyspeak table and late-bound by name, from its single-threaded
+ * early-bound through the _Tallyspeak table, late-bound by name and through the object's own
+ * type description (ITypeInfo::Invoke), from its single-threaded
  * apartment, from a multithreaded one and through an interface handed from one thread to
  * another, and reads back the type library, the version block and the interface-ID resource
  * of LIBRARY (its Windows path). CASES holds the calls: a tab-separated line per call, each
@@ -151,15 +152,46 @@ static HRESULT CallEarly(Speller* speller, const Case* c, wchar_t** text) {
   return hr;
 }
 
-/* Late-bound by name: trailing empty arguments are left off, an empty one before a given one
- * is passed as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. */
-static HRESULT CallLate(IDispatch* dispatch, const Case* c, wchar_t** text) {
+/* How a call reaches the method. */
+typedef enum Way {
+  kEarly,         /* the _Tallyspeak slot */
+  kByName,        /* IDispatch::GetIDsOfNames and IDispatch::Invoke */
+  kThroughTypes,  /* ITypeInfo::Invoke on the _Tallyspeak interface, as dispatch wrappers
+                   * built on the type library call: with the object's own description
+                   * (IDispatch::GetTypeInfo(0)), or for a proxy, whose type description
+                   * cannot invoke, with the registered type library's */
+} Way;
+
+static HRESULT TypeDescriptionFor(IDispatch* dispatch, int proxied, ITypeInfo** info) {
+  if (!proxied) return IDispatch_GetTypeInfo(dispatch, 0, LOCALE_USER_DEFAULT, info);
+  ITypeLib* library = NULL;
+  HRESULT hr = LoadRegTypeLib(&libid, VORLUNE_VERSION, 0, 0x0409, &library);
+  if (FAILED(hr)) return hr;
+  hr = ITypeLib_GetTypeInfoOfGuid(library, &iid, info);
+  ITypeLib_Release(library);
+  return hr;
+}
+
+/* Late-bound: trailing empty arguments are left off, an empty one before a given one is passed
+ * as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. */
+static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispatch,
+                        const Case* c, wchar_t** text) {
   LPOLESTR name = METHOD_NAME;
   DISPID id = DISPID_UNKNOWN;
-  HRESULT hr = IDispatch_GetIDsOfNames(dispatch, &IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+  ITypeInfo* info = NULL;
+  HRESULT hr;
   *text = NULL;
-  if (FAILED(hr)) return hr;
-  if (id != VORLUNE_DISPID_METHOD) return E_UNEXPECTED;
+  if (way == kThroughTypes) {
+    hr = TypeDescriptionFor(dispatch, proxied, &info);
+    if (SUCCEEDED(hr)) hr = ITypeInfo_GetIDsOfNames(info, &name, 1, &id);
+  } else {
+    hr = IDispatch_GetIDsOfNames(dispatch, &IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+  }
+  if (SUCCEEDED(hr) && id != VORLUNE_DISPID_METHOD) hr = E_UNEXPECTED;
+  if (FAILED(hr)) {
+    if (info) ITypeInfo_Release(info);
+    return hr;
+  }
   int count = kParameters;
   while (count > 1 &&
          (IsFlag(count - 1) ? !FlagOf(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
@@ -184,22 +216,29 @@ static HRESULT CallLate(IDispatch* dispatch, const Case* c, wchar_t** text) {
   VariantInit(&result);
   EXCEPINFO exception = {0};
   UINT argument_error = 0;
-  hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
-                        &result, &exception, &argument_error);
+  if (way == kThroughTypes) {
+    hr = ITypeInfo_Invoke(info, speller, id, DISPATCH_METHOD, &parameters, &result, &exception,
+                          &argument_error);
+    ITypeInfo_Release(info);
+  } else {
+    hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                          &parameters, &result, &exception, &argument_error);
+  }
   for (int i = 0; i < count; i++) VariantClear(&arguments[i]);
   *text = ResultText(&result);
   return hr;
 }
 
 /* Makes every call one way and reports them as one check, listing the calls that differ. */
-static void RunCases(const char* how, Speller* speller, IDispatch* dispatch) {
+static void RunCases(const char* how, Way way, int proxied, Speller* speller,
+                     IDispatch* dispatch) {
   char what[200];
   int wrong = 0;
   snprintf(what, sizeof what, "%s: %d calls give what the vorlune command gives", how, case_count);
   for (int i = 0; i < case_count; i++) {
     wchar_t* text = NULL;
-    HRESULT hr =
-        speller ? CallEarly(speller, &cases[i], &text) : CallLate(dispatch, &cases[i], &text);
+    HRESULT hr = way == kEarly ? CallEarly(speller, &cases[i], &text)
+                               : CallLate(way, proxied, speller, dispatch, &cases[i], &text);
     if (hr != S_OK || !text || wcscmp(text, cases[i].expected)) {
       if (!wrong++) Check(0, what, "");
       printf("#   %s(\"%s\"...): hr 0x%08lx, [%s], expected [%s]\n", Utf8(METHOD_NAME),
@@ -210,23 +249,25 @@ static void RunCases(const char* how, Speller* speller, IDispatch* dispatch) {
   if (!wrong) Check(1, what, "");
 }
 
-/* Both ways of calling on one object reached through `object`. */
-static void RunBothWays(const char* where, IUnknown* object) {
+/* Every way of calling on one object reached through `object`, a proxy or not. */
+static void RunEveryWay(const char* where, int proxied, IUnknown* object) {
   char how[160];
   Speller* speller = NULL;
   IDispatch* dispatch = NULL;
-  if (SUCCEEDED(IUnknown_QueryInterface(object, &iid, (void**)&speller))) {
-    snprintf(how, sizeof how, "%s, early-bound through the _Tallyspeak slot", where);
-    RunCases(how, speller, NULL);
-    IUnknown_Release((IUnknown*)speller);
-  } else {
+  if (FAILED(IUnknown_QueryInterface(object, &iid, (void**)&speller))) {
     Check(0, where, "no _Tallyspeak interface");
+    return;
   }
+  snprintf(how, sizeof how, "%s, early-bound through the _Tallyspeak slot", where);
+  RunCases(how, kEarly, proxied, speller, NULL);
   if (SUCCEEDED(IUnknown_QueryInterface(object, &IID_IDispatch, (void**)&dispatch))) {
     snprintf(how, sizeof how, "%s, late-bound by name", where);
-    RunCases(how, NULL, dispatch);
+    RunCases(how, kByName, proxied, speller, dispatch);
+    snprintf(how, sizeof how, "%s, through its type description (ITypeInfo::Invoke)", where);
+    RunCases(how, kThroughTypes, proxied, speller, dispatch);
     IDispatch_Release(dispatch);
   }
+  IUnknown_Release((IUnknown*)speller);
 }
 
 /* ---- Activation and apartments ---- */
@@ -272,7 +313,7 @@ static void CheckActivation(void) {
     if (identity_a) IUnknown_Release(identity_a);
     if (identity_b) IUnknown_Release(identity_b);
   }
-  if (by_prog_id) RunBothWays("single-threaded apartment", (IUnknown*)by_prog_id);
+  if (by_prog_id) RunEveryWay("single-threaded apartment", 0, (IUnknown*)by_prog_id);
   if (by_prog_id) IDispatch_Release(by_prog_id);
   if (by_class_id) IUnknown_Release(by_class_id);
 }
@@ -287,7 +328,7 @@ static DWORD WINAPI MultithreadedClient(void* unused) {
     Check(SUCCEEDED(IUnknown_QueryInterface(object, &IID_IClientSecurity, (void**)&security)),
           "the multithreaded apartment holds a proxy", "");
     if (security) IClientSecurity_Release(security);
-    RunBothWays("multithreaded apartment, through the proxy", object);
+    RunEveryWay("multithreaded apartment, through the proxy", 1, object);
     IUnknown_Release(object);
   }
   CoUninitialize();
@@ -300,7 +341,7 @@ static DWORD WINAPI ReceivingThread(void* stream) {
   HRESULT hr = CoGetInterfaceAndReleaseStream(stream, &iid, (void**)&speller);
   if (Check(SUCCEEDED(hr), "an interface handed to another thread unmarshals", "hr 0x%08lx",
             (unsigned long)hr)) {
-    RunBothWays("handed to another thread", (IUnknown*)speller);
+    RunEveryWay("handed to another thread", 1, (IUnknown*)speller);
     IUnknown_Release((IUnknown*)speller);
   }
   CoUninitialize();
@@ -398,6 +439,22 @@ static void CheckDispatchHalf(ITypeInfo* info) {
   CheckBaseIsStdoleIdispatch(info);
 }
 
+/* An optional parameter's default is the empty text or false: what the method takes for an
+ * argument left out, and what ITypeInfo::Invoke passes for one. */
+static int IsEmptyDefault(const ELEMDESC* parameter) {
+  const PARAMDESCEX* described = parameter->paramdesc.pparamdescex;
+  if (!described) return 0;
+  VARIANT value;
+  VariantInit(&value);
+  int empty =
+      SUCCEEDED(VariantChangeType(&value, (VARIANT*)&described->varDefaultValue, 0, VT_BSTR)) &&
+      V_VT(&described->varDefaultValue) == parameter->tdesc.vt &&
+      (parameter->tdesc.vt == VT_BSTR ? SysStringLen(V_BSTR(&value)) == 0
+                                      : !wcscmp(V_BSTR(&value), L"0"));
+  VariantClear(&value);
+  return empty;
+}
+
 static void CheckParameters(ITypeInfo* info, FUNCDESC* function) {
   BSTR names[kParameters + 2] = {0};
   UINT name_count = 0;
@@ -410,8 +467,8 @@ static void CheckParameters(ITypeInfo* info, FUNCDESC* function) {
     right =
         !wcscmp(names[i + 1], kParameterNames[i]) && parameter->tdesc.vt == kParameterTypes[i] &&
         (flags & (PARAMFLAG_FIN | PARAMFLAG_FOUT | PARAMFLAG_FRETVAL | PARAMFLAG_FHASDEFAULT)) ==
-            PARAMFLAG_FIN &&
-        !!(flags & PARAMFLAG_FOPT) == optional;
+            (optional ? PARAMFLAG_FIN | PARAMFLAG_FHASDEFAULT : PARAMFLAG_FIN) &&
+        !!(flags & PARAMFLAG_FOPT) == optional && (!optional || IsEmptyDefault(parameter));
     if (!right) {
       printf("#   parameter %d: %s, type %d, flags 0x%x\n", i, Utf8(names[i + 1]),
              parameter->tdesc.vt, flags);
@@ -423,7 +480,9 @@ static void CheckParameters(ITypeInfo* info, FUNCDESC* function) {
             (result->paramdesc.wParamFlags & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) ==
                 (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
   }
-  Check(right, "parameters: names, in and optional flags, types, and the result last as out/retval",
+  Check(right,
+        "parameters: names, types, in and optional flags, the empty text or false as the "
+        "optional ones' default, and the result last as out/retval",
         "%u parameters, %u names", function->cParams, name_count);
   for (UINT i = 0; i < name_count; i++) SysFreeString(names[i]);
 }

@@ -6,16 +6,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 static int failures = 0;
 
-#define CHECK(condition)                                                  \
-  do {                                                                    \
-    if (!(condition)) {                                                   \
+#define CHECK(condition)                                                            \
+  do {                                                                              \
+    if (!(condition)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                         \
-    }                                                                     \
+      ++failures;                                                                   \
+    }                                                                               \
   } while (0)
 
 static int SameBytes(const char* data, size_t size, const char* expected) {
@@ -24,8 +24,8 @@ static int SameBytes(const char* data, size_t size, const char* expected) {
 
 static vorlune_code Spell(const char* number, size_t size, int16_t currency, const char* major,
                           vorlune_output* out) {
-  return vorlune_spell(number, size, NULL, 0, currency, major, major ? strlen(major) : 0, NULL,
-                       0, NULL, NULL, out);
+  return vorlune_spell(number, size, NULL, 0, currency, major, major ? strlen(major) : 0, NULL, 0,
+                       NULL, NULL, out);
 }
 
 /* Every status, in the library's allocation. */
@@ -81,7 +81,8 @@ static void TestCallerBuffer(void) {
   char buffer[64];
   memset(buffer, 'x', sizeof buffer);
 
-  vorlune_output out = {.buffer = buffer, .capacity = length}; /* room for the words but not their NUL */
+  vorlune_output out = {.buffer = buffer,
+                        .capacity = length}; /* room for the words but not their NUL */
   CHECK(Spell("1.25", 4, VORLUNE_TRUE, NULL, &out) == VORLUNE_BUFFER_TOO_SMALL);
   CHECK(out.size == length + 1 && out.words == NULL);
   CHECK(buffer[0] == 'x'); /* nothing written */
@@ -101,7 +102,14 @@ static void TestBadInput(void) {
   static const struct {
     const char* bytes;
     size_t size;
-  } numbers[] = {{"1\0" "2", 3}, {"5\0", 2}, {"\0", 1}, {"\xff", 1}, {"5\xc0", 2}, {"1\xe2\x82", 3}};
+  } numbers[] = {{"1\0"
+                  "2",
+                  3},
+                 {"5\0", 2},
+                 {"\0", 1},
+                 {"\xff", 1},
+                 {"5\xc0", 2},
+                 {"1\xe2\x82", 3}};
   for (size_t i = 0; i < sizeof numbers / sizeof numbers[0]; ++i) {
     vorlune_output out = {0};
     CHECK(Spell(numbers[i].bytes, numbers[i].size, VORLUNE_FALSE, NULL, &out) == VORLUNE_OK);
@@ -150,8 +158,9 @@ static void TestMessages(void) {
   CHECK(vorlune_spell("-1e300", 6, NULL, 0, 0, NULL, 0, NULL, 0, Record, &boxes, &out) ==
         VORLUNE_OK);
   CHECK(out.status == VORLUNE_STATUS_EMPTY && out.message_count == 3 && boxes.count == 3);
-  CHECK(strcmp(boxes.lines[0], "16 [Unknown Error] An unknown error occured in Function "
-                               "DoNumber.\r\rThe error number is: 6\rDescription: Overflow") == 0);
+  CHECK(strcmp(boxes.lines[0],
+               "16 [Unknown Error] An unknown error occured in Function "
+               "DoNumber.\r\rThe error number is: 6\rDescription: Overflow") == 0);
   CHECK(strncmp(boxes.lines[2], "16 [Unknown Error.] An unknown error occured in Function fchange.",
                 64) == 0);
 
@@ -191,8 +200,8 @@ static void TestMessages(void) {
 
 static void TestJson(void) {
   vorlune_output out = {0};
-  CHECK(vorlune_spell_json("2.05", 4, NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0, NULL, NULL,
-                           &out) == VORLUNE_OK);
+  CHECK(vorlune_spell_json("2.05", 4, NULL, 0, VORLUNE_TRUE, NULL, 0, NULL, 0, NULL, NULL, &out) ==
+        VORLUNE_OK);
   CHECK(SameBytes(out.words, out.size,
                   "{\"input\": \"2.05\", \"result\": \"Two Dollars and Five Cents\", "
                   "\"messages\": [], \"status\": \"ok\"}"));
@@ -216,8 +225,8 @@ static void TestDoubleText(void) {
   static const struct {
     double value;
     const char* text;
-  } cases[] = {{0.1 + 0.2, "0.3"}, {-12.5, "-12.5"}, {1e15, "1E+15"}, {0.00001, "1E-05"},
-               {-0.0, "0"},        {123456789012.25, "123456789012.25"}};
+  } cases[] = {{0.1 + 0.2, "0.3"}, {-12.5, "-12.5"}, {1e15, "1E+15"},
+               {0.00001, "1E-05"}, {-0.0, "0"},      {123456789012.25, "123456789012.25"}};
   char buffer[32];
   size_t size = 0;
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -233,8 +242,8 @@ static void TestBatch(void) {
   const char numbers[] = "1abc2.05";
   const size_t ends[] = {1, 4, 4, 8};
   vorlune_batch* batch = NULL;
-  CHECK(vorlune_spell_batch(numbers, ends, 4, "upper", 5, VORLUNE_TRUE, NULL, 0, NULL, 0,
-                            &batch) == VORLUNE_OK);
+  CHECK(vorlune_spell_batch(numbers, ends, 4, "upper", 5, VORLUNE_TRUE, NULL, 0, NULL, 0, &batch) ==
+        VORLUNE_OK);
   CHECK(batch != NULL && batch->count == 4 && batch->message_count == 2);
   if (batch != NULL && batch->count == 4) {
     const vorlune_batch_entry* e = batch->entries;
@@ -259,8 +268,8 @@ static void TestBatch(void) {
 
 /* A prepared speller gives what the plain calls give, in both forms and for both versions. */
 static void TestSpeller(void) {
-  vorlune_speller* pounds = vorlune_speller_new_spell("LOWER", 5, VORLUNE_TRUE, "Pound", 5,
-                                                      "Penny", 5);
+  vorlune_speller* pounds =
+      vorlune_speller_new_spell("LOWER", 5, VORLUNE_TRUE, "Pound", 5, "Penny", 5);
   vorlune_speller* euros = vorlune_speller_new_cheque(VORLUNE_TRUE, "Euro", 4);
   CHECK(pounds != NULL && euros != NULL);
   vorlune_request request = {.speller = pounds, .number_size = 4};
@@ -318,8 +327,8 @@ static void* ConvertMany(void* argument) {
     vorlune_messages_clear(list);
     const vorlune_code code =
         round % 2 ? vorlune_speller_convert(&request, numbers[i])
-                  : vorlune_spell(numbers[i], strlen(numbers[i]), NULL, 0, VORLUNE_TRUE, NULL,
-                                  0, NULL, 0, vorlune_messages_collect, list, out);
+                  : vorlune_spell(numbers[i], strlen(numbers[i]), NULL, 0, VORLUNE_TRUE, NULL, 0,
+                                  NULL, 0, vorlune_messages_collect, list, out);
     const int expected = words[i] == NULL ? out->words == NULL && vorlune_messages_count(list) == 1
                                           : SameBytes(out->words, out->size, words[i]);
     if (code != VORLUNE_OK || !expected) ++worker->mismatches;

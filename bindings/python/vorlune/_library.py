@@ -10,7 +10,7 @@ from . import _location
 
 SONAME = "libvorlune-c.so.1"
 
-# vorlune_code values (include/vorlune/vorlune.h).
+# vorlune_code values (include/vorlune/vorlune_c.h).
 OK = 0
 BUFFER_TOO_SMALL = 1
 INVALID_ARGUMENT = 2

@@ -1,4 +1,4 @@
-#include "common/result_words.h"
+#include "output/result_words.h"
 
 #include <new>
 

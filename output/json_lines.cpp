@@ -1,6 +1,6 @@
-#include "common/json_lines.h"
+#include "output/json_lines.h"
 
-#include "common/text_encoding.h"
+#include "output/json_string.h"
 
 namespace vorlune {
 

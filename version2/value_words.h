@@ -1,0 +1,91 @@
+// The value route's words: every group's words in one table, the scale words after them, and
+// the group words of a number taken straight from its value.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/padded_words.h"
+#include "version2/group_list.h"
+#include "version2/result_builder.h"
+#include "vorlune/types.h"
+
+namespace vorlune::v2::detail {
+
+// The longest words of a group: "Seven Hundred and Seventy Seven" has 31 units.
+inline constexpr std::size_t kMaxGroupWordsUnits = 31;
+// "and " before the words of a lowest group below one hundred.
+inline constexpr std::size_t kLeadingAndUnits = 4;
+
+// The words of one group and their zero fill, as far as a block read after a leading "and "
+// reaches.
+struct GroupEntry {
+  static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
+  char16_t units[kLeadingAndUnits + kBlockUnits] = {};
+  std::uint8_t size = 0;
+};
+
+// The words of every group, made at compile time in value_words.cpp: entries 0..999 are the
+// groups without a leading "and", 1000 + r the group 0r with it. Each has the words with no
+// space around them, except that a multiple of ten from 20 up ends in one space (u"Twenty ",
+// u"One Hundred and Thirty "); entry 0 is empty.
+inline constexpr std::size_t kGroups = 1000;
+inline constexpr std::size_t kLeadingAndEntries = 100;
+extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
+
+// The words of a group of hundreds digit h (0..9) and last two digits r (0..99), with kBlockUnits
+// units readable from their start.
+inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
+  assert(h <= 9 && r <= 99);
+  const GroupEntry& entry = kGroupWords[use_and && h == 0 ? kGroups + r : h * 100 + r];
+  return TextView(entry.units, entry.size);
+}
+
+// The room of a scale word between its spaces: " Thousand " has 10 units.
+inline constexpr std::size_t kScaleRoom = 16;
+
+// The scale words of the positions 2 Thousand ... 5 Trillion, each already between the space
+// that follows the group's words and the one that follows the scale word.
+inline constexpr vorlune::detail::PaddedWord<kScaleRoom> kScaleSuffixes[] = {
+    vorlune::detail::Pad<kScaleRoom>(u" Thousand "), vorlune::detail::Pad<kScaleRoom>(u" Million "),
+    vorlune::detail::Pad<kScaleRoom>(u" Billion "), vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
+
+// The scale suffix of a group at `position` (2..5) counted from the lowest.
+inline const vorlune::detail::PaddedWord<kScaleRoom>& ScaleSuffix(std::int64_t position) noexcept {
+  assert(position >= 2 && position <= 5);
+  return kScaleSuffixes[position - 2];
+}
+
+// Below the limit a whole part has at most 15 digits, five groups, and a fraction at most four
+// digits, two groups.
+inline constexpr std::size_t kMaxIntegerGroups = 5;
+inline constexpr std::size_t kMaxFractionGroups = 2;
+
+template <std::size_t N>
+using Words = GroupList<N>;
+
+// The words of one conversion's groups, lowest group first, so that a group's position is the
+// one its scale word goes by.
+struct GroupWords {
+  Words<kMaxIntegerGroups> integer;
+  Words<kMaxFractionGroups> fraction;
+};
+
+// The groups of `value` from the lowest up. Only the lowest may begin with "and ", which joins
+// a last group below one hundred to the groups above it.
+template <std::size_t N>
+[[gnu::always_inline]] inline Words<N> GroupsOf(std::uint64_t value, bool use_and_in_lowest) {
+  Words<N> words;
+  bool use_and = use_and_in_lowest;
+  do {
+    const auto group = static_cast<std::size_t>(value % 1000);
+    words.Append(EntryView(group / 100, group % 100, use_and));
+    use_and = false;
+    value /= 1000;
+  } while (value != 0);
+  return words;
+}
+
+}  // namespace vorlune::v2::detail

@@ -15,15 +15,15 @@ namespace detail {
 namespace {
 
 enum class OptionId {
-  letter_case,
-  currency,
-  major,
-  minor,
-  plain,
-  json,
-  max_line_length,
-  help,
-  version
+  kLetterCase,
+  kCurrency,
+  kMajor,
+  kMinor,
+  kPlain,
+  kJson,
+  kMaxLineLength,
+  kHelp,
+  kVersion
 };
 
 struct OptionSpec {
@@ -35,15 +35,15 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{"--case", OptionId::letter_case, true, true, false},
-    OptionSpec{"--currency", OptionId::currency, false, true, false},
-    OptionSpec{"--major", OptionId::major, true, true, true},
-    OptionSpec{"--minor", OptionId::minor, true, true, false},
-    OptionSpec{"--plain", OptionId::plain, false, false, true},
-    OptionSpec{"--json", OptionId::json, false, true, true},
-    OptionSpec{"--max-line-length", OptionId::max_line_length, true, true, true},
-    OptionSpec{"--help", OptionId::help, false, true, true},
-    OptionSpec{"--version", OptionId::version, false, true, true},
+    OptionSpec{"--case", OptionId::kLetterCase, true, true, false},
+    OptionSpec{"--currency", OptionId::kCurrency, false, true, false},
+    OptionSpec{"--major", OptionId::kMajor, true, true, true},
+    OptionSpec{"--minor", OptionId::kMinor, true, true, false},
+    OptionSpec{"--plain", OptionId::kPlain, false, false, true},
+    OptionSpec{"--json", OptionId::kJson, false, true, true},
+    OptionSpec{"--max-line-length", OptionId::kMaxLineLength, true, true, true},
+    OptionSpec{"--help", OptionId::kHelp, false, true, true},
+    OptionSpec{"--version", OptionId::kVersion, false, true, true},
 };
 
 // The subcommands in the order the help lists them, which breaks ties between suggestions.
@@ -107,15 +107,15 @@ std::string UnknownSubcommand(std::string_view given) {
 }
 
 std::string_view SubcommandName(Subcommand subcommand) {
-  return subcommand == Subcommand::spell ? "spell" : "cheque";
+  return subcommand == Subcommand::kSpell ? "spell" : "cheque";
 }
 
 HelpTopic HelpTopicOf(Subcommand subcommand) {
-  return subcommand == Subcommand::spell ? HelpTopic::spell : HelpTopic::cheque;
+  return subcommand == Subcommand::kSpell ? HelpTopic::kSpell : HelpTopic::kCheque;
 }
 
 bool Offers(Subcommand subcommand, const OptionSpec& option) {
-  return subcommand == Subcommand::spell ? option.in_spell : option.in_cheque;
+  return subcommand == Subcommand::kSpell ? option.in_spell : option.in_cheque;
 }
 
 // The option `name` stands for in `subcommand`: -h is --help, and a long option may be cut to
@@ -133,12 +133,12 @@ const OptionSpec* ResolveOption(std::string_view name, Subcommand subcommand,
   }
   const LongOptionMatch match = MatchLongOption(name, names);
   switch (match.kind) {
-    case LongOptionMatch::Kind::found:
+    case LongOptionMatch::Kind::kFound:
       return offered[match.index];
-    case LongOptionMatch::Kind::ambiguous:
+    case LongOptionMatch::Kind::kAmbiguous:
       problem = AmbiguousOptionProblem(Quoted(name), match.candidates);
       return nullptr;
-    case LongOptionMatch::Kind::unknown:
+    case LongOptionMatch::Kind::kUnknown:
       break;
   }
   problem = "unknown option " + Quoted(name) + " for 'vorlune " +
@@ -160,14 +160,14 @@ bool ParseByteCount(std::string_view text, std::size_t& count) {
 // "help", "help spell", "help cheque".
 ParseResult ParseHelpSubcommand(std::span<const char* const> topics) {
   ParseResult result;
-  result.outcome = ParseOutcome::help;
+  result.outcome = ParseOutcome::kHelp;
   if (topics.empty()) return result;
   const std::string_view topic = topics[0];
   if (topics.size() == 1 && (topic == "spell" || topic == "cheque")) {
-    result.help_topic = topic == "spell" ? HelpTopic::spell : HelpTopic::cheque;
+    result.help_topic = topic == "spell" ? HelpTopic::kSpell : HelpTopic::kCheque;
     return result;
   }
-  result.outcome = ParseOutcome::usage_error;
+  result.outcome = ParseOutcome::kUsageError;
   result.problem = topics.size() > 1
                        ? "help takes at most one subcommand"
                        : "no help for " + Quoted(topic) + "; the subcommands are spell and cheque";
@@ -182,7 +182,7 @@ bool AsksForHelp(std::span<const char* const> args, Subcommand subcommand) {
     if (text == "--") return false;
     if (IsNumberArgument(text) || text.find('=') != std::string_view::npos) continue;
     const OptionSpec* option = ResolveOption(text, subcommand, ignored);
-    if (option != nullptr && option->id == OptionId::help) return true;
+    if (option != nullptr && option->id == OptionId::kHelp) return true;
   }
   return false;
 }
@@ -201,37 +201,37 @@ const char* OptionWithControlCharacter(const Invocation& invocation) {
 ParseOutcome ApplyOption(const OptionSpec& option, std::string_view value, Invocation& invocation,
                          std::string& problem) {
   switch (option.id) {
-    case OptionId::letter_case:
+    case OptionId::kLetterCase:
       invocation.letter_case = value;
       break;
-    case OptionId::currency:
+    case OptionId::kCurrency:
       invocation.currency = true;
       break;
-    case OptionId::major:
+    case OptionId::kMajor:
       invocation.major_word = value;
       break;
-    case OptionId::minor:
+    case OptionId::kMinor:
       invocation.minor_word = value;
       break;
-    case OptionId::plain:
+    case OptionId::kPlain:
       invocation.plain = true;
       break;
-    case OptionId::json:
+    case OptionId::kJson:
       invocation.json = true;
       break;
-    case OptionId::max_line_length:
+    case OptionId::kMaxLineLength:
       if (!ParseByteCount(value, invocation.max_line_length)) {
         problem = "option " + Quoted(option.name) + " needs a whole number of bytes, 1 or more; not " +
                   Quoted(value);
-        return ParseOutcome::usage_error;
+        return ParseOutcome::kUsageError;
       }
       break;
-    case OptionId::help:
-      return ParseOutcome::help;
-    case OptionId::version:
-      return ParseOutcome::version;
+    case OptionId::kHelp:
+      return ParseOutcome::kHelp;
+    case OptionId::kVersion:
+      return ParseOutcome::kVersion;
   }
-  return ParseOutcome::run;
+  return ParseOutcome::kRun;
 }
 
 // Reads the options and numbers of args[next...] into `result`, up to the first option that
@@ -239,7 +239,7 @@ ParseOutcome ApplyOption(const OptionSpec& option, std::string_view value, Invoc
 void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResult& result) {
   Invocation& invocation = result.invocation;
   bool options_ended = false;
-  for (; next < args.size() && result.outcome == ParseOutcome::run; ++next) {
+  for (; next < args.size() && result.outcome == ParseOutcome::kRun; ++next) {
     const std::string_view arg = args[next];
     if (options_ended || IsNumberArgument(arg)) {
       invocation.numbers.push_back(arg);
@@ -251,7 +251,7 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    result.outcome = ParseOutcome::usage_error;
+    result.outcome = ParseOutcome::kUsageError;
     const OptionSpec* option = ResolveOption(name, invocation.subcommand, result.problem);
     if (option == nullptr) return;
     std::string_view value;
@@ -269,7 +269,7 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
       return;
     }
     result.outcome = ApplyOption(*option, value, invocation, result.problem);
-    if (result.outcome == ParseOutcome::help)
+    if (result.outcome == ParseOutcome::kHelp)
       result.help_topic = HelpTopicOf(invocation.subcommand);
   }
 }
@@ -287,26 +287,26 @@ ParseResult ParseCommandLine(std::span<const char* const> args) {
     const std::string_view first = args[0];
     if (first == "help") return ParseHelpSubcommand(args.subspan(1));
     if (first == "spell" || first == "cheque") {
-      invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
+      invocation.subcommand = first == "spell" ? Subcommand::kSpell : Subcommand::kCheque;
       subcommand_named = true;
       next = 1;
     } else if (LooksLikeAWord(first)) {
-      result.outcome = ParseOutcome::usage_error;
+      result.outcome = ParseOutcome::kUsageError;
       result.problem = UnknownSubcommand(first);
       return result;
     }
   }
   if (AsksForHelp(args.subspan(next), invocation.subcommand)) {
-    result.outcome = ParseOutcome::help;
-    result.help_topic = subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::overview;
+    result.outcome = ParseOutcome::kHelp;
+    result.help_topic = subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::kOverview;
     return result;
   }
   ParseOptions(args, next, result);
-  if (result.outcome != ParseOutcome::run) return result;
+  if (result.outcome != ParseOutcome::kRun) return result;
   // JSON escapes every control character; plain output would carry them raw.
   if (!invocation.json) {
     if (const char* option = OptionWithControlCharacter(invocation)) {
-      result.outcome = ParseOutcome::usage_error;
+      result.outcome = ParseOutcome::kUsageError;
       result.problem =
           "option " + Quoted(option) + " holds a control character, allowed only with --json";
     }

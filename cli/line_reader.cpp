@@ -29,27 +29,27 @@ LineReader::Status LineReader::Next(std::string_view& line) {
       if (length > 0 && data[newline - 1] == '\r') --length;
       const std::size_t start = begin_;
       begin_ = scan_ = newline + 1;
-      if (length > max_line_length_) return Status::too_long;
+      if (length > max_line_length_) return Status::kTooLong;
       line = std::string_view(data + start, length);
-      return Status::line;
+      return Status::kLine;
     }
     scan_ = end_;
     // Beyond the limit even if the last byte is the "\r" of a "\r\n" still to come.
     if (end_ - begin_ > max_line_length_ + 1) {
       skipping_ = true;
-      skip_status_ = Status::too_long;
+      skip_status_ = Status::kTooLong;
       continue;
     }
     if (at_eof_ || error_ != 0) {
-      if (begin_ == end_) return error_ != 0 ? Status::error : Status::end;
+      if (begin_ == end_) return error_ != 0 ? Status::kError : Status::kEnd;
       // The unterminated tail is a line of its own, even when a read failed after it.
       line = std::string_view(data + begin_, end_ - begin_);
       begin_ = scan_ = end_;
-      return line.size() > max_line_length_ ? Status::too_long : Status::line;
+      return line.size() > max_line_length_ ? Status::kTooLong : Status::kLine;
     }
     if (!MakeRoom()) {
       skipping_ = true;
-      skip_status_ = Status::no_room;
+      skip_status_ = Status::kNoRoom;
       continue;
     }
     if (!Fill()) error_ = errno;

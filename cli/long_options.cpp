@@ -7,7 +7,7 @@ LongOptionMatch MatchLongOption(std::string_view given, std::span<const std::str
   if (given.size() <= 2 || !given.starts_with("--")) return match;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == given) {
-      match.kind = LongOptionMatch::Kind::found;
+      match.kind = LongOptionMatch::Kind::kFound;
       match.index = i;
       match.candidates.clear();
       return match;
@@ -18,9 +18,9 @@ LongOptionMatch MatchLongOption(std::string_view given, std::span<const std::str
     }
   }
   if (match.candidates.size() == 1) {
-    match.kind = LongOptionMatch::Kind::found;
+    match.kind = LongOptionMatch::Kind::kFound;
   } else if (match.candidates.size() > 1) {
-    match.kind = LongOptionMatch::Kind::ambiguous;
+    match.kind = LongOptionMatch::Kind::kAmbiguous;
   }
   return match;
 }

@@ -11,11 +11,11 @@ namespace vorlune::cli {
 
 struct LongOptionMatch {
   enum class Kind {
-    found,      // `index` names the option
-    unknown,    // no option has that name or starts with it
-    ambiguous,  // several options start with it; `candidates` holds them in table order
+    kFound,      // `index` names the option
+    kUnknown,    // no option has that name or starts with it
+    kAmbiguous,  // several options start with it; `candidates` holds them in table order
   };
-  Kind kind = Kind::unknown;
+  Kind kind = Kind::kUnknown;
   std::size_t index = 0;
   std::vector<std::string_view> candidates;
 };

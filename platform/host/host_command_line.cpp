@@ -1,4 +1,4 @@
-#include "host/host_command_line.h"
+#include "platform/host/host_command_line.h"
 
 #include <charconv>
 #include <optional>
@@ -90,7 +90,7 @@ constexpr std::string_view kCallOptions[] = {"--text", "--flag", "--missing", "-
 
 std::span<const std::string_view> OptionsOf(std::optional<Command> command) {
   if (!command) return kToolOptions;
-  return *command == Command::call ? std::span<const std::string_view>(kCallOptions)
+  return *command == Command::kCall ? std::span<const std::string_view>(kCallOptions)
                                    : std::span<const std::string_view>(kRegistryOptions);
 }
 
@@ -117,12 +117,12 @@ std::string_view Resolve(std::string_view name, std::span<const std::string_view
                          std::string& problem) {
   const cli::LongOptionMatch match = cli::MatchLongOption(name, options);
   switch (match.kind) {
-    case cli::LongOptionMatch::Kind::found:
+    case cli::LongOptionMatch::Kind::kFound:
       return options[match.index];
-    case cli::LongOptionMatch::Kind::ambiguous:
+    case cli::LongOptionMatch::Kind::kAmbiguous:
       problem = cli::AmbiguousOptionProblem("'" + std::string(name) + "'", match.candidates);
       break;
-    case cli::LongOptionMatch::Kind::unknown:
+    case cli::LongOptionMatch::Kind::kUnknown:
       break;
   }
   return {};
@@ -142,17 +142,17 @@ bool ParseFlag(std::string_view text, std::int16_t& flag) {
 }
 
 std::optional<Command> CommandNamed(std::string_view name) noexcept {
-  if (name == "register") return Command::register_library;
-  if (name == "unregister") return Command::unregister_library;
-  if (name == "list") return Command::list;
-  if (name == "call") return Command::call;
+  if (name == "register") return Command::kRegisterLibrary;
+  if (name == "unregister") return Command::kUnregisterLibrary;
+  if (name == "list") return Command::kList;
+  if (name == "call") return Command::kCall;
   return std::nullopt;
 }
 
 HostParseResult Help(Command topic) {
   HostParseResult result;
   result.ok = true;
-  result.invocation.command = Command::help;
+  result.invocation.command = Command::kHelp;
   result.invocation.help_topic = topic;
   return result;
 }
@@ -192,7 +192,7 @@ HostParseResult ParseRegistryCommand(Command command, std::span<const char* cons
     if (given.value) return Problem("option \"--system\" takes no value");
     invocation.system = true;
   }
-  if (command == Command::list) {
+  if (command == Command::kList) {
     if (!operands.empty()) return Problem("list takes no arguments");
   } else {
     if (operands.size() != 1) return Problem(std::string(name) + " takes one LIBRARY");
@@ -218,7 +218,7 @@ std::string ParseCallArgument(std::string_view arg, CallArgument& argument) {
   }
   if (form == "--missing") {
     if (given.value) return "--missing takes no value";
-    argument.kind = CallArgument::Kind::missing;
+    argument.kind = CallArgument::Kind::kMissing;
     return {};
   }
   if (!given.value) return std::string(form) + " needs a value: " + std::string(form) + "=VALUE";
@@ -226,7 +226,7 @@ std::string ParseCallArgument(std::string_view arg, CallArgument& argument) {
     argument.text = *given.value;
     return {};
   }
-  argument.kind = CallArgument::Kind::flag;
+  argument.kind = CallArgument::Kind::kFlag;
   if (!ParseFlag(*given.value, argument.flag)) {
     return "--flag takes true, false or an integer from -32768 to 32767, not \"" +
            std::string(*given.value) + "\"";
@@ -238,7 +238,7 @@ HostParseResult ParseCall(std::span<const char* const> rest) {
   if (rest.size() < 2) return Problem("call needs a CLASS and a METHOD");
   HostParseResult result;
   HostInvocation& invocation = result.invocation;
-  invocation.command = Command::call;
+  invocation.command = Command::kCall;
   invocation.object = rest[0];
   invocation.method = rest[1];
   for (const char* raw : rest.subspan(2)) {
@@ -265,8 +265,8 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
   const std::string_view command = args[0];
   const std::optional<Command> named = CommandNamed(command);
   const std::span<const char* const> rest = args.subspan(1);
-  if (AsksForHelp(args, named)) return Help(named.value_or(Command::help));
-  if (named == Command::call) return ParseCall(rest);
+  if (AsksForHelp(args, named)) return Help(named.value_or(Command::kHelp));
+  if (named == Command::kCall) return ParseCall(rest);
   if (named) return ParseRegistryCommand(*named, rest, command);
   std::string problem;
   const GivenOption given = Split(command);
@@ -274,7 +274,7 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
     if (!rest.empty()) return Problem("--version takes no arguments");
     HostParseResult result;
     result.ok = true;
-    result.invocation.command = Command::version;
+    result.invocation.command = Command::kVersion;
     return result;
   }
   if (!problem.empty()) return Problem(problem);
@@ -284,14 +284,14 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
 std::string HostHelpText(Command topic) {
   std::string_view text = kHelp;
   switch (topic) {
-    case Command::register_library:
-    case Command::unregister_library:
+    case Command::kRegisterLibrary:
+    case Command::kUnregisterLibrary:
       text = kRegistrationHelp;
       break;
-    case Command::list:
+    case Command::kList:
       text = kListHelp;
       break;
-    case Command::call:
+    case Command::kCall:
       text = kCallHelp;
       break;
     default:

@@ -1,4 +1,4 @@
-#include "host/host_commands.h"
+#include "platform/host/host_commands.h"
 
 #include <cinttypes>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "cli/terminal_text.h"
 #include "cli/tool_notices.h"
-#include "host/host_command_line.h"
+#include "platform/host/host_command_line.h"
 #include "platform/guid_text.h"
 #include "platform/platform_error.h"
 #include "platform/registry_file.h"
@@ -105,11 +105,11 @@ UniqueBstr MakeBstr(std::string_view utf8) {
 }
 
 platform::RegistryScope ScopeOf(const HostInvocation& invocation) {
-  return invocation.system ? platform::RegistryScope::system : platform::RegistryScope::user;
+  return invocation.system ? platform::RegistryScope::kSystem : platform::RegistryScope::kUser;
 }
 
 std::string_view ScopeName(platform::RegistryScope scope) {
-  return scope == platform::RegistryScope::system ? "system" : "user";
+  return scope == platform::RegistryScope::kSystem ? "system" : "user";
 }
 
 // The registry of `scope` as it stands, or nullopt when it cannot be read (the registration
@@ -123,7 +123,7 @@ std::optional<platform::RegistryDocument> Snapshot(platform::RegistryScope scope
 }
 
 int Register(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
-  const bool registering = invocation.command == Command::register_library;
+  const bool registering = invocation.command == Command::kRegisterLibrary;
   const std::string library(invocation.library);
   const DWORD flags = invocation.system ? VOR_REGISTER_SYSTEM : 0;
   const std::optional<platform::RegistryDocument> before = Snapshot(ScopeOf(invocation));
@@ -232,8 +232,8 @@ bool ListScope(platform::RegistryScope scope, std::FILE* out, std::FILE* errors)
 // The user's registry first, as activation consults it, then the system's.
 int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
   bool listed = true;
-  if (!invocation.system) listed = ListScope(platform::RegistryScope::user, out, errors);
-  return ListScope(platform::RegistryScope::system, out, errors) && listed ? kExitSuccess
+  if (!invocation.system) listed = ListScope(platform::RegistryScope::kUser, out, errors);
+  return ListScope(platform::RegistryScope::kSystem, out, errors) && listed ? kExitSuccess
                                                                          : kExitTrouble;
 }
 
@@ -306,7 +306,7 @@ std::string_view OwnMethodName(IDispatch* object) {
 std::string ServerOf(const CLSID& clsid) {
   const std::string key = "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32";
   for (const platform::RegistryScope scope :
-       {platform::RegistryScope::user, platform::RegistryScope::system}) {
+       {platform::RegistryScope::kUser, platform::RegistryScope::kSystem}) {
     if (const std::optional<platform::RegistryDocument> registry = Snapshot(scope)) {
       if (const std::string* path = registry->FindValue(key, platform::kDefaultValueName)) {
         return *path;
@@ -356,16 +356,16 @@ CallArguments MakeArguments(const std::vector<CallArgument>& given) {
     VARIANT& argument = made.variants[given.size() - 1 - i];
     VariantInit(&argument);
     switch (given[i].kind) {
-      case CallArgument::Kind::text:
+      case CallArgument::Kind::kText:
         made.texts.push_back(MakeBstr(given[i].text));
         argument.vt = VT_BSTR;
         argument.bstrVal = made.texts.back().get();
         break;
-      case CallArgument::Kind::flag:
+      case CallArgument::Kind::kFlag:
         argument.vt = VT_BOOL;
         argument.boolVal = given[i].flag;
         break;
-      case CallArgument::Kind::missing:
+      case CallArgument::Kind::kMissing:
         argument.vt = VT_ERROR;
         argument.scode = DISP_E_PARAMNOTFOUND;
         break;
@@ -438,23 +438,23 @@ int RunHost(std::span<const char* const> args, std::FILE* out, std::FILE* errors
   }
   const HostInvocation& invocation = parsed.invocation;
   switch (invocation.command) {
-    case Command::help: {
+    case Command::kHelp: {
       const std::string help = HostHelpText(invocation.help_topic);
       std::fwrite(help.data(), 1, help.size(), out);
       return kExitSuccess;
     }
-    case Command::version: {
+    case Command::kVersion: {
       const std::string version =
           std::string("vorlune-host " VORLUNE_VERSION_STRING "\n").append(cli::kLegalNotice);
       std::fwrite(version.data(), 1, version.size(), out);
       return kExitSuccess;
     }
-    case Command::register_library:
-    case Command::unregister_library:
+    case Command::kRegisterLibrary:
+    case Command::kUnregisterLibrary:
       return Register(invocation, out, errors);
-    case Command::list:
+    case Command::kList:
       return List(invocation, out, errors);
-    case Command::call:
+    case Command::kCall:
       return Call(invocation, out, errors);
   }
   return kExitUsage;

@@ -221,8 +221,8 @@ ParseOutcome ApplyOption(const OptionSpec& option, std::string_view value, Invoc
       break;
     case OptionId::kMaxLineLength:
       if (!ParseByteCount(value, invocation.max_line_length)) {
-        problem = "option " + Quoted(option.name) + " needs a whole number of bytes, 1 or more; not " +
-                  Quoted(value);
+        problem = "option " + Quoted(option.name) +
+                  " needs a whole number of bytes, 1 or more; not " + Quoted(value);
         return ParseOutcome::kUsageError;
       }
       break;
@@ -298,7 +298,8 @@ ParseResult ParseCommandLine(std::span<const char* const> args) {
   }
   if (AsksForHelp(args.subspan(next), invocation.subcommand)) {
     result.outcome = ParseOutcome::kHelp;
-    result.help_topic = subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::kOverview;
+    result.help_topic =
+        subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::kOverview;
     return result;
   }
   ParseOptions(args, next, result);

@@ -17,11 +17,11 @@ namespace vorlune::cli {
 class LineReader {
  public:
   enum class Status {
-    kLine,      // `line` holds the next line, without its ending
+    kLine,     // `line` holds the next line, without its ending
     kTooLong,  // the next line was longer than the limit and has been skipped
     kNoRoom,   // the next line did not fit in the memory there is and has been skipped
-    kEnd,       // the input is exhausted
-    kError,     // a read failed; error() tells why
+    kEnd,      // the input is exhausted
+    kError,    // a read failed; error() tells why
   };
 
   // `block_size` is the initial buffer size and at least 1; `max_line_length` the longest
@@ -54,7 +54,7 @@ class LineReader {
   std::size_t scan_ = 0;      // bytes before this, from begin_ on, are known to hold no "\n"
   std::size_t end_ = 0;       // end of the bytes read
   bool at_eof_ = false;
-  bool skipping_ = false;  // inside a line that is too long, dropping its bytes
+  bool skipping_ = false;                  // inside a line that is too long, dropping its bytes
   Status skip_status_ = Status::kTooLong;  // what the line being dropped is reported as
   int error_ = 0;
 };

@@ -9,7 +9,8 @@ const std::string_view kLegalNotice =
 
 const std::string_view kContactNotice =
     "\n"
-    "Report bugs to: " VORLUNE_BUG_REPORT_ADDRESS "\n"
+    "Report bugs to: " VORLUNE_BUG_REPORT_ADDRESS
+    "\n"
     "Vorlune home page: <" VORLUNE_HOME_PAGE ">\n";
 
 }  // namespace vorlune::cli

@@ -55,7 +55,8 @@ constexpr std::string_view kRegistrationHelp =
 constexpr std::string_view kListHelp =
     "Usage: vorlune-host list [--system]\n"
     "Shows the classes and identifiers in your registry, then those in the system\n"
-    "registry (" VORLUNE_SYSTEM_REGISTRY "), each line starting with the\n"
+    "registry (" VORLUNE_SYSTEM_REGISTRY
+    "), each line starting with the\n"
     "registry's scope: user or system. Where both name a class or an identifier,\n"
     "yours wins.\n"
     "\n"
@@ -91,7 +92,7 @@ constexpr std::string_view kCallOptions[] = {"--text", "--flag", "--missing", "-
 std::span<const std::string_view> OptionsOf(std::optional<Command> command) {
   if (!command) return kToolOptions;
   return *command == Command::kCall ? std::span<const std::string_view>(kCallOptions)
-                                   : std::span<const std::string_view>(kRegistryOptions);
+                                    : std::span<const std::string_view>(kRegistryOptions);
 }
 
 // An option as given: its name (-h standing for --help) and, after "=", its value.
@@ -186,8 +187,8 @@ HostParseResult ParseRegistryCommand(Command command, std::span<const char* cons
     std::string problem;
     if (Resolve(given.name, kRegistryOptions, problem) != "--system") {
       return Problem(!problem.empty() ? problem
-                                      : "unknown option \"" + std::string(given.name) +
-                                            "\" for " + std::string(name));
+                                      : "unknown option \"" + std::string(given.name) + "\" for " +
+                                            std::string(name));
     }
     if (given.value) return Problem("option \"--system\" takes no value");
     invocation.system = true;
@@ -270,7 +271,8 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
   if (named) return ParseRegistryCommand(*named, rest, command);
   std::string problem;
   const GivenOption given = Split(command);
-  if (IsOption(command) && !given.value && Resolve(given.name, kToolOptions, problem) == "--version") {
+  if (IsOption(command) && !given.value &&
+      Resolve(given.name, kToolOptions, problem) == "--version") {
     if (!rest.empty()) return Problem("--version takes no arguments");
     HostParseResult result;
     result.ok = true;

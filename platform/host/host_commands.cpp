@@ -9,8 +9,8 @@
 
 #include "cli/terminal_text.h"
 #include "cli/tool_notices.h"
-#include "platform/host/host_command_line.h"
 #include "platform/guid_text.h"
+#include "platform/host/host_command_line.h"
 #include "platform/platform_error.h"
 #include "platform/registry_file.h"
 #include "vorlune/component.h"
@@ -218,8 +218,8 @@ bool ListScope(platform::RegistryScope scope, std::FILE* out, std::FILE* errors)
     path = platform::RegistryPath(scope);
     registry = platform::ReadRegistry(path);
   } catch (const platform::PlatformError& error) {
-    Diagnose(errors, "cannot read the " + std::string(ScopeName(scope)) + " registry",
-             error.code(), error.what());
+    Diagnose(errors, "cannot read the " + std::string(ScopeName(scope)) + " registry", error.code(),
+             error.what());
     return false;
   }
   const std::vector<std::string> entries = Entries(registry);
@@ -231,10 +231,10 @@ bool ListScope(platform::RegistryScope scope, std::FILE* out, std::FILE* errors)
 
 // The user's registry first, as activation consults it, then the system's.
 int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
-  bool listed = true;
-  if (!invocation.system) listed = ListScope(platform::RegistryScope::kUser, out, errors);
-  return ListScope(platform::RegistryScope::kSystem, out, errors) && listed ? kExitSuccess
-                                                                         : kExitTrouble;
+  const bool user_listed =
+      invocation.system || ListScope(platform::RegistryScope::kUser, out, errors);
+  const bool system_listed = ListScope(platform::RegistryScope::kSystem, out, errors);
+  return user_listed && system_listed ? kExitSuccess : kExitTrouble;
 }
 
 struct MessageCounter {
@@ -292,8 +292,8 @@ std::string_view OwnMethodName(IDispatch* object) {
   } kMethods[] = {{&IID__Tallyspeak2, "fchange"}, {&IID__Tallyspeak1, "fChange"}};
   for (const auto& known : kMethods) {
     IUnknown* answer = nullptr;
-    if (SUCCEEDED(object->lpVtbl->QueryInterface(object, known.iid,
-                                                 reinterpret_cast<void**>(&answer)))) {
+    if (SUCCEEDED(
+            object->lpVtbl->QueryInterface(object, known.iid, reinterpret_cast<void**>(&answer)))) {
       answer->lpVtbl->Release(answer);
       return known.method;
     }
@@ -383,9 +383,9 @@ HRESULT InvokeMethod(IDispatch* object, DISPID member, const HostInvocation& inv
                     static_cast<UINT>(arguments.variants.size()), 0};
   UINT argument_error = 0;
   VorSetMessageSink(PrintMessage, &messages);
-  const HRESULT result = object->lpVtbl->Invoke(object, member, &IID_NULL, LOCALE_USER_DEFAULT,
-                                                DISPATCH_METHOD, &params, &value, nullptr,
-                                                &argument_error);
+  const HRESULT result =
+      object->lpVtbl->Invoke(object, member, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                             &params, &value, nullptr, &argument_error);
   VorSetMessageSink(nullptr, nullptr);
   if (FAILED(result)) {
     std::string detail;

@@ -101,8 +101,8 @@ Finished RunWithBoundedMemory(std::vector<const char*> args, const std::string& 
 TEST(CliMemory, SkipsAnInputItCannotHoldAndGoesOn) {
   // Line 2 fits the read buffer but not its decoded copy (two bytes a digit); line 3 does not
   // fit the read buffer at all. Both are within --max-line-length.
-  const std::string input = "1\n" + std::string(kBound * 3 / 4, '1') + "\n" +
-                            std::string(kBound * 3, '1') + "\n2\n";
+  const std::string input =
+      "1\n" + std::string(kBound * 3 / 4, '1') + "\n" + std::string(kBound * 3, '1') + "\n2\n";
   const std::string skipped = ": too long for the memory there is, skipped\n";
   const struct {
     std::vector<const char*> args;
@@ -113,7 +113,8 @@ TEST(CliMemory, SkipsAnInputItCannotHoldAndGoesOn) {
        "One \n\n\nTwo \n",
        "vorlune: line 2" + skipped + "vorlune: line 3" + skipped},
       {{"cheque", "--json", "--max-line-length", "1000000000000"},
-       "{\"input\": \"1\", \"result\": \" One Dollar only.\", \"messages\": [], \"status\": \"ok\"}\n"
+       "{\"input\": \"1\", \"result\": \" One Dollar only.\", \"messages\": [], \"status\": "
+       "\"ok\"}\n"
        "{\"input\": null, \"result\": null, \"messages\": [], \"status\": \"too-long\"}\n"
        "{\"input\": null, \"result\": null, \"messages\": [], \"status\": \"too-long\"}\n"
        "{\"input\": \"2\", \"result\": \" Two Dollars only.\", \"messages\": [], \"status\": "

@@ -78,8 +78,7 @@ TEST(HostTool, RegistersListsCallsAndUnregisters) {
   };
   const Case cases[] = {
       {{"--version"},
-       "vorlune-host " VORLUNE_VERSION_STRING
-       "\nCopyright (C) 2026 The Vorlune authors\n"
+       "vorlune-host " VORLUNE_VERSION_STRING "\nCopyright (C) 2026 The Vorlune authors\n"
        "This is free software under the MIT licence; see the LICENSE file.\n"
        "There is NO WARRANTY, to the extent permitted by law.\n",
        "",
@@ -89,16 +88,14 @@ TEST(HostTool, RegistersListsCallsAndUnregisters) {
        "",
        "vorlune-host: call needs a CLASS and a METHOD\n" + kUsage,
        2},
-      {{"list"},
-       user + ": no classes registered\n" + system + ": no classes registered\n",
-       "",
-       0},
+      {{"list"}, user + ": no classes registered\n" + system + ": no classes registered\n", "", 0},
       {{"register", v1}, "registered " + v1 + "\n", "", 0},
       {{"register", v2}, "registered " + v2 + "\n", "", 0},
       {{"register", v2}, v2 + " is already registered\n", "", 0},
       {{"list"},
-       user + "\nuser class {8A5CAC76-26BD-497C-B892-0E01A5C7CE3E} Tallyspeak 1.0, Apartment, "
-              "type library Vorlune 1.0: " +
+       user +
+           "\nuser class {8A5CAC76-26BD-497C-B892-0E01A5C7CE3E} Tallyspeak 1.0, Apartment, "
+           "type library Vorlune 1.0: " +
            v1 +
            "\nuser class {62DDE8F2-46EF-4C7E-94CF-910426C55410} Tallyspeak 1.0, Apartment, type "
            "library Vorlune 2.0: " +
@@ -258,9 +255,8 @@ TEST(HostTool, RegistersForAllUsersAndTheUsersOwnRegistryWins) {
       "library Vorlune 2.0: " +
       v2 + "\nsystem identifier Vorlune.Tallyspeak: {62DDE8F2-46EF-4C7E-94CF-910426C55410}\n";
   EXPECT_EQ(RunHost(sandbox, {"list", "--system"}).out, system_entries);
-  EXPECT_EQ(RunHost(sandbox, {"list"}).out,
-            "user registry " + sandbox.file().string() + ": no classes registered\n" +
-                system_entries);
+  EXPECT_EQ(RunHost(sandbox, {"list"}).out, "user registry " + sandbox.file().string() +
+                                                ": no classes registered\n" + system_entries);
 
   // Every user finds the class there; the identifier leads to version 2.
   Outcome called = RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "7"});
@@ -319,7 +315,8 @@ TEST(HostTool, ListsRegistryValuesWithTheirControlCharactersMasked) {
   // own check, which refuses only C0 controls and DEL.
   sandbox.Write(
       "[CLSID\\{62DDE8F2-46EF-4C7E-94CF-910426C55410}\\InprocServer32]\n"
-      "@=/opt/\xc2\x85x/\xc2\x9b" "2Jlibvorlune.so.2\n"
+      "@=/opt/\xc2\x85x/\xc2\x9b"
+      "2Jlibvorlune.so.2\n"
       "[Vorlune\xc2\x9b.Tallyspeak\\CLSID]\n"
       "@={62DDE8F2-46EF-4C7E-94CF-910426C55410}\n",
       0600);
@@ -346,8 +343,9 @@ TEST(HostTool, TakesShortHelpAndOptionPrefixesAndEndsHelpWithTheContacts) {
     SCOPED_TRACE(help);
     const Outcome shown = RunHost(sandbox, {help});
     EXPECT_TRUE(shown.out.starts_with("Usage: vorlune-host COMMAND")) << shown.out;
-    EXPECT_TRUE(shown.out.ends_with("\n\nReport bugs to: vorlune@example.org\n"
-                                    "Vorlune home page: <https://vorlune.example.org/>\n"))
+    EXPECT_TRUE(
+        shown.out.ends_with("\n\nReport bugs to: vorlune@example.org\n"
+                            "Vorlune home page: <https://vorlune.example.org/>\n"))
         << shown.out;
   }
   EXPECT_TRUE(RunHost(sandbox, {"--vers"}).out.starts_with("vorlune-host " VORLUNE_VERSION_STRING));

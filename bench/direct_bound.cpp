@@ -13,7 +13,7 @@
 #include "common/padded_words.h"
 #include "version2/driver_words.h"
 #include "version2/number_reading.h"
-#include "version2/procedures.h"
+#include "version2/value_words.h"
 #include "vorlune/types.h"
 #include "vorlune/version2.h"
 
@@ -44,7 +44,7 @@ bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
     if (groups[i] == 0) continue;
     words.PutRoom<v2::detail::kBlockUnits>(
         v2::detail::EntryView(groups[i] / 100, groups[i] % 100, false));
-    words.Put(v2::detail::kScaleSuffixes[i + 1]);
+    words.Put(v2::detail::ScaleSuffix(i + 1));
   }
   words.PutRoom<v2::detail::kBlockUnits>(
       v2::detail::EntryView(groups[0] / 100, groups[0] % 100, whole >= 100));

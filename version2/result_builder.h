@@ -11,8 +11,8 @@
 namespace vorlune::v2::detail {
 
 // The converter's own pieces are read as one padded block of this many units, whatever their
-// length (common/padded_words.h says why).
-inline constexpr std::size_t kBlockUnits = vorlune::detail::kMaxRoom;
+// length (common/padded_words.h says why): the longest group words, 31 units, fit.
+inline constexpr std::size_t kBlockUnits = 32;
 
 // The words of a result, copied piece by piece into an inline buffer and handed over in one
 // go: the returned text is then the only allocation, whatever the length of the caller's

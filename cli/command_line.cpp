@@ -13,15 +13,15 @@ namespace detail {
 namespace {
 
 enum class OptionId {
-  letter_case,
-  currency,
-  major,
-  minor,
-  plain,
-  json,
-  max_line_length,
-  help,
-  version
+  kLetterCase,
+  kCurrency,
+  kMajor,
+  kMinor,
+  kPlain,
+  kJson,
+  kMaxLineLength,
+  kHelp,
+  kVersion
 };
 
 struct OptionSpec {
@@ -33,15 +33,15 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{"--case", OptionId::letter_case, true, true, false},
-    OptionSpec{"--currency", OptionId::currency, false, true, false},
-    OptionSpec{"--major", OptionId::major, true, true, true},
-    OptionSpec{"--minor", OptionId::minor, true, true, false},
-    OptionSpec{"--plain", OptionId::plain, false, false, true},
-    OptionSpec{"--json", OptionId::json, false, true, true},
-    OptionSpec{"--max-line-length", OptionId::max_line_length, true, true, true},
-    OptionSpec{"--help", OptionId::help, false, true, true},
-    OptionSpec{"--version", OptionId::version, false, true, true},
+    OptionSpec{"--case", OptionId::kLetterCase, true, true, false},
+    OptionSpec{"--currency", OptionId::kCurrency, false, true, false},
+    OptionSpec{"--major", OptionId::kMajor, true, true, true},
+    OptionSpec{"--minor", OptionId::kMinor, true, true, false},
+    OptionSpec{"--plain", OptionId::kPlain, false, false, true},
+    OptionSpec{"--json", OptionId::kJson, false, true, true},
+    OptionSpec{"--max-line-length", OptionId::kMaxLineLength, true, true, true},
+    OptionSpec{"--help", OptionId::kHelp, false, true, true},
+    OptionSpec{"--version", OptionId::kVersion, false, true, true},
 };
 
 // The subcommands in the order the help lists them, which breaks ties between suggestions.
@@ -115,17 +115,17 @@ std::string UnknownSubcommand(std::string_view given) {
 }
 
 std::string_view SubcommandName(Subcommand subcommand) {
-  return subcommand == Subcommand::spell ? "spell" : "cheque";
+  return subcommand == Subcommand::kSpell ? "spell" : "cheque";
 }
 
 HelpTopic HelpTopicOf(Subcommand subcommand) {
-  return subcommand == Subcommand::spell ? HelpTopic::spell : HelpTopic::cheque;
+  return subcommand == Subcommand::kSpell ? HelpTopic::kSpell : HelpTopic::kCheque;
 }
 
 const OptionSpec* FindOption(std::string_view name, Subcommand subcommand) {
   for (const OptionSpec& option : kOptions) {
     if (option.name == name) {
-      const bool offered = subcommand == Subcommand::spell ? option.in_spell : option.in_cheque;
+      const bool offered = subcommand == Subcommand::kSpell ? option.in_spell : option.in_cheque;
       return offered ? &option : nullptr;
     }
   }
@@ -146,14 +146,14 @@ bool ParseByteCount(std::string_view text, std::size_t& count) {
 // "help", "help spell", "help cheque".
 ParseResult ParseHelpSubcommand(std::span<const char* const> topics) {
   ParseResult result;
-  result.outcome = ParseOutcome::help;
+  result.outcome = ParseOutcome::kHelp;
   if (topics.empty()) return result;
   const std::string_view topic = topics[0];
   if (topics.size() == 1 && (topic == "spell" || topic == "cheque")) {
-    result.help_topic = topic == "spell" ? HelpTopic::spell : HelpTopic::cheque;
+    result.help_topic = topic == "spell" ? HelpTopic::kSpell : HelpTopic::kCheque;
     return result;
   }
-  result.outcome = ParseOutcome::usage_error;
+  result.outcome = ParseOutcome::kUsageError;
   result.problem = topics.size() > 1
                        ? "help takes at most one subcommand"
                        : "no help for " + Quoted(topic) + "; the subcommands are spell and cheque";
@@ -183,37 +183,37 @@ const char* OptionWithControlCharacter(const Invocation& invocation) {
 ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::string_view value,
                          Invocation& invocation, std::string& problem) {
   switch (option.id) {
-    case OptionId::letter_case:
+    case OptionId::kLetterCase:
       invocation.letter_case = value;
       break;
-    case OptionId::currency:
+    case OptionId::kCurrency:
       invocation.currency = true;
       break;
-    case OptionId::major:
+    case OptionId::kMajor:
       invocation.major_word = value;
       break;
-    case OptionId::minor:
+    case OptionId::kMinor:
       invocation.minor_word = value;
       break;
-    case OptionId::plain:
+    case OptionId::kPlain:
       invocation.plain = true;
       break;
-    case OptionId::json:
+    case OptionId::kJson:
       invocation.json = true;
       break;
-    case OptionId::max_line_length:
+    case OptionId::kMaxLineLength:
       if (!ParseByteCount(value, invocation.max_line_length)) {
         problem = "option " + Quoted(name) + " needs a whole number of bytes, 1 or more; not " +
                   Quoted(value);
-        return ParseOutcome::usage_error;
+        return ParseOutcome::kUsageError;
       }
       break;
-    case OptionId::help:
-      return ParseOutcome::help;
-    case OptionId::version:
-      return ParseOutcome::version;
+    case OptionId::kHelp:
+      return ParseOutcome::kHelp;
+    case OptionId::kVersion:
+      return ParseOutcome::kVersion;
   }
-  return ParseOutcome::run;
+  return ParseOutcome::kRun;
 }
 
 // Reads the options and numbers of args[next...] into `result`, up to the first option that
@@ -221,7 +221,7 @@ ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::s
 void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResult& result) {
   Invocation& invocation = result.invocation;
   bool options_ended = false;
-  for (; next < args.size() && result.outcome == ParseOutcome::run; ++next) {
+  for (; next < args.size() && result.outcome == ParseOutcome::kRun; ++next) {
     const std::string_view arg = args[next];
     if (options_ended || IsNumberArgument(arg)) {
       invocation.numbers.push_back(arg);
@@ -234,7 +234,7 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const OptionSpec* option = FindOption(name, invocation.subcommand);
-    result.outcome = ParseOutcome::usage_error;
+    result.outcome = ParseOutcome::kUsageError;
     if (option == nullptr) {
       result.problem = "unknown option " + Quoted(name) + " for 'vorlune " +
                        std::string(SubcommandName(invocation.subcommand)) + "'";
@@ -255,7 +255,7 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
       return;
     }
     result.outcome = ApplyOption(*option, name, value, invocation, result.problem);
-    if (result.outcome == ParseOutcome::help)
+    if (result.outcome == ParseOutcome::kHelp)
       result.help_topic = HelpTopicOf(invocation.subcommand);
   }
 }
@@ -273,26 +273,27 @@ ParseResult ParseCommandLine(std::span<const char* const> args) {
     const std::string_view first = args[0];
     if (first == "help") return ParseHelpSubcommand(args.subspan(1));
     if (first == "spell" || first == "cheque") {
-      invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
+      invocation.subcommand = first == "spell" ? Subcommand::kSpell : Subcommand::kCheque;
       subcommand_named = true;
       next = 1;
     } else if (LooksLikeAWord(first)) {
-      result.outcome = ParseOutcome::usage_error;
+      result.outcome = ParseOutcome::kUsageError;
       result.problem = UnknownSubcommand(first);
       return result;
     }
   }
   if (AsksForHelp(args.subspan(next))) {
-    result.outcome = ParseOutcome::help;
-    result.help_topic = subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::overview;
+    result.outcome = ParseOutcome::kHelp;
+    result.help_topic =
+        subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::kOverview;
     return result;
   }
   ParseOptions(args, next, result);
-  if (result.outcome != ParseOutcome::run) return result;
+  if (result.outcome != ParseOutcome::kRun) return result;
   // JSON escapes every control character; plain output would carry them raw.
   if (!invocation.json) {
     if (const char* option = OptionWithControlCharacter(invocation)) {
-      result.outcome = ParseOutcome::usage_error;
+      result.outcome = ParseOutcome::kUsageError;
       result.problem =
           "option " + Quoted(option) + " holds a control character, allowed only with --json";
     }

@@ -170,15 +170,15 @@ class ConversionLoop {
     std::string_view line;
     for (;;) {
       switch (reader.Next(line)) {
-        case LineReader::Status::line:
+        case LineReader::Status::kLine:
           if (!Convert(line)) return true;
           break;
-        case LineReader::Status::too_long:
+        case LineReader::Status::kTooLong:
           if (!SkipLongLine()) return true;
           break;
-        case LineReader::Status::end:
+        case LineReader::Status::kEnd:
           return true;
-        case LineReader::Status::error:
+        case LineReader::Status::kError:
           read_error_ = reader.error();
           return false;
       }
@@ -274,19 +274,19 @@ int RunCommandLine(std::span<const char* const> args, const StandardStreams& str
 
   const ParseResult parsed = ParseCommandLine(args);
   switch (parsed.outcome) {
-    case ParseOutcome::help:
+    case ParseOutcome::kHelp:
       return PrintAndExit(output, errors, HelpText(parsed.help_topic));
-    case ParseOutcome::version:
+    case ParseOutcome::kVersion:
       return PrintAndExit(output, errors, VersionText());
-    case ParseOutcome::usage_error:
+    case ParseOutcome::kUsageError:
       errors.buffer() +=
           "vorlune: " + parsed.problem + "\nTry 'vorlune --help' for more information.\n";
       errors.Flush();
       return kExitFailure;
-    case ParseOutcome::run:
+    case ParseOutcome::kRun:
       break;
   }
-  if (parsed.invocation.subcommand == Subcommand::spell) {
+  if (parsed.invocation.subcommand == Subcommand::kSpell) {
     return ConversionLoop<SpellConverter>(parsed.invocation, streams, output, errors).Run();
   }
   return ConversionLoop<ChequeConverter>(parsed.invocation, streams, output, errors).Run();

@@ -92,13 +92,13 @@ std::string HelpText(HelpTopic topic) {
   using namespace detail;
   std::string text;
   switch (topic) {
-    case HelpTopic::overview:
+    case HelpTopic::kOverview:
       text = std::string(kOverview).append(kCommon).append(kOverviewExamples);
       break;
-    case HelpTopic::spell:
+    case HelpTopic::kSpell:
       text = std::string(kSpell).append(kCommon).append(kSpellExamples);
       break;
-    case HelpTopic::cheque:
+    case HelpTopic::kCheque:
       text = std::string(kCheque).append(kCommon).append(kChequeExamples);
       break;
   }

@@ -28,9 +28,9 @@ LineReader::Status LineReader::Next(std::string_view& line) {
       if (length > 0 && data[newline - 1] == '\r') --length;
       const std::size_t start = begin_;
       begin_ = scan_ = newline + 1;
-      if (length > max_line_length_) return Status::too_long;
+      if (length > max_line_length_) return Status::kTooLong;
       line = std::string_view(data + start, length);
-      return Status::line;
+      return Status::kLine;
     }
     scan_ = end_;
     // Beyond the limit even if the last byte is the "\r" of a "\r\n" still to come.
@@ -39,11 +39,11 @@ LineReader::Status LineReader::Next(std::string_view& line) {
       continue;
     }
     if (at_eof_ || error_ != 0) {
-      if (begin_ == end_) return error_ != 0 ? Status::error : Status::end;
+      if (begin_ == end_) return error_ != 0 ? Status::kError : Status::kEnd;
       // The unterminated tail is a line of its own, even when a read failed after it.
       line = std::string_view(data + begin_, end_ - begin_);
       begin_ = scan_ = end_;
-      return line.size() > max_line_length_ ? Status::too_long : Status::line;
+      return line.size() > max_line_length_ ? Status::kTooLong : Status::kLine;
     }
     MakeRoom();
     if (!Fill()) error_ = errno;
@@ -57,12 +57,12 @@ LineReader::Status LineReader::SkipLongLine() {
     if (const void* found = std::memchr(data + begin_, '\n', end_ - begin_)) {
       begin_ = scan_ = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
       skipping_ = false;
-      return Status::too_long;
+      return Status::kTooLong;
     }
     begin_ = scan_ = end_ = 0;
     if (at_eof_ || error_ != 0) {
       skipping_ = false;
-      return Status::too_long;
+      return Status::kTooLong;
     }
     if (!Fill()) error_ = errno;
   }

@@ -16,10 +16,10 @@ namespace vorlune::cli {
 class LineReader {
  public:
   enum class Status {
-    line,      // `line` holds the next line, without its ending
-    too_long,  // the next line was longer than the limit and has been skipped
-    end,       // the input is exhausted
-    error,     // a read failed; error() tells why
+    kLine,     // `line` holds the next line, without its ending
+    kTooLong,  // the next line was longer than the limit and has been skipped
+    kEnd,      // the input is exhausted
+    kError,    // a read failed; error() tells why
   };
 
   // `block_size` is the initial buffer size and at least 1; `max_line_length` the longest

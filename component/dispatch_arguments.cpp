@@ -24,7 +24,7 @@ HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription&
 
   for (std::size_t position = 0; position < method.parameters.size(); ++position) {
     const ParameterDescription& parameter = method.parameters[position];
-    const bool is_text = parameter.kind == ParameterKind::text;
+    const bool is_text = parameter.kind == ParameterKind::kText;
     // The caller lists the arguments last first. A missing trailing argument and one passed
     // as left out are the same: an optional text is then empty, an optional flag false.
     const std::size_t index = given - 1 - position;

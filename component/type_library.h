@@ -11,8 +11,8 @@
 namespace vorlune::component {
 
 enum class ParameterKind {
-  text,  // BSTR
-  flag,  // VARIANT_BOOL
+  kText,  // BSTR
+  kFlag,  // VARIANT_BOOL
 };
 
 struct ParameterDescription {
@@ -48,17 +48,17 @@ struct TypeLibraryDescription {
 inline constexpr std::size_t kMaxParameters = 5;
 
 inline constexpr std::array<ParameterDescription, 5> kFchangeParameters = {{
-    {u"sStrNum", ParameterKind::text, false},
-    {u"sCase", ParameterKind::text, true},
-    {u"bUseCurrency", ParameterKind::flag, true},
-    {u"strCurrencyType", ParameterKind::text, true},
-    {u"strCurrencyUnit", ParameterKind::text, true},
+    {u"sStrNum", ParameterKind::kText, false},
+    {u"sCase", ParameterKind::kText, true},
+    {u"bUseCurrency", ParameterKind::kFlag, true},
+    {u"strCurrencyType", ParameterKind::kText, true},
+    {u"strCurrencyUnit", ParameterKind::kText, true},
 }};
 
 inline constexpr std::array<ParameterDescription, 3> kFChangeParameters = {{
-    {u"sNumber", ParameterKind::text, false},
-    {u"bUseForChecks", ParameterKind::flag, true},
-    {u"sCurrency", ParameterKind::text, true},
+    {u"sNumber", ParameterKind::kText, false},
+    {u"bUseForChecks", ParameterKind::kFlag, true},
+    {u"sCurrency", ParameterKind::kText, true},
 }};
 
 inline constexpr TypeLibraryDescription kVersion2Library = {

@@ -1,4 +1,4 @@
-#include "host/host_command_line.h"
+#include "platform/host/host_command_line.h"
 
 #include <charconv>
 #include <optional>
@@ -85,17 +85,17 @@ bool ParseFlag(std::string_view text, std::int16_t& flag) {
 }
 
 std::optional<Command> CommandNamed(std::string_view name) noexcept {
-  if (name == "register") return Command::register_library;
-  if (name == "unregister") return Command::unregister_library;
-  if (name == "list") return Command::list;
-  if (name == "call") return Command::call;
+  if (name == "register") return Command::kRegisterLibrary;
+  if (name == "unregister") return Command::kUnregisterLibrary;
+  if (name == "list") return Command::kList;
+  if (name == "call") return Command::kCall;
   return std::nullopt;
 }
 
 HostParseResult Help(Command topic) {
   HostParseResult result;
   result.ok = true;
-  result.invocation.command = Command::help;
+  result.invocation.command = Command::kHelp;
   result.invocation.help_topic = topic;
   return result;
 }
@@ -117,7 +117,7 @@ HostParseResult ParseRegistryCommand(Command command, std::span<const char* cons
       operands.push_back(arg);
     }
   }
-  if (command == Command::list) {
+  if (command == Command::kList) {
     if (!operands.empty()) return Problem("list takes no arguments");
   } else {
     if (operands.size() != 1) return Problem(std::string(name) + " takes one LIBRARY");
@@ -131,7 +131,7 @@ HostParseResult ParseCall(std::span<const char* const> rest) {
   if (rest.size() < 2) return Problem("call needs a CLASS and a METHOD");
   HostParseResult result;
   HostInvocation& invocation = result.invocation;
-  invocation.command = Command::call;
+  invocation.command = Command::kCall;
   invocation.object = rest[0];
   invocation.method = rest[1];
   for (const char* raw : rest.subspan(2)) {
@@ -142,13 +142,13 @@ HostParseResult ParseCall(std::span<const char* const> rest) {
     } else if (arg.starts_with("--text=")) {
       argument.text = arg.substr(7);
     } else if (arg.starts_with("--flag=")) {
-      argument.kind = CallArgument::Kind::flag;
+      argument.kind = CallArgument::Kind::kFlag;
       if (!ParseFlag(arg.substr(7), argument.flag)) {
         return Problem("--flag takes true, false or an integer from -32768 to 32767, not \"" +
                        std::string(arg.substr(7)) + "\"");
       }
     } else if (arg == "--missing") {
-      argument.kind = CallArgument::Kind::missing;
+      argument.kind = CallArgument::Kind::kMissing;
     } else {
       return Problem("unknown argument form \"" + std::string(arg) +
                      "\" (use --text= for a text that starts with \"--\")");
@@ -175,28 +175,28 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
   const std::span<const char* const> rest = args.subspan(1);
   // --help wherever it stands: "register --help" is register's help, not a library's name.
   for (const char* arg : args) {
-    if (std::string_view(arg) == "--help") return Help(named.value_or(Command::help));
+    if (std::string_view(arg) == "--help") return Help(named.value_or(Command::kHelp));
   }
   if (command == "--version") {
     if (!rest.empty()) return Problem("--version takes no arguments");
     HostParseResult result;
     result.ok = true;
-    result.invocation.command = Command::version;
+    result.invocation.command = Command::kVersion;
     return result;
   }
   if (!named) return Problem("unknown command \"" + std::string(command) + "\"");
-  if (*named == Command::call) return ParseCall(rest);
+  if (*named == Command::kCall) return ParseCall(rest);
   return ParseRegistryCommand(*named, rest, command);
 }
 
 std::string_view HostHelpText(Command topic) noexcept {
   switch (topic) {
-    case Command::register_library:
-    case Command::unregister_library:
+    case Command::kRegisterLibrary:
+    case Command::kUnregisterLibrary:
       return kRegistrationHelp;
-    case Command::list:
+    case Command::kList:
       return kListHelp;
-    case Command::call:
+    case Command::kCall:
       return kCallHelp;
     default:
       return kHelp;

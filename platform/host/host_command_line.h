@@ -11,31 +11,31 @@
 namespace vorlune::host {
 
 enum class Command {
-  help,     // --help
-  version,  // --version
-  register_library,
-  unregister_library,
-  list,
-  call,
+  kHelp,     // --help
+  kVersion,  // --version
+  kRegisterLibrary,
+  kUnregisterLibrary,
+  kList,
+  kCall,
 };
 
 // One argument of `call`, as the method receives it.
 struct CallArgument {
   enum class Kind {
-    text,     // VT_BSTR
-    flag,     // VT_BOOL
-    missing,  // left out: VT_ERROR holding DISP_E_PARAMNOTFOUND
+    kText,     // VT_BSTR
+    kFlag,     // VT_BOOL
+    kMissing,  // left out: VT_ERROR holding DISP_E_PARAMNOTFOUND
   };
-  Kind kind = Kind::text;
+  Kind kind = Kind::kText;
   std::string_view text;  // UTF-8 bytes as given
   std::int16_t flag = 0;
   friend bool operator==(const CallArgument&, const CallArgument&) = default;
 };
 
 struct HostInvocation {
-  Command command = Command::help;
-  // help: the command whose help is asked for (Command::help for the whole tool's).
-  Command help_topic = Command::help;
+  Command command = Command::kHelp;
+  // help: the command whose help is asked for (Command::kHelp for the whole tool's).
+  Command help_topic = Command::kHelp;
   bool system = false;       // register, unregister, list: the system-wide registry
   std::string_view library;  // register, unregister
   std::string_view object;   // call: a programmatic identifier or a braced class ID
@@ -60,8 +60,8 @@ struct HostParseResult {
 // every output line stays one line. Views point into `args`. Throws only std::bad_alloc.
 HostParseResult ParseHostCommandLine(std::span<const char* const> args);
 
-// The text --help prints for `topic` (Command::help: the whole tool), ending in a newline;
+// The text --help prints for `topic` (Command::kHelp: the whole tool), ending in a newline;
 // no line is longer than 80 columns.
-std::string_view HostHelpText(Command topic = Command::help) noexcept;
+std::string_view HostHelpText(Command topic = Command::kHelp) noexcept;
 
 }  // namespace vorlune::host

@@ -1,4 +1,4 @@
-#include "host/host_commands.h"
+#include "platform/host/host_commands.h"
 
 #include <cinttypes>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host_command_line.h"
 #include "platform/guid_text.h"
+#include "platform/host/host_command_line.h"
 #include "platform/platform_error.h"
 #include "platform/registry_file.h"
 #include "vorlune/component.h"
@@ -102,7 +102,7 @@ UniqueBstr MakeBstr(std::string_view utf8) {
 }
 
 int Register(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
-  const bool registering = invocation.command == Command::register_library;
+  const bool registering = invocation.command == Command::kRegisterLibrary;
   const std::string library(invocation.library);
   const DWORD flags = invocation.system ? VOR_REGISTER_SYSTEM : 0;
   const HRESULT result = registering ? VorRegisterLibraryEx(library.c_str(), flags)
@@ -138,8 +138,8 @@ int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
   std::filesystem::path path;
   platform::RegistryDocument registry;
   try {
-    path = platform::RegistryPath(invocation.system ? platform::RegistryScope::system
-                                                    : platform::RegistryScope::user);
+    path = platform::RegistryPath(invocation.system ? platform::RegistryScope::kSystem
+                                                    : platform::RegistryScope::kUser);
     registry = platform::ReadRegistry(path);
   } catch (const platform::PlatformError& error) {
     Diagnose(errors, "cannot read the registry", error.code(), error.what());
@@ -246,16 +246,16 @@ int Call(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
     VARIANT& argument = arguments[arguments.size() - 1 - i];
     VariantInit(&argument);
     switch (given.kind) {
-      case CallArgument::Kind::text:
+      case CallArgument::Kind::kText:
         texts.push_back(MakeBstr(given.text));
         argument.vt = VT_BSTR;
         argument.bstrVal = texts.back().get();
         break;
-      case CallArgument::Kind::flag:
+      case CallArgument::Kind::kFlag:
         argument.vt = VT_BOOL;
         argument.boolVal = given.flag;
         break;
-      case CallArgument::Kind::missing:
+      case CallArgument::Kind::kMissing:
         argument.vt = VT_ERROR;
         argument.scode = DISP_E_PARAMNOTFOUND;
         break;
@@ -299,19 +299,19 @@ int RunHost(std::span<const char* const> args, std::FILE* out, std::FILE* errors
   }
   const HostInvocation& invocation = parsed.invocation;
   switch (invocation.command) {
-    case Command::help:
+    case Command::kHelp:
       std::fwrite(HostHelpText(invocation.help_topic).data(), 1,
                   HostHelpText(invocation.help_topic).size(), out);
       return kExitSuccess;
-    case Command::version:
+    case Command::kVersion:
       std::fprintf(out, "vorlune-host %s\n", VORLUNE_VERSION_STRING);
       return kExitSuccess;
-    case Command::register_library:
-    case Command::unregister_library:
+    case Command::kRegisterLibrary:
+    case Command::kUnregisterLibrary:
       return Register(invocation, out, errors);
-    case Command::list:
+    case Command::kList:
       return List(invocation, out, errors);
-    case Command::call:
+    case Command::kCall:
       return Call(invocation, out, errors);
   }
   return kExitUsage;

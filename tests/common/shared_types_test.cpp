@@ -14,7 +14,7 @@
 namespace vorlune {
 namespace {
 
-using testing::RaisedError;
+using test_support::RaisedError;
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinCount = std::numeric_limits<std::int64_t>::min();

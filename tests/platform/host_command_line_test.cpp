@@ -1,5 +1,5 @@
 // The vorlune-host command line.
-#include "host/host_command_line.h"
+#include "platform/host/host_command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,19 @@ TEST(HostCommandLine, ReadsEachCommand) {
     std::string_view operand;
   };
   const Case cases[] = {
-      {{"--help"}, Command::help, ""},
-      {{"--version"}, Command::version, ""},
-      {{"register", "/lib/libvorlune.so.2"}, Command::register_library, "/lib/libvorlune.so.2"},
-      {{"unregister", "libvorlune.so.1"}, Command::unregister_library, "libvorlune.so.1"},
-      {{"list"}, Command::list, ""},
-      {{"call", "Vorlune.Tallyspeak", "fchange"}, Command::call, "Vorlune.Tallyspeak"},
+      {{"--help"}, Command::kHelp, ""},
+      {{"--version"}, Command::kVersion, ""},
+      {{"register", "/lib/libvorlune.so.2"}, Command::kRegisterLibrary, "/lib/libvorlune.so.2"},
+      {{"unregister", "libvorlune.so.1"}, Command::kUnregisterLibrary, "libvorlune.so.1"},
+      {{"list"}, Command::kList, ""},
+      {{"call", "Vorlune.Tallyspeak", "fchange"}, Command::kCall, "Vorlune.Tallyspeak"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     const HostParseResult result = Parse(c.args);
     ASSERT_TRUE(result.ok) << result.problem;
     EXPECT_EQ(result.invocation.command, c.command);
-    EXPECT_EQ(c.command == Command::call ? result.invocation.object : result.invocation.library,
+    EXPECT_EQ(c.command == Command::kCall ? result.invocation.object : result.invocation.library,
               c.operand);
   }
 }
@@ -44,24 +44,24 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
     Command topic;
   };
   const Case cases[] = {
-      {{"--help"}, Command::help},
-      {{"--help", "register"}, Command::help},
-      {{"register", "--help"}, Command::register_library},
-      {{"register", "/lib/libvorlune.so.2", "--help"}, Command::register_library},
-      {{"unregister", "--system", "--help"}, Command::unregister_library},
-      {{"list", "--help"}, Command::list},
-      {{"call", "--help"}, Command::call},
-      {{"call", "C", "m", "1", "--help"}, Command::call},
-      {{"fly", "--help"}, Command::help},
+      {{"--help"}, Command::kHelp},
+      {{"--help", "register"}, Command::kHelp},
+      {{"register", "--help"}, Command::kRegisterLibrary},
+      {{"register", "/lib/libvorlune.so.2", "--help"}, Command::kRegisterLibrary},
+      {{"unregister", "--system", "--help"}, Command::kUnregisterLibrary},
+      {{"list", "--help"}, Command::kList},
+      {{"call", "--help"}, Command::kCall},
+      {{"call", "C", "m", "1", "--help"}, Command::kCall},
+      {{"fly", "--help"}, Command::kHelp},
   };
   for (const Case& c : cases) {
     const HostParseResult result = Parse(c.args);
     ASSERT_TRUE(result.ok) << result.problem;
-    EXPECT_EQ(result.invocation.command, Command::help);
+    EXPECT_EQ(result.invocation.command, Command::kHelp);
     EXPECT_EQ(result.invocation.help_topic, c.topic);
   }
   for (const Command topic :
-       {Command::help, Command::register_library, Command::list, Command::call}) {
+       {Command::kHelp, Command::kRegisterLibrary, Command::kList, Command::kCall}) {
     std::string_view text = HostHelpText(topic);
     EXPECT_TRUE(text.starts_with("Usage: vorlune-host"));
     while (!text.empty()) {
@@ -86,9 +86,9 @@ TEST(HostCommandLine, ReadsCallArguments) {
   ASSERT_TRUE(result.ok) << result.problem;
   EXPECT_EQ(result.invocation.method, "fchange");
   const std::vector<CallArgument> expected = {
-      {Kind::text, "12.5"}, {Kind::text, "-5"},       {Kind::text, ""},     {Kind::text, "--x"},
-      {Kind::text, ""},     {Kind::flag, "", -1},     {Kind::flag, "", -1}, {Kind::flag, "", 0},
-      {Kind::flag, "", 1},  {Kind::flag, "", -32768}, {Kind::missing, ""},
+      {Kind::kText, "12.5"}, {Kind::kText, "-5"},       {Kind::kText, ""},     {Kind::kText, "--x"},
+      {Kind::kText, ""},     {Kind::kFlag, "", -1},     {Kind::kFlag, "", -1}, {Kind::kFlag, "", 0},
+      {Kind::kFlag, "", 1},  {Kind::kFlag, "", -32768}, {Kind::kMissing, ""},
   };
   EXPECT_EQ(result.invocation.arguments, expected);
 }

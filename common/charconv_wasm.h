@@ -17,14 +17,18 @@ namespace vorlune::wasm {
 
 using Wide = unsigned __int128;
 
-inline Wide PowerOfTen(int n) noexcept {
-  Wide power = 1;
-  while (n-- > 0) power *= 10;
-  return power;
-}
+// 10^0 .. 10^38, all below 2^128.
+struct PowersOfTen {
+  Wide value[39];
+  constexpr PowersOfTen() : value() {
+    value[0] = 1;
+    for (int i = 1; i < 39; ++i) value[i] = value[i - 1] * 10;
+  }
+};
+inline constexpr PowersOfTen kPowersOfTen;
 
-// The significand of `value` (finite, above 0) rounded to `digits` decimal digits, ties to
-// even, as D with value ~ D * 10^(exponent - digits + 1). value = m * 2^e exactly, so
+// The significand of `value` (finite, above 0) rounded to `digits` decimal digits (1..18),
+// ties to even, as D with value ~ D * 10^(exponent - digits + 1). value = m * 2^e exactly, so
 // D = round(m * 2^e * 10^q) with q = digits - 1 - exponent is a quotient of two integers;
 // false when either is 2^127 or more (values far from 1: printf takes them).
 inline bool RoundedDigits(double value, int digits, std::uint64_t& rounded,
@@ -32,37 +36,46 @@ inline bool RoundedDigits(double value, int digits, std::uint64_t& rounded,
   int binary = 0;
   const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &binary), 53));
   const int e = binary - 53;
-  exponent = static_cast<int>(std::floor(std::log10(value)));
-  // log10 may miss by one next to a power of ten; the range check below corrects it.
+  // value lies in [2^(binary-1), 2^binary): floor((binary - 1) * log10(2)) is its decimal
+  // exponent or one less (78913 / 2^18 is log10(2) to within what these exponents need).
+  exponent = ((binary - 1) * 78913) >> 18;
+  const Wide* ten = kPowersOfTen.value;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int q = digits - 1 - exponent;
     if (q > 38 || q < -38 || e > 70 || e < -120) return false;
     Wide numerator = m;
-    Wide denominator = 1;
-    const Wide ten = PowerOfTen(q < 0 ? -q : q);
-    if (q >= 0 && __builtin_mul_overflow(numerator, ten, &numerator)) return false;
-    if (q < 0) denominator = ten;
+    if (q >= 0 && __builtin_mul_overflow(numerator, ten[q], &numerator)) return false;
     if (e >= 0) {
       if (numerator >> (127 - e) != 0) return false;
       numerator <<= e;
-    } else {
-      if (denominator >> (127 + e) != 0) return false;
-      denominator <<= -e;
     }
-    Wide quotient = numerator / denominator;
+    // numerator / denominator, the denominator 10^-q * 2^-e: a shift when it is a power of 2.
+    Wide quotient = 0;
+    Wide remainder = 0;
+    Wide denominator = 0;
+    const int shift = e < 0 ? -e : 0;
+    if (q >= 0) {
+      quotient = numerator >> shift;
+      remainder = numerator - (quotient << shift);
+      denominator = Wide{1} << shift;
+    } else {
+      if (ten[-q] >> (127 - shift) != 0) return false;
+      denominator = ten[-q] << shift;
+      quotient = numerator / denominator;
+      remainder = numerator - quotient * denominator;
+    }
     // The exponent is right when the value before rounding has exactly `digits` digits.
-    if (quotient >= PowerOfTen(digits)) {
+    if (quotient >= ten[digits]) {
       ++exponent;
       continue;
     }
-    if (quotient < PowerOfTen(digits - 1)) {
+    if (quotient < ten[digits - 1]) {
       --exponent;
       continue;
     }
-    const Wide remainder = numerator % denominator;
     const Wide rest = denominator - remainder;
     if (remainder > rest || (remainder == rest && (quotient & 1) != 0)) ++quotient;
-    if (quotient == PowerOfTen(digits)) {  // 9.99...5 rounds up to the next power of ten
+    if (quotient == ten[digits]) {  // 9.99...5 rounds up to the next power of ten
       quotient /= 10;
       ++exponent;
     }

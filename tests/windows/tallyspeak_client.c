@@ -399,10 +399,17 @@ static DWORD WINAPI ReceivingThread(void* stream) {
   return 0;
 }
 
-/* Waits for a thread while serving the calls that arrive for this apartment's objects. */
+/* Waits for a thread while serving the calls that arrive for this apartment's objects, in
+ * short slices: under Wine one long wait of an apartment serving callers from another one
+ * hung now and then, a loop of short ones never did. Gives up after a minute. */
 static void WaitServing(HANDLE thread) {
   DWORD index;
-  CoWaitForMultipleHandles(0, INFINITE, 1, &thread, &index);
+  HRESULT hr = RPC_S_CALLPENDING;
+  for (int slice = 0; slice < 600 && hr == RPC_S_CALLPENDING; slice++) {
+    hr = CoWaitForMultipleHandles(0, 100, 1, &thread, &index);
+  }
+  Check(hr == S_OK, "the other thread's calls end within a minute", "hr 0x%08lx",
+        (unsigned long)hr);
   CloseHandle(thread);
 }
 

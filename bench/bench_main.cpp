@@ -5,10 +5,13 @@
 //                 [--v2-library=PATH] [--v1-library=PATH]
 //                 [Google Benchmark flags, e.g. --benchmark_filter=amounts/]
 //   vorlune_bench [--quick] --write-amounts=FILE
+//   vorlune_bench --instructions=N [Google Benchmark flags]   (under callgrind)
 //
 // --quick is a smoke run: a tenth of the numbers, one short repetition. --min-time sets the
-// time of one repetition of a contender (0.2 s), --repetitions their number (5); the table
-// shows the fastest. --write-amounts writes the command line's input file (one amount a line)
+// time of one repetition of a contender (0.05 s), --repetitions their number (20); the table
+// shows the fastest and the spread. --instructions=N makes N calls of each row once, on the
+// first N numbers of each workload, for callgrind to count (bench/instruction_counts.py runs
+// it and prints the counts); it times nothing. --write-amounts writes the command line's input file (one amount a line)
 // and exits, for timing or profiling the command by hand.
 #include <benchmark/benchmark.h>
 
@@ -65,6 +68,13 @@ bool ReadSettings(std::vector<char*>& arguments, Settings& settings) {
         std::cerr << "vorlune_bench: --repetitions needs a whole number from 1 to 1000\n";
         return false;
       }
+    } else if (arg.rfind("--instructions=", 0) == 0) {
+      const double calls = PositiveNumber(value_of("--instructions="));
+      if (calls < 1 || calls != static_cast<double>(static_cast<std::size_t>(calls))) {
+        std::cerr << "vorlune_bench: --instructions needs a whole number of calls\n";
+        return false;
+      }
+      settings.instruction_calls = static_cast<std::size_t>(calls);
     } else if (arg.rfind("--write-amounts=", 0) == 0) {
       settings.amounts_file = value_of("--write-amounts=");
     } else if (arg.rfind("--cli=", 0) == 0) {
@@ -86,6 +96,11 @@ bool ReadSettings(std::vector<char*>& arguments, Settings& settings) {
     settings.cli_lines = 100'000;
     settings.cli_runs = 1;
   }
+  if (settings.instruction_calls > 0) {
+    settings.workload_size = settings.instruction_calls;
+    settings.repetitions = 1;
+    settings.cli_path.clear();
+  }
   if (min_time > 0) settings.min_time = min_time;
   if (repetitions > 0) settings.repetitions = static_cast<int>(repetitions);
   return true;
@@ -98,6 +113,7 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   Settings settings;
   if (!ReadSettings(arguments, settings)) return 2;
+  InstructionCount::calls = settings.instruction_calls;
   // Repetitions run interleaved in random order unless the caller says otherwise; see
   // Fastest() for why.
   std::string interleave = std::string(kInterleaveFlag) + "=true";
@@ -113,6 +129,7 @@ int main(int argc, char** argv) {
 
   std::cerr << "Making the workloads (" << settings.workload_size << " numbers each) ...\n";
   const Workloads workloads{MakeAmounts(settings.workload_size),
+                            MakePayments(settings.workload_size),
                             MakeWholeNumbers(settings.workload_size),
                             MakeFractions(settings.workload_size)};
   if (!settings.amounts_file.empty()) {
@@ -141,6 +158,10 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   ReleaseComponentContenders();
+  if (settings.instruction_calls > 0) {
+    benchmark::Shutdown();
+    return 0;
+  }
 
   std::vector<CliMeasurement> cli;
   if (settings.cli_path.empty()) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 extern char** environ;
@@ -197,12 +198,34 @@ std::vector<CliMeasurement> MeasureCli(const Settings& settings, const Workload&
       argvs.back().insert(argvs.back().end(), command.arguments.begin(), command.arguments.end());
     }
   }
+  // cat writing each command's own output to a file: one untimed run of the command makes it.
+  constexpr const char* kCat = "/bin/cat";
+  std::vector<std::string> inputs(measurements.size(), big);
+  std::vector<std::string> word_files;
+  for (std::size_t c = 0; c < std::size(commands); ++c) {
+    const std::string words = directory + "/words-" + std::to_string(c) + ".txt";
+    word_files.push_back(words);
+    std::vector<std::string> argv = {settings.cli_path};
+    argv.insert(argv.end(), commands[c].arguments.begin(), commands[c].arguments.end());
+    CliMeasurement measurement;
+    measurement.command = "cat";
+    measurement.core_id = commands[c].core_id;
+    measurement.output = "a file";
+    measurement.lines = settings.cli_lines;
+    measurement.baseline_of = "vorlune";
+    for (const std::string& arg : commands[c].arguments) measurement.baseline_of += " " + arg;
+    measurement.error = RunChild(argv, big, Output::kFile, words, errors, rss).error;
+    measurements.push_back(measurement);
+    outputs.push_back(Output::kFile);
+    argvs.push_back({kCat});
+    inputs.push_back(words);
+  }
   // The runs take turns, so that a burst of other load on the machine hits all alike.
   for (int run = 0; run < settings.cli_runs; ++run) {
     for (std::size_t c = 0; c < measurements.size(); ++c) {
       CliMeasurement& measurement = measurements[c];
       if (!measurement.error.empty()) continue;
-      const ChildRun child = RunChild(argvs[c], big, outputs[c], written, errors, rss);
+      const ChildRun child = RunChild(argvs[c], inputs[c], outputs[c], written, errors, rss);
       if (!child.error.empty()) {
         measurement.error = child.error;
       } else if (run == 0 || child.seconds < measurement.best_seconds) {
@@ -214,7 +237,7 @@ std::vector<CliMeasurement> MeasureCli(const Settings& settings, const Workload&
   }
   for (std::size_t c = 0; c < measurements.size(); ++c) {
     CliMeasurement& measurement = measurements[c];
-    if (!measurement.error.empty()) continue;
+    if (!measurement.error.empty() || !measurement.baseline_of.empty()) continue;
     const ChildRun child = RunChild(argvs[c], small, outputs[c], written, errors, rss);
     measurement.error = child.error;
     measurement.small_peak_rss_kib = child.peak_rss_kib;
@@ -224,6 +247,7 @@ std::vector<CliMeasurement> MeasureCli(const Settings& settings, const Workload&
   std::remove(errors.c_str());
   std::remove(rss.c_str());
   std::remove(written.c_str());
+  for (const std::string& words : word_files) std::remove(words.c_str());
   rmdir(directory.c_str());
   return measurements;
 }

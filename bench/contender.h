@@ -10,6 +10,13 @@
 #include <utility>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VORLUNE_BENCH_HAVE_CALLGRIND 1
+#else
+#define VORLUNE_BENCH_HAVE_CALLGRIND 0
+#endif
+
 #include "allocation_counter.h"
 #include "workload.h"
 
@@ -21,8 +28,10 @@ namespace vorlune::bench {
 
 struct Settings {
   bool quick = false;
-  double min_time = 0.2;                  // seconds per repetition of a contender
-  int repetitions = 5;                    // the best repetition counts
+  // Many short repetitions: the fastest is the figure least disturbed by other processes, and
+  // the spread of the rest shows how disturbed the run was.
+  double min_time = 0.05;                 // seconds per repetition of a contender
+  int repetitions = 20;                   // the best repetition counts
   std::size_t workload_size = 1'000'000;  // numbers per workload
   std::size_t numbertext_sample = 1000;   // amounts given to libnumbertext
   std::size_t cli_lines = 1'000'000;      // amounts in the command-line input file
@@ -31,10 +40,21 @@ struct Settings {
   std::string amounts_file;               // set: write the CLI's input file, then stop
   std::string version2_library;           // libvorlune.so.2; empty skips its component calls
   std::string version1_library;           // libvorlune.so.1
+  std::size_t instruction_calls = 0;      // --instructions=N: count, do not time (see below)
+};
+
+// The instruction count mode, for a run under callgrind (bench/instruction_counts.py): each
+// row makes `calls` calls once, between callgrind's start of instrumentation and a dump of its
+// counts named after the row. Counts repeat exactly from run to run, where timings on a shared
+// machine do not.
+struct InstructionCount {
+  static inline std::size_t calls = 0;  // 0: the timing mode
+  static inline std::string row;        // "<workload>/<id>" of the row being run
 };
 
 struct Workloads {
   Workload amounts;
+  Workload payments;
   Workload whole;
   Workload fractions;
 };
@@ -64,10 +84,17 @@ inline constexpr const char* kReceiverFloorId = "receiver_floor";
 inline constexpr const char* kDirectBoundId = "direct_bound";
 inline constexpr const char* kNumbertextId = "numbertext_money";
 
+// The workloads of money amounts, on which the currency rows run and the targets are judged
+// (on the first; the second is reported beside it).
+inline constexpr const char* kAmountWorkloads[] = {"amounts", "payments"};
+inline bool IsAmountWorkload(const std::string& workload) {
+  return workload == "amounts" || workload == "payments";
+}
+
 // The baseline of a workload's ratios: ICU's currency job for the amounts, its spellout of the
 // number otherwise.
 inline const char* IcuBaselineId(const std::string& workload) {
-  return workload == "amounts" ? kIcuCurrencyId : kIcuSpelloutId;
+  return IsAmountWorkload(workload) ? kIcuCurrencyId : kIcuSpelloutId;
 }
 
 // The statistic the table shows: the fastest repetition. Other processes on the machine only
@@ -79,6 +106,14 @@ inline double Fastest(const std::vector<double>& values) {
   return best;
 }
 inline constexpr const char* kFastestStatistic = "min";
+// The slowest repetition, and the median that Google Benchmark computes itself: the spread.
+inline double Slowest(const std::vector<double>& values) {
+  double worst = values.empty() ? 0 : values.front();
+  for (const double value : values) worst = value > worst ? value : worst;
+  return worst;
+}
+inline constexpr const char* kSlowestStatistic = "max";
+inline constexpr const char* kMedianStatistic = "median";
 
 #if VORLUNE_HAVE_VERSION2 || VORLUNE_HAVE_VERSION1
 // Storage of the caller's own for the receiver forms: the words are copied into it, so the
@@ -105,12 +140,21 @@ template <typename Body>
 void AddContender(Catalog& catalog, const Settings& settings, const Workload& workload,
                   std::string id, std::string label, Body body) {
   const std::string name = workload.name() + "/" + id;
-  benchmark::RegisterBenchmark(name.c_str(), std::move(body))
-      ->MinTime(settings.min_time)
-      ->Repetitions(settings.repetitions)
-      ->ComputeStatistics(kFastestStatistic, Fastest)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kNanosecond);
+  benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(
+      name.c_str(), [name, body = std::move(body)](benchmark::State& state) mutable {
+        InstructionCount::row = name;
+        body(state);
+      });
+  if (InstructionCount::calls != 0) {
+    bench->Iterations(1)->Repetitions(1);
+  } else {
+    bench->MinTime(settings.min_time)
+        ->Repetitions(settings.repetitions)
+        ->ComputeStatistics(kFastestStatistic, Fastest)
+        ->ComputeStatistics(kSlowestStatistic, Slowest)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kNanosecond);
+  }
   catalog.rows.push_back({workload.name(), std::move(id), std::move(label)});
 }
 
@@ -118,11 +162,34 @@ void AddContender(Catalog& catalog, const Settings& settings, const Workload& wo
 // iteration; then counts the heap allocations of `allocation_sample` further calls, untimed,
 // into the counter "allocs_per_call". `call` must hand its result to benchmark::DoNotOptimize.
 // One call before the loop warms caches and any lazy set-up of the contender.
+// The instruction count mode's loop: InstructionCount::calls calls over the inputs from the
+// first, counted by callgrind alone (the loop adds a few instructions a call).
+template <typename Call>
+[[gnu::noinline]] void CountInstructions(std::size_t inputs, Call& call) {
+#if VORLUNE_BENCH_HAVE_CALLGRIND
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_ZERO_STATS;
+#endif
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < InstructionCount::calls; ++i) {
+    call(index);
+    if (++index == inputs) index = 0;
+  }
+#if VORLUNE_BENCH_HAVE_CALLGRIND
+  CALLGRIND_DUMP_STATS_AT(InstructionCount::row.c_str());
+  CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+}
+
 template <typename Call>
 void TimeCalls(benchmark::State& state, std::size_t inputs, std::size_t allocation_sample,
                Call&& call) {
   std::size_t index = 0;
   call(index);
+  if (InstructionCount::calls != 0) {
+    for (auto _ : state) CountInstructions(inputs, call);
+    return;
+  }
   for (auto _ : state) {
     call(index);
     if (++index == inputs) index = 0;

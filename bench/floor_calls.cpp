@@ -51,11 +51,8 @@ inline UnitsAndCents ReadAmount(std::string_view text) {
   return amount;
 }
 
-}  // namespace
-
-void RegisterFloorContender(Catalog& catalog, const Settings& settings,
-                            const Workloads& workloads) {
-  const Workload& amounts = workloads.amounts;
+// The two floors on one workload of amounts.
+void AddFloorRows(Catalog& catalog, const Settings& settings, const Workload& amounts) {
   AddContender(catalog, settings, amounts, kFloorId,
                "floor: read the two integers, make, copy and free the result's words",
                [&amounts](benchmark::State& state) {
@@ -85,6 +82,15 @@ void RegisterFloorContender(Catalog& catalog, const Settings& settings,
           benchmark::DoNotOptimize(buffer.units[0]);
         });
       });
+}
+
+}  // namespace
+
+void RegisterFloorContender(Catalog& catalog, const Settings& settings,
+                            const Workloads& workloads) {
+  for (const Workload* workload : {&workloads.amounts, &workloads.payments}) {
+    AddFloorRows(catalog, settings, *workload);
+  }
 }
 
 }  // namespace vorlune::bench

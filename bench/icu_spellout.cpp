@@ -88,6 +88,7 @@ void RegisterIcuContenders(Catalog& catalog, const Settings& settings, const Wor
     return;
   }
   AddIcuCurrencyRow(catalog, settings, workloads.amounts, speller);
+  AddIcuCurrencyRow(catalog, settings, workloads.payments, speller);
   for (const Workload* workload : {&workloads.amounts, &workloads.whole, &workloads.fractions}) {
     AddIcuRow(catalog, settings, *workload, speller);
   }

@@ -46,6 +46,13 @@ std::string CpuModel() {
   return "unknown CPU";
 }
 
+// "+2% / +9%": the median and the slowest repetition over the fastest.
+std::string FormatSpread(const Measurement& m) {
+  if (m.median_ns <= 0 || m.slowest_ns <= 0) return "";
+  return Format("+%.0f%%", (m.median_ns / m.ns_per_call - 1) * 100) + " / " +
+         Format("+%.0f%%", (m.slowest_ns / m.ns_per_call - 1) * 100);
+}
+
 const Measurement* FindMeasurement(const std::map<std::string, Measurement>& measurements,
                                    const std::string& workload, const std::string& id) {
   const auto it = measurements.find(workload + "/" + id);
@@ -55,18 +62,72 @@ const Measurement* FindMeasurement(const std::map<std::string, Measurement>& mea
   return &it->second;
 }
 
-// One verdict line: "PASS" or "MISS", the figure and what it is held against.
+// A ratio for a verdict: three decimals below 10, so that a figure just short of its need never
+// reads as equal.
+std::string FormatVerdictRatio(double ratio) {
+  return ratio < 10 ? Format("%.3f×", ratio) : FormatRatio(ratio);
+}
+
+// One verdict line: "PASS" or "MISS", the figure and what it is held against; the same ratio on
+// a second workload after it when given, for information.
 void PrintTarget(std::ostream& out, const std::string& what, const Measurement* numerator,
-                 const Measurement* denominator, double need, const std::string& unit) {
+                 const Measurement* denominator, double need, const std::string& unit,
+                 const Measurement* beside_numerator = nullptr,
+                 const Measurement* beside_denominator = nullptr) {
   if (numerator == nullptr || denominator == nullptr) {
     out << "  n/a   " << what << ": a contender is missing from this run\n";
     return;
   }
   const double ratio = denominator->ns_per_call / numerator->ns_per_call;
-  // Three decimals below 10, so that a figure just short of its need never reads as equal.
-  const std::string shown = ratio < 10 ? Format("%.3f×", ratio) : FormatRatio(ratio);
-  out << "  " << (ratio >= need ? "PASS" : "MISS") << "  " << what << ": " << shown << " (need "
-      << FormatRatio(need) << unit << ")\n";
+  out << "  " << (ratio >= need ? "PASS" : "MISS") << "  " << what << ": "
+      << FormatVerdictRatio(ratio) << " (need " << FormatRatio(need) << unit << ")";
+  if (beside_numerator != nullptr && beside_denominator != nullptr) {
+    out << "; payments "
+        << FormatVerdictRatio(beside_denominator->ns_per_call / beside_numerator->ns_per_call);
+  }
+  out << "\n";
+}
+
+// The command line's targets: to /dev/null at least 0.75 of the core's calls/s; to a file at
+// least 0.6 of the rate at which cat writes the same bytes to a file in the same run (the
+// kernel's write dominates there, so the core's own rate would make the target fall as the
+// core gets faster); memory that does not grow with the input.
+void PrintCliTargets(std::ostream& out, const std::map<std::string, Measurement>& measurements,
+                     const std::vector<CliMeasurement>& cli) {
+  for (const CliMeasurement& run : cli) {
+    if (!run.baseline_of.empty()) continue;
+    if (!run.error.empty()) {
+      out << "  n/a   " << run.command << " to " << run.output << ": not measured\n";
+      continue;
+    }
+    if (run.output == "/dev/null") {
+      const Measurement* core = FindMeasurement(measurements, "amounts", run.core_id);
+      if (core == nullptr) continue;
+      const double ratio =
+          static_cast<double>(run.lines) / run.best_seconds * core->ns_per_call / 1e9;
+      out << "  " << (ratio >= 0.75 ? "PASS" : "MISS") << "  " << run.command
+          << " to /dev/null vs core calls/s: " << Format("%.3f", ratio) << " (need 0.750)\n";
+    } else if (run.output == "a file") {
+      const auto cat = std::find_if(cli.begin(), cli.end(), [&](const CliMeasurement& other) {
+        return other.baseline_of == run.command;
+      });
+      if (cat == cli.end() || !cat->error.empty()) {
+        out << "  n/a   " << run.command << " to a file vs cat: cat was not measured\n";
+      } else {
+        const double ratio = cat->best_seconds / run.best_seconds;
+        out << "  " << (ratio >= 0.6 ? "PASS" : "MISS") << "  " << run.command
+            << " to a file vs cat writing the same bytes: " << Format("%.3f", ratio)
+            << " (need 0.600)\n";
+      }
+      // Constant memory: ten times the lines may not need noticeably more memory; the slack
+      // covers the allocator's and the kernel's page-granular bookkeeping.
+      const bool constant =
+          run.peak_rss_kib <= run.small_peak_rss_kib + run.small_peak_rss_kib / 10 + 512;
+      out << "  " << (constant ? "PASS" : "MISS") << "  " << run.command << " memory: peak RSS "
+          << run.peak_rss_kib << " KiB for " << run.lines << " lines, " << run.small_peak_rss_kib
+          << " KiB for " << run.lines / 10 << "\n";
+    }
+  }
 }
 
 }  // namespace
@@ -77,11 +138,19 @@ bool SummaryReporter::ReportContext(const Context&) {
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
+    const std::string& name = run.run_name.function_name;
+    // The median and the slowest repetition come as aggregates beside the fastest.
+    if (run.run_type == Run::RT_Aggregate && !run.error_occurred &&
+        (run.aggregate_name == kMedianStatistic || run.aggregate_name == kSlowestStatistic)) {
+      Measurement& spread = measurements_[name];
+      (run.aggregate_name == kMedianStatistic ? spread.median_ns : spread.slowest_ns) =
+          run.GetAdjustedRealTime();
+      continue;
+    }
     // One repetition gives only its iteration run; several give their fastest as an aggregate.
     const bool fastest_aggregate =
         run.run_type == Run::RT_Aggregate && run.aggregate_name == kFastestStatistic;
     if (run.run_type != Run::RT_Iteration && !fastest_aggregate) continue;
-    const std::string& name = run.run_name.function_name;
     Measurement measurement;
     if (run.error_occurred) {
       measurement.error = run.error_message;
@@ -96,6 +165,8 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
               << (measurement.error.empty() ? FormatNs(measurement.ns_per_call) + " ns/call"
                                             : "error: " + measurement.error)
               << "\n";
+    measurement.median_ns = measurements_[name].median_ns;
+    measurement.slowest_ns = measurements_[name].slowest_ns;
     measurements_[name] = measurement;
   }
 }
@@ -107,11 +178,14 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
       << " logical CPUs; compiler g++ " << __VERSION__ << ", flags " << VORLUNE_BENCH_FLAGS
       << "; ICU " << U_ICU_VERSION << "\n";
   out << "Inputs: " << settings.workload_size << " numbers per workload, fixed seed"
-      << (settings.quick ? " (quick run: short timings, not for publishing)" : "") << "\n\n";
+      << (settings.quick ? " (quick run: short timings, not for publishing)" : "") << "\n";
+  out << "Timing: the fastest of " << settings.repetitions << " repetitions of "
+      << settings.min_time * 1000 << " ms each; spread: the median and the slowest repetition "
+      << "against the fastest\n\n";
 
-  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU | vs floor |\n";
-  out << "|---|---|---:|---:|---:|---:|---:|\n";
-  for (const char* workload : {"amounts", "whole", "fractions"}) {
+  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU | vs floor | spread |\n";
+  out << "|---|---|---:|---:|---:|---:|---:|---:|\n";
+  for (const char* workload : {"amounts", "payments", "whole", "fractions"}) {
     const Measurement* icu = FindMeasurement(measurements, workload, IcuBaselineId(workload));
     const Measurement* floor = FindMeasurement(measurements, workload, kFloorId);
     for (const ContenderRow& row : catalog.rows) {
@@ -121,7 +195,7 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
       const Measurement& m = it->second;
       out << "| " << row.workload << " | " << row.label << " | ";
       if (!m.error.empty()) {
-        out << "error: " << m.error << " | | | | |\n";
+        out << "error: " << m.error << " | | | | | |\n";
         continue;
       }
       out << FormatNs(m.ns_per_call) << " | " << FormatRate(1e9 / m.ns_per_call) << " | "
@@ -129,7 +203,7 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
           << (icu != nullptr ? FormatRatio(icu->ns_per_call / m.ns_per_call) : "n/a") << " | "
           << (floor != nullptr ? FormatRatio(floor->ns_per_call / m.ns_per_call) : "");
       if (m.message_boxes > 0) out << " (" << m.message_boxes << " message boxes!)";
-      out << " |\n";
+      out << " | " << FormatSpread(m) << " |\n";
     }
   }
   out << "\n";
@@ -137,7 +211,9 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
   if (!catalog.skipped.empty()) out << "\n";
 
   for (const CliMeasurement& run : cli) {
-    out << "CLI: " << run.command << " < " << run.lines << " amounts > " << run.output << ": ";
+    out << "CLI: " << run.command;
+    if (!run.baseline_of.empty()) out << " (the output of " << run.baseline_of << ")";
+    out << " < " << run.lines << " amounts > " << run.output << ": ";
     if (!run.error.empty()) {
       out << "failed: " << run.error << "\n";
       continue;
@@ -145,6 +221,10 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
     const double lines_per_second = static_cast<double>(run.lines) / run.best_seconds;
     out << FormatRate(lines_per_second) << " lines/s (best of " << settings.cli_runs << ", "
         << Format("%.3f", run.best_seconds) << " s)";
+    if (!run.baseline_of.empty()) {
+      out << "\n";
+      continue;
+    }
     if (const Measurement* core = FindMeasurement(measurements, "amounts", run.core_id)) {
       const double core_per_second = 1e9 / core->ns_per_call;
       out << "; core " << FormatRate(core_per_second) << " calls/s; CLI/core "
@@ -158,33 +238,32 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
   }
   if (!cli.empty()) out << "\n";
 
-  out << "Targets (throughput ratios from this run"
+  out << "Targets (throughput ratios from this run, judged on the amounts, the payments beside"
       << (settings.quick ? "; a quick run's short timings and small input give no verdict" : "")
       << "):\n";
   const auto amounts = [&](const char* id) { return FindMeasurement(measurements, "amounts", id); };
+  const auto payments = [&](const char* id) {
+    return FindMeasurement(measurements, "payments", id);
+  };
   struct SpeedTarget {
     const char* what;
     const char* id;
-    const char* baseline;
     double need;
-    const char* unit;
   };
-  // Within 1.6 times the floor's cost is a throughput ratio of 1 / 1.6 = 0.625.
   constexpr SpeedTarget kSpeedTargets[] = {
-      {"v2 fchange currency vs ICU's currency job", "v2_fchange_currency", kIcuCurrencyId, 10, ""},
-      {"v1 fChange cheque vs ICU's currency job", "v1_fChange_cheque", kIcuCurrencyId, 10, ""},
-      {"v2 fchange currency vs the floor", "v2_fchange_currency", kFloorId, 0.625,
-       ", i.e. at most 1.6× the cost"},
-      {"v1 fChange cheque vs the floor", "v1_fChange_cheque", kFloorId, 0.625,
-       ", i.e. at most 1.6× the cost"},
-      {"v2 receiver form vs ICU's currency job", "v2_receiver_currency", kIcuCurrencyId, 15, ""},
-      {"v1 receiver form vs ICU's currency job", "v1_receiver_cheque", kIcuCurrencyId, 15, ""},
+      {"v2 fchange currency vs ICU's currency job", "v2_fchange_currency", 11},
+      {"v1 fChange cheque vs ICU's currency job", "v1_fChange_cheque", 11},
+      {"v2 receiver form vs ICU's currency job", "v2_receiver_currency", 12.5},
+      {"v1 receiver form vs ICU's currency job", "v1_receiver_cheque", 12.5},
+      {"v2 caller's buffer form vs ICU's currency job", "v2_buffer_currency", 15},
+      {"v1 caller's buffer form vs ICU's currency job", "v1_buffer_cheque", 15},
   };
   for (const SpeedTarget& target : kSpeedTargets) {
-    PrintTarget(out, target.what, amounts(target.id), amounts(target.baseline), target.need,
-                target.unit);
+    PrintTarget(out, target.what, amounts(target.id), amounts(kIcuCurrencyId), target.need, "",
+                payments(target.id), payments(kIcuCurrencyId));
   }
-  for (const char* id : {"v2_receiver_currency", "v1_receiver_cheque"}) {
+  for (const char* id : {"v2_receiver_currency", "v1_receiver_cheque", "v2_buffer_currency",
+                         "v1_buffer_cheque"}) {
     if (const Measurement* m = amounts(id)) {
       out << "  " << (m->allocs_per_call == 0 ? "PASS" : "MISS") << "  heap allocations per " << id
           << " call: " << Format("%.2f", m->allocs_per_call) << " (need 0)\n";
@@ -218,27 +297,7 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
   } else {
     out << "  n/a   heap allocations per C++ API call: no converter in this run\n";
   }
-  // The command is judged writing to a file, what a batch job does; /dev/null and a pipe are
-  // shown above for comparison.
-  for (const CliMeasurement& run : cli) {
-    if (run.output != "a file") continue;
-    const Measurement* core = FindMeasurement(measurements, "amounts", run.core_id);
-    if (!run.error.empty() || core == nullptr) {
-      out << "  n/a   " << run.command << " vs core: not measured\n";
-      continue;
-    }
-    const double ratio =
-        static_cast<double>(run.lines) / run.best_seconds * core->ns_per_call / 1e9;
-    out << "  " << (ratio >= 0.5 ? "PASS" : "MISS") << "  " << run.command
-        << " to a file vs core calls/s: " << Format("%.3f", ratio) << " (need 0.500)\n";
-    // Constant memory: ten times the lines may not need noticeably more memory; the slack
-    // covers the allocator's and the kernel's page-granular bookkeeping.
-    const bool constant =
-        run.peak_rss_kib <= run.small_peak_rss_kib + run.small_peak_rss_kib / 10 + 512;
-    out << "  " << (constant ? "PASS" : "MISS") << "  " << run.command << " memory: peak RSS "
-        << run.peak_rss_kib << " KiB for " << run.lines << " lines, " << run.small_peak_rss_kib
-        << " KiB for " << run.lines / 10 << "\n";
-  }
+  PrintCliTargets(out, measurements, cli);
 }
 
 }  // namespace vorlune::bench

@@ -14,7 +14,9 @@
 namespace vorlune::bench {
 
 struct Measurement {
-  double ns_per_call = 0;
+  double ns_per_call = 0;     // the fastest repetition
+  double median_ns = 0;       // the median and the slowest repetition: the spread
+  double slowest_ns = 0;
   double allocs_per_call = 0;
   double message_boxes = 0;
   std::string error;  // non-empty when the benchmark stopped with an error
@@ -30,6 +32,9 @@ struct CliMeasurement {
   long peak_rss_kib = 0;             // of the best run
   long small_peak_rss_kib = 0;       // one run over a tenth of the lines, to show constant memory
   bool rss_includes_parent = false;  // measured without /usr/bin/time: an upper bound
+  // For a run of cat writing a command's output bytes to a file: that command, whose file
+  // target is a share of cat's rate.
+  std::string baseline_of;
   std::string error;                 // non-empty when the command failed
 };
 

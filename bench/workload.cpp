@@ -62,6 +62,24 @@ Workload MakeAmounts(std::size_t count) {
   return workload;
 }
 
+Workload MakePayments(std::size_t count) {
+  Workload workload("payments", "everyday amounts, two decimals, log-uniform $1 .. $100,000");
+  std::mt19937_64 engine(kSeed + 3);
+  // Drawn as a count of cents in [100, 10^7], log-uniform: exp of a uniform exponent.
+  const double low = std::log(100.0);
+  const double high = std::log(10'000'000.0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double exponent = low + Uniform01(engine) * (high - low);
+    auto cents = static_cast<std::uint64_t>(std::floor(std::exp(exponent)));
+    cents = cents < 100 ? 100 : (cents > 10'000'000 ? 10'000'000 : cents);
+    const std::string text = DigitsOf(cents / 100) + "." + Padded(cents % 100, 2);
+    workload.Add(
+        text, {false, 0, static_cast<double>(cents) / 100.0, static_cast<std::int64_t>(cents / 100),
+               static_cast<std::int64_t>(cents % 100)});
+  }
+  return workload;
+}
+
 Workload MakeWholeNumbers(std::size_t count) {
   Workload workload("whole", "whole numbers, log-uniform 0 .. 922337203685476");
   std::mt19937_64 engine(kSeed + 1);

@@ -57,13 +57,16 @@ class Workload {
   std::vector<Value> values_;
 };
 
-// The three workloads, each of `count` numbers, from one fixed seed (the same numbers on every
+// The four workloads, each of `count` numbers, from one fixed seed (the same numbers on every
 // run and every machine with the same standard library):
-//   amounts    cheque-like amounts with two decimals, log-uniform from 0.01 to 10^12;
+//   amounts    cheque-like amounts with two decimals, log-uniform from 0.01 to 10^12 (half of
+//              them $100,000 or more: long words, the hard case);
+//   payments   everyday amounts with two decimals, log-uniform from $1 to $100,000;
 //   whole      whole numbers from 0 to 922337203685476, log-uniform (of the value plus one);
 //   fractions  numbers with one to four decimals, equally often, the last decimal never 0
 //              (so the text has exactly that many places), whole part log-uniform below 10^6.
 Workload MakeAmounts(std::size_t count);
+Workload MakePayments(std::size_t count);
 Workload MakeWholeNumbers(std::size_t count);
 Workload MakeFractions(std::size_t count);
 

@@ -55,7 +55,7 @@ HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription&
 
   for (std::size_t position = 0; position < method.parameters.size(); ++position) {
     const ParameterDescription& parameter = method.parameters[position];
-    const bool is_text = parameter.kind == ParameterKind::text;
+    const bool is_text = parameter.kind == ParameterKind::kText;
     // An argument not given and one passed as left out are the same: an optional text is then
     // empty, an optional flag false.
     const UINT index = placed[position];

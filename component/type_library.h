@@ -47,7 +47,7 @@ struct TypeLibraryDescription {
 // The most parameters a method has; dispatch keeps the converted arguments in arrays this big.
 inline constexpr std::size_t kMaxParameters = 5;
 
-inline constexpr std::array<ParameterDescription, 5> kFchangeParameters = {{
+inline constexpr std::array<ParameterDescription, 5> kVersion2Parameters = {{
     {u"sStrNum", ParameterKind::kText, false},
     {u"sCase", ParameterKind::kText, true},
     {u"bUseCurrency", ParameterKind::kFlag, true},
@@ -55,7 +55,7 @@ inline constexpr std::array<ParameterDescription, 5> kFchangeParameters = {{
     {u"strCurrencyUnit", ParameterKind::kText, true},
 }};
 
-inline constexpr std::array<ParameterDescription, 3> kFChangeParameters = {{
+inline constexpr std::array<ParameterDescription, 3> kVersion1Parameters = {{
     {u"sNumber", ParameterKind::kText, false},
     {u"bUseForChecks", ParameterKind::kFlag, true},
     {u"sCurrency", ParameterKind::kText, true},
@@ -74,7 +74,7 @@ inline constexpr TypeLibraryDescription kVersion2Library = {
     .threading_model = "Apartment",
     .interface_name = "_Tallyspeak",
     .iid = IID__Tallyspeak2,
-    .method = {u"fchange", VORLUNE_DISPID_METHOD, kFchangeParameters},
+    .method = {u"fchange", VORLUNE_DISPID_METHOD, kVersion2Parameters},
 };
 
 inline constexpr TypeLibraryDescription kVersion1Library = {
@@ -90,10 +90,10 @@ inline constexpr TypeLibraryDescription kVersion1Library = {
     .threading_model = "Apartment",
     .interface_name = "_Tallyspeak",
     .iid = IID__Tallyspeak1,
-    .method = {u"fChange", VORLUNE_DISPID_METHOD, kFChangeParameters},
+    .method = {u"fChange", VORLUNE_DISPID_METHOD, kVersion1Parameters},
 };
 
-static_assert(kFchangeParameters.size() <= kMaxParameters);
-static_assert(kFChangeParameters.size() <= kMaxParameters);
+static_assert(kVersion2Parameters.size() <= kMaxParameters);
+static_assert(kVersion1Parameters.size() <= kMaxParameters);
 
 }  // namespace vorlune::component

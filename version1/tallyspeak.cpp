@@ -10,6 +10,7 @@
 #include "common/padded_words.h"
 #include "common/result_pieces.h"
 #include "version1/amount_reading.h"
+#include "version1/common_shape.h"
 #include "version1/failure_report.h"
 #include "version1/group_to_words.h"
 #include "vorlune/utf.h"
@@ -66,12 +67,12 @@ void WriteAmountWords(std::uint64_t whole, WordWriter<Capacity>& out) {
     whole /= 1000;
   } while (whole != 0);
   for (std::int16_t index = count; index >= 1; --index) {
-    out.Put(u' ');
+    out.Append(u' ');
     groups[index - 1].WriteTo(out);
   }
   if (out.view() == kSpace) {
     out.Clear();
-    out.Put(kZero);
+    out.Append(kZero);
   }
 }
 
@@ -87,20 +88,20 @@ struct Tail {
   template <std::size_t Capacity>
   void WriteTo(WordWriter<Capacity>& out) const {
     if (cheque) {
-      if (!singular) out.Put(kPlural);
-      out.Put(hundredths <= 0 ? kOnly : kAnd);
+      if (!singular) out.Append(kPlural);
+      out.Append(hundredths <= 0 ? kOnly : kAnd);
       WriteCents(out);
     } else if (hundredths > 0) {
-      out.Put(kPlainAnd);
+      out.Append(kPlainAnd);
       hundredths_words.WriteTo(out);
-      out.Put(kHundredths);
+      out.Append(kHundredths);
     }
   }
 
   // The cheque form after the default currency word, which comes with it.
   template <std::size_t Capacity>
   void WriteWithDefaultCurrency(WordWriter<Capacity>& out) const {
-    out.Put(kDollarJoints[!singular][hundredths > 0]);
+    out.Append(kDollarJoints[!singular][hundredths > 0]);
     WriteCents(out);
   }
 
@@ -110,7 +111,7 @@ struct Tail {
   void WriteCents(WordWriter<Capacity>& out) const {
     if (hundredths <= 0) return;
     hundredths_words.WriteTo(out);
-    out.Put(hundredths == 1 ? kCentOnly : kCentsOnly);
+    out.Append(hundredths == 1 ? kCentOnly : kCentsOnly);
   }
 };
 
@@ -124,7 +125,7 @@ void FinishWords(AmountWriter& words, TextView sCurrency, const Tail& tail, Rece
     if (tail.cheque && sCurrency.empty()) {
       tail.WriteWithDefaultCurrency(words);
     } else {
-      words.Put(currency);
+      words.Append(currency);
       tail.WriteTo(words);
     }
     const TextView all = words.view();
@@ -148,10 +149,12 @@ void HandOverAsItStands(TextView as_it_stands, Receive& receive) noexcept {
 }
 
 // The conversion behind every form of fChange; `receive` takes the words, and a failure's
-// report goes to `sink` and into `sErrorMessage`.
+// report goes to `sink` and into `sErrorMessage`. Forced inline into each form, so that the
+// common shape runs as one function with the arguments in registers.
 template <class Receive>
-Outcome Convert(const MessageSink& sink, Text& sErrorMessage, TextView sNumber, Flag bUseForChecks,
-                TextView sCurrency, Receive& receive) noexcept {
+[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, Text& sErrorMessage,
+                                              TextView sNumber, Flag bUseForChecks,
+                                              TextView sCurrency, Receive& receive) noexcept {
   if (sNumber.empty()) {
     receive.Nothing();
     return {};
@@ -159,17 +162,35 @@ Outcome Convert(const MessageSink& sink, Text& sErrorMessage, TextView sNumber, 
   AmountWriter words;
   // How much of `words` is the amount words: the result as it stands after a failure.
   std::size_t joined_size = 0;
+  // The amount whose words the common shape wrote, for what a failure leaves.
+  bool common_shape = false;
+  detail::Amount amount{};
   try {
-    const detail::Amount amount = detail::ReadAmount(sNumber);
+    amount = detail::ReadAmount(sNumber);
+    const bool cheque = bUseForChecks == kTrue;
+    if (!cheque || sCurrency.empty()) {
+      common_shape = true;
+      const detail::CommonShapePieces pieces(amount, cheque);
+      receive.WriteInPlace(pieces.size(), [&pieces](char16_t* units) { pieces.WriteTo(units); });
+      return {};
+    }
     WriteAmountWords(amount.whole, words);
     joined_size = words.size();
-    const bool cheque = bUseForChecks == kTrue;
     const Tail tail{cheque, words.view() == kOne, amount.hundredths,
                     detail::GroupWordsOf(static_cast<unsigned>(amount.hundredths), 1)};
     FinishWords(words, sCurrency, tail, receive);
     return {};
   } catch (...) {
     detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
+  }
+  // Only the hand-over fails in the common shape; it leaves the amount words, as the general
+  // route does (their writer has the room, so this cannot fail).
+  if (common_shape) {
+    try {
+      WriteAmountWords(amount.whole, words);
+      joined_size = words.size();
+    } catch (...) {
+    }
   }
   HandOverAsItStands(words.view().substr(0, joined_size), receive);
   return {Status::kText, true};
@@ -189,6 +210,14 @@ Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurr
                             ResultReceiver receive, void* context) noexcept {
   vorlune::detail::ForwardedText words{receive, context};
   return Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+}
+
+Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                            char16_t* buffer, std::size_t capacity, std::size_t& size) noexcept {
+  vorlune::detail::StoredText words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
 }
 
 std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,

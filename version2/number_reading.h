@@ -2,6 +2,7 @@
 // the digit strings and the place name, each of which still sees the failure the reading met.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "common/currency.h"
@@ -31,6 +32,15 @@ class NumberReading {
   bool has_value() const noexcept { return failure_ == 0; }
   // The error number Value() raises; 0 when it returns a value.
   std::int32_t failure() const noexcept { return failure_; }
+
+  // True when the value was read and lies below the limit without asking the double: every
+  // number spelled but a few texts at the limit itself.
+  bool IsBelowLimit() const noexcept { return failure_ == 0 && limit_ == Limit::kBelow; }
+  // The value, when IsBelowLimit().
+  Currency ValueBelowLimit() const noexcept {
+    assert(IsBelowLimit());
+    return value_;
+  }
 
   // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
   // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.

@@ -11,8 +11,8 @@
 namespace vorlune::v2::detail {
 
 // The converter's own pieces are read as one padded block of this many units, whatever their
-// length (common/padded_words.h says why).
-inline constexpr std::size_t kBlockUnits = vorlune::detail::kMaxRoom;
+// length (common/padded_words.h says why): the longest group words, 31 units, fit.
+inline constexpr std::size_t kBlockUnits = 32;
 
 // The words of a result, copied piece by piece into an inline buffer and handed over in one
 // go: the returned text is then the only allocation, whatever the length of the caller's
@@ -33,7 +33,7 @@ class ResultBuilder {
   // Raises error 7 when more than kMaxPieces pieces are kept, which no conversion reaches.
   void Append(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    buffer_.Put(piece);
+    buffer_.Append(piece);
   }
 
   // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
@@ -44,7 +44,7 @@ class ResultBuilder {
   template <std::size_t Room>
   void AppendRoom(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    buffer_.template PutRoom<Room>(piece);
+    buffer_.template AppendRoom<Room>(piece);
   }
 
   // The most pieces Pieces gives: the buffer and every kept piece.

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "failing_allocator.h"
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 #include "vorlune/component.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace vorlune::hardening {
 namespace {

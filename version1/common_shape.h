@@ -111,8 +111,9 @@ class CommonShapePieces {
 
   std::size_t size() const noexcept { return size_; }
 
-  // Writes the words at `units`, and up to kPieceRoom units past them.
-  void WriteTo(char16_t* units) const noexcept {
+  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to kPieceRoom units past them.
+  template <class Unit>
+  void WriteTo(Unit* units) const noexcept {
     for (std::size_t i = 0; i < count_; ++i) {
       vorlune::detail::CopyRoom<kPieceRoom>(units, pieces_[i]);
       units += sizes_[i];

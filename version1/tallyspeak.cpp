@@ -171,7 +171,7 @@ template <class Receive>
     if (!cheque || sCurrency.empty()) {
       common_shape = true;
       const detail::CommonShapePieces pieces(amount, cheque);
-      receive.WriteInPlace(pieces.size(), [&pieces](char16_t* units) { pieces.WriteTo(units); });
+      receive.WriteInPlace(pieces.size(), [&pieces](auto* units) { pieces.WriteTo(units); });
       return {};
     }
     WriteAmountWords(amount.whole, words);
@@ -214,7 +214,15 @@ Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurr
 
 Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
                             char16_t* buffer, std::size_t capacity, std::size_t& size) noexcept {
-  vorlune::detail::StoredText words{buffer, capacity};
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char* buffer,
+                            std::size_t capacity, std::size_t& size) noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
   size = words.size;
   return what;

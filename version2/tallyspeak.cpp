@@ -260,7 +260,17 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit, char16_t* buffer,
                             std::size_t capacity, std::size_t& size) const noexcept {
-  vorlune::detail::StoredText words{buffer, capacity};
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                            TextView strCurrencyType, TextView strCurrencyUnit, char* buffer,
+                            std::size_t capacity, std::size_t& size) const noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what =
       Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
   size = words.size;

@@ -38,20 +38,20 @@ bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
     groups[count++] = static_cast<std::uint32_t>(rest % 1000);
   }
   vorlune::detail::WordWriter<512> words;
-  if (number.negative && (whole != 0 || cents != 0)) words.Put(kMinus);
-  if (whole == 0) words.Put(kZero);
+  if (number.negative && (whole != 0 || cents != 0)) words.Append(kMinus);
+  if (whole == 0) words.Append(kZero);
   for (int i = count - 1; i >= 1; --i) {
     if (groups[i] == 0) continue;
-    words.PutRoom<v2::detail::kBlockUnits>(
+    words.AppendRoom<v2::detail::kBlockUnits>(
         v2::detail::EntryView(groups[i] / 100, groups[i] % 100, false));
-    words.Put(v2::detail::ScaleSuffix(i + 1));
+    words.Append(v2::detail::ScaleSuffix(i + 1));
   }
-  words.PutRoom<v2::detail::kBlockUnits>(
+  words.AppendRoom<v2::detail::kBlockUnits>(
       v2::detail::EntryView(groups[0] / 100, groups[0] % 100, whole >= 100));
-  words.Put(kDefaultTypeJoints[whole != 1][cents != 0]);
+  words.Append(kDefaultTypeJoints[whole != 1][cents != 0]);
   if (cents != 0) {
-    words.PutRoom<v2::detail::kBlockUnits>(v2::detail::EntryView(0, cents, false));
-    words.Put(kDefaultUnitEnds[cents != 1]);
+    words.AppendRoom<v2::detail::kBlockUnits>(v2::detail::EntryView(0, cents, false));
+    words.Append(kDefaultUnitEnds[cents != 1]);
   }
   const TextView result = words.view();
   return receive(context, &result, 1);

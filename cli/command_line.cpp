@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "cli/long_options.h"
+#include "cli/terminal_text.h"
 #include "output/control_characters.h"
 
 namespace vorlune::cli {
@@ -13,15 +15,15 @@ namespace detail {
 namespace {
 
 enum class OptionId {
-  letter_case,
-  currency,
-  major,
-  minor,
-  plain,
-  json,
-  max_line_length,
-  help,
-  version
+  kLetterCase,
+  kCurrency,
+  kMajor,
+  kMinor,
+  kPlain,
+  kJson,
+  kMaxLineLength,
+  kHelp,
+  kVersion
 };
 
 struct OptionSpec {
@@ -33,15 +35,15 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{"--case", OptionId::letter_case, true, true, false},
-    OptionSpec{"--currency", OptionId::currency, false, true, false},
-    OptionSpec{"--major", OptionId::major, true, true, true},
-    OptionSpec{"--minor", OptionId::minor, true, true, false},
-    OptionSpec{"--plain", OptionId::plain, false, false, true},
-    OptionSpec{"--json", OptionId::json, false, true, true},
-    OptionSpec{"--max-line-length", OptionId::max_line_length, true, true, true},
-    OptionSpec{"--help", OptionId::help, false, true, true},
-    OptionSpec{"--version", OptionId::version, false, true, true},
+    OptionSpec{"--case", OptionId::kLetterCase, true, true, false},
+    OptionSpec{"--currency", OptionId::kCurrency, false, true, false},
+    OptionSpec{"--major", OptionId::kMajor, true, true, true},
+    OptionSpec{"--minor", OptionId::kMinor, true, true, false},
+    OptionSpec{"--plain", OptionId::kPlain, false, false, true},
+    OptionSpec{"--json", OptionId::kJson, false, true, true},
+    OptionSpec{"--max-line-length", OptionId::kMaxLineLength, true, true, true},
+    OptionSpec{"--help", OptionId::kHelp, false, true, true},
+    OptionSpec{"--version", OptionId::kVersion, false, true, true},
 };
 
 // The subcommands in the order the help lists them, which breaks ties between suggestions.
@@ -87,17 +89,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 // The argument text in quotes for a diagnostic, each control character as "?": a mistyped
 // option must not write terminal controls to standard error either.
 std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (std::size_t i = 0; i < text.size();) {
-    if (const std::size_t length = ControlCharacterAt(text, i); length > 0) {
-      out += '?';
-      i += length;
-    } else {
-      out += text[i++];
-    }
-  }
-  out += "'";
-  return out;
+  return "'" + MaskControlCharacters(text) + "'";
 }
 
 // "unknown subcommand 'chequ'; the subcommands are cheque, spell and help", closest first.
@@ -115,20 +107,42 @@ std::string UnknownSubcommand(std::string_view given) {
 }
 
 std::string_view SubcommandName(Subcommand subcommand) {
-  return subcommand == Subcommand::spell ? "spell" : "cheque";
+  return subcommand == Subcommand::kSpell ? "spell" : "cheque";
 }
 
 HelpTopic HelpTopicOf(Subcommand subcommand) {
-  return subcommand == Subcommand::spell ? HelpTopic::spell : HelpTopic::cheque;
+  return subcommand == Subcommand::kSpell ? HelpTopic::kSpell : HelpTopic::kCheque;
 }
 
-const OptionSpec* FindOption(std::string_view name, Subcommand subcommand) {
+bool Offers(Subcommand subcommand, const OptionSpec& option) {
+  return subcommand == Subcommand::kSpell ? option.in_spell : option.in_cheque;
+}
+
+// The option `name` stands for in `subcommand`: -h is --help, and a long option may be cut to
+// any prefix that none of the subcommand's other options shares, as getopt_long allows. Null,
+// with `problem` saying why, when it stands for none.
+const OptionSpec* ResolveOption(std::string_view name, Subcommand subcommand,
+                                std::string& problem) {
+  if (name == "-h") name = "--help";
+  std::vector<const OptionSpec*> offered;
+  std::vector<std::string_view> names;
   for (const OptionSpec& option : kOptions) {
-    if (option.name == name) {
-      const bool offered = subcommand == Subcommand::spell ? option.in_spell : option.in_cheque;
-      return offered ? &option : nullptr;
-    }
+    if (!Offers(subcommand, option)) continue;
+    offered.push_back(&option);
+    names.push_back(option.name);
   }
+  const LongOptionMatch match = MatchLongOption(name, names);
+  switch (match.kind) {
+    case LongOptionMatch::Kind::kFound:
+      return offered[match.index];
+    case LongOptionMatch::Kind::kAmbiguous:
+      problem = AmbiguousOptionProblem(Quoted(name), match.candidates);
+      return nullptr;
+    case LongOptionMatch::Kind::kUnknown:
+      break;
+  }
+  problem = "unknown option " + Quoted(name) + " for 'vorlune " +
+            std::string(SubcommandName(subcommand)) + "'";
   return nullptr;
 }
 
@@ -146,25 +160,29 @@ bool ParseByteCount(std::string_view text, std::size_t& count) {
 // "help", "help spell", "help cheque".
 ParseResult ParseHelpSubcommand(std::span<const char* const> topics) {
   ParseResult result;
-  result.outcome = ParseOutcome::help;
+  result.outcome = ParseOutcome::kHelp;
   if (topics.empty()) return result;
   const std::string_view topic = topics[0];
   if (topics.size() == 1 && (topic == "spell" || topic == "cheque")) {
-    result.help_topic = topic == "spell" ? HelpTopic::spell : HelpTopic::cheque;
+    result.help_topic = topic == "spell" ? HelpTopic::kSpell : HelpTopic::kCheque;
     return result;
   }
-  result.outcome = ParseOutcome::usage_error;
+  result.outcome = ParseOutcome::kUsageError;
   result.problem = topics.size() > 1
                        ? "help takes at most one subcommand"
                        : "no help for " + Quoted(topic) + "; the subcommands are spell and cheque";
   return result;
 }
 
-bool AsksForHelp(std::span<const char* const> args) {
+// Whether an argument before "--" stands for --help, even one in the place of an option's value.
+bool AsksForHelp(std::span<const char* const> args, Subcommand subcommand) {
+  std::string ignored;
   for (const char* arg : args) {
     const std::string_view text = arg;
     if (text == "--") return false;
-    if (text == "--help") return true;
+    if (IsNumberArgument(text) || text.find('=') != std::string_view::npos) continue;
+    const OptionSpec* option = ResolveOption(text, subcommand, ignored);
+    if (option != nullptr && option->id == OptionId::kHelp) return true;
   }
   return false;
 }
@@ -177,43 +195,43 @@ const char* OptionWithControlCharacter(const Invocation& invocation) {
   return nullptr;
 }
 
-// What `option` (written `name`, with `value` when it takes one) does to the invocation:
+// What `option` (with `value` when it takes one) does to the invocation:
 // --help and --version end the reading; a value the option cannot take is a usage error,
 // with its problem in `problem`.
-ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::string_view value,
-                         Invocation& invocation, std::string& problem) {
+ParseOutcome ApplyOption(const OptionSpec& option, std::string_view value, Invocation& invocation,
+                         std::string& problem) {
   switch (option.id) {
-    case OptionId::letter_case:
+    case OptionId::kLetterCase:
       invocation.letter_case = value;
       break;
-    case OptionId::currency:
+    case OptionId::kCurrency:
       invocation.currency = true;
       break;
-    case OptionId::major:
+    case OptionId::kMajor:
       invocation.major_word = value;
       break;
-    case OptionId::minor:
+    case OptionId::kMinor:
       invocation.minor_word = value;
       break;
-    case OptionId::plain:
+    case OptionId::kPlain:
       invocation.plain = true;
       break;
-    case OptionId::json:
+    case OptionId::kJson:
       invocation.json = true;
       break;
-    case OptionId::max_line_length:
+    case OptionId::kMaxLineLength:
       if (!ParseByteCount(value, invocation.max_line_length)) {
-        problem = "option " + Quoted(name) + " needs a whole number of bytes, 1 or more; not " +
-                  Quoted(value);
-        return ParseOutcome::usage_error;
+        problem = "option " + Quoted(option.name) +
+                  " needs a whole number of bytes, 1 or more; not " + Quoted(value);
+        return ParseOutcome::kUsageError;
       }
       break;
-    case OptionId::help:
-      return ParseOutcome::help;
-    case OptionId::version:
-      return ParseOutcome::version;
+    case OptionId::kHelp:
+      return ParseOutcome::kHelp;
+    case OptionId::kVersion:
+      return ParseOutcome::kVersion;
   }
-  return ParseOutcome::run;
+  return ParseOutcome::kRun;
 }
 
 // Reads the options and numbers of args[next...] into `result`, up to the first option that
@@ -221,7 +239,7 @@ ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::s
 void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResult& result) {
   Invocation& invocation = result.invocation;
   bool options_ended = false;
-  for (; next < args.size() && result.outcome == ParseOutcome::run; ++next) {
+  for (; next < args.size() && result.outcome == ParseOutcome::kRun; ++next) {
     const std::string_view arg = args[next];
     if (options_ended || IsNumberArgument(arg)) {
       invocation.numbers.push_back(arg);
@@ -233,13 +251,9 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = FindOption(name, invocation.subcommand);
-    result.outcome = ParseOutcome::usage_error;
-    if (option == nullptr) {
-      result.problem = "unknown option " + Quoted(name) + " for 'vorlune " +
-                       std::string(SubcommandName(invocation.subcommand)) + "'";
-      return;
-    }
+    result.outcome = ParseOutcome::kUsageError;
+    const OptionSpec* option = ResolveOption(name, invocation.subcommand, result.problem);
+    if (option == nullptr) return;
     std::string_view value;
     if (option->takes_value) {
       if (equals != std::string_view::npos) {
@@ -247,15 +261,15 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
       } else if (next + 1 < args.size()) {
         value = args[++next];
       } else {
-        result.problem = "option " + Quoted(name) + " needs a value";
+        result.problem = "option " + Quoted(option->name) + " needs a value";
         return;
       }
     } else if (equals != std::string_view::npos) {
-      result.problem = "option " + Quoted(name) + " takes no value";
+      result.problem = "option " + Quoted(option->name) + " takes no value";
       return;
     }
-    result.outcome = ApplyOption(*option, name, value, invocation, result.problem);
-    if (result.outcome == ParseOutcome::help)
+    result.outcome = ApplyOption(*option, value, invocation, result.problem);
+    if (result.outcome == ParseOutcome::kHelp)
       result.help_topic = HelpTopicOf(invocation.subcommand);
   }
 }
@@ -273,26 +287,27 @@ ParseResult ParseCommandLine(std::span<const char* const> args) {
     const std::string_view first = args[0];
     if (first == "help") return ParseHelpSubcommand(args.subspan(1));
     if (first == "spell" || first == "cheque") {
-      invocation.subcommand = first == "spell" ? Subcommand::spell : Subcommand::cheque;
+      invocation.subcommand = first == "spell" ? Subcommand::kSpell : Subcommand::kCheque;
       subcommand_named = true;
       next = 1;
     } else if (LooksLikeAWord(first)) {
-      result.outcome = ParseOutcome::usage_error;
+      result.outcome = ParseOutcome::kUsageError;
       result.problem = UnknownSubcommand(first);
       return result;
     }
   }
-  if (AsksForHelp(args.subspan(next))) {
-    result.outcome = ParseOutcome::help;
-    result.help_topic = subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::overview;
+  if (AsksForHelp(args.subspan(next), invocation.subcommand)) {
+    result.outcome = ParseOutcome::kHelp;
+    result.help_topic =
+        subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::kOverview;
     return result;
   }
   ParseOptions(args, next, result);
-  if (result.outcome != ParseOutcome::run) return result;
+  if (result.outcome != ParseOutcome::kRun) return result;
   // JSON escapes every control character; plain output would carry them raw.
   if (!invocation.json) {
     if (const char* option = OptionWithControlCharacter(invocation)) {
-      result.outcome = ParseOutcome::usage_error;
+      result.outcome = ParseOutcome::kUsageError;
       result.problem =
           "option " + Quoted(option) + " holds a control character, allowed only with --json";
     }

@@ -10,8 +10,8 @@
 namespace vorlune::cli {
 
 enum class Subcommand {
-  spell,   // version 2, fchange
-  cheque,  // version 1, fChange
+  kSpell,   // version 2, fchange
+  kCheque,  // version 1, fChange
 };
 
 // A line of standard input longer than this is skipped unless --max-line-length raises it:
@@ -21,7 +21,7 @@ inline constexpr std::size_t kDefaultMaxLineLength = std::size_t{1} << 20;
 
 // One run of the tool as the arguments ask for it. Views point into the argument vector.
 struct Invocation {
-  Subcommand subcommand = Subcommand::spell;
+  Subcommand subcommand = Subcommand::kSpell;
   bool json = false;
   std::string_view letter_case;                         // spell --case; empty when not given
   bool currency = false;                                // spell --currency
@@ -34,19 +34,19 @@ struct Invocation {
 };
 
 // Which help text to show: the overview of the command, or one subcommand's.
-enum class HelpTopic { overview, spell, cheque };
+enum class HelpTopic { kOverview, kSpell, kCheque };
 
 enum class ParseOutcome {
-  run,          // `invocation` is complete
-  help,         // --help or the help subcommand; `help_topic` says which text
-  version,      // --version was given
-  usage_error,  // `problem` names what is wrong
+  kRun,         // `invocation` is complete
+  kHelp,        // --help or the help subcommand; `help_topic` says which text
+  kVersion,     // --version was given
+  kUsageError,  // `problem` names what is wrong
 };
 
 struct ParseResult {
-  ParseOutcome outcome = ParseOutcome::run;
+  ParseOutcome outcome = ParseOutcome::kRun;
   Invocation invocation;
-  HelpTopic help_topic = HelpTopic::overview;
+  HelpTopic help_topic = HelpTopic::kOverview;
   std::string problem;
 };
 

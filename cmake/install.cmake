@@ -4,14 +4,16 @@
 #   lib/libvorlune-platform.so*          Vorlune::platform: activation, registry, BSTR/VARIANT
 #   lib/libvorlune.so.2, libvorlune.so.1 the component libraries, opened by path through
 #                                        activation (no libvorlune.so link name: nothing links them)
+#   lib/libvorlune-c.so*                 Vorlune::c, the C API
 #   lib/libvorlune_{common,version2,version1}.a   Vorlune::version2 / Vorlune::version1, the C++ API
 #   include/vorlune/*.h                  the public headers, the generated version.h included
 #   lib/cmake/Vorlune/                   the package config
-#   lib/pkgconfig/vorlune.pc, vorlune-platform.pc   the same for pkg-config
+#   lib/pkgconfig/vorlune.pc, vorlune-c.pc, vorlune-platform.pc   the same for pkg-config
 #   share/man/man1/, bash completions    the manual pages and completions of both commands
 #   share/doc/vorlune/LICENSE            the licence
-# (bin/vorlune, the CLI, is installed by cli/.) `cmake --install BUILD --strip` installs the
-# programs and shared libraries without their debugging symbols, as packages do.
+# (bin/vorlune, the CLI, is installed by cli/, the Python package and the SQLite extension by
+# bindings/.) `cmake --install BUILD --strip` installs the programs and shared libraries
+# without their debugging symbols. The uninstall target removes what the install put there.
 include(CMakePackageConfigHelpers)
 
 set(VORLUNE_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/Vorlune")
@@ -37,10 +39,17 @@ set_target_properties(vorlune_server_v2 vorlune_server_v1 PROPERTIES INSTALL_RPA
 set_target_properties(vorlune_common PROPERTIES EXPORT_NAME common)
 set_target_properties(vorlune_version2 PROPERTIES EXPORT_NAME version2)
 set_target_properties(vorlune_version1 PROPERTIES EXPORT_NAME version1)
+set_target_properties(vorlune_c PROPERTIES EXPORT_NAME c)
 
-install(TARGETS vorlune_platform vorlune_common vorlune_version2 vorlune_version1
-  EXPORT VorluneTargets
+# Two export sets: the C libraries need nothing to build against, the C++ API's static archives
+# need ICU, which the package config looks for only for them.
+install(TARGETS vorlune_platform vorlune_c
+  EXPORT VorluneCTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
+)
+install(TARGETS vorlune_common vorlune_version2 vorlune_version1
+  EXPORT VorluneCxxTargets
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
 )
@@ -68,9 +77,9 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/vorlune"
 install(FILES "${PROJECT_BINARY_DIR}/include/vorlune/version.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/vorlune")
 
-install(EXPORT VorluneTargets
-  NAMESPACE Vorlune::
-  DESTINATION "${VORLUNE_INSTALL_CMAKEDIR}")
+foreach(export_set VorluneCTargets VorluneCxxTargets)
+  install(EXPORT ${export_set} NAMESPACE Vorlune:: DESTINATION "${VORLUNE_INSTALL_CMAKEDIR}")
+endforeach()
 
 # The component library file names, for the config to point at.
 set(VORLUNE_SERVER_V2_NAME "libvorlune.so.2")
@@ -90,7 +99,7 @@ install(FILES
 
 # pkg-config files, written at install time so that they name the prefix actually installed to
 # (cmake --install --prefix, or the package's /usr).
-foreach(pc_name vorlune vorlune-platform)
+foreach(pc_name vorlune vorlune-c vorlune-platform)
   install(CODE "
     set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
     set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
@@ -104,23 +113,8 @@ endforeach()
 
 # Manual pages and bash completions. bash-completion's own directory when its pkg-config file
 # says where that is under our prefix, else the directory it searches by default.
-# A Debian package carries them compressed with gzip -9n, as its policy asks.
-set(vorlune_man_pages "")
-foreach(page vorlune.1 vorlune-host.1)
-  if(VORLUNE_DEBIAN_PACKAGE)
-    add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/man/${page}.gz"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/man"
-      COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/man/${page}" > "${PROJECT_BINARY_DIR}/man/${page}.gz"
-      DEPENDS "${PROJECT_SOURCE_DIR}/man/${page}" VERBATIM)
-    list(APPEND vorlune_man_pages "${PROJECT_BINARY_DIR}/man/${page}.gz")
-  else()
-    list(APPEND vorlune_man_pages "${PROJECT_SOURCE_DIR}/man/${page}")
-  endif()
-endforeach()
-if(VORLUNE_DEBIAN_PACKAGE)
-  add_custom_target(vorlune_compressed_man_pages ALL DEPENDS ${vorlune_man_pages})
-endif()
-install(FILES ${vorlune_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${PROJECT_SOURCE_DIR}/man/vorlune.1" "${PROJECT_SOURCE_DIR}/man/vorlune-host.1"
+  DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 set(VORLUNE_BASH_COMPLETION_DIR "${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions")
 find_program(VORLUNE_PKG_CONFIG NAMES pkg-config pkgconf)
 if(VORLUNE_PKG_CONFIG)
@@ -135,10 +129,8 @@ endif()
 install(FILES "${PROJECT_SOURCE_DIR}/completions/vorlune" "${PROJECT_SOURCE_DIR}/completions/vorlune-host"
   DESTINATION "${VORLUNE_BASH_COMPLETION_DIR}")
 
-# The licence; a Debian package carries it as its copyright file instead (cmake/package.cmake).
-if(NOT VORLUNE_DEBIAN_PACKAGE)
-  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${VORLUNE_INSTALL_DOCDIR}")
-endif()
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${VORLUNE_INSTALL_DOCDIR}")
 if(TARGET vorlune_sqlite)
-  vorlune_install_run_path("${CMAKE_INSTALL_LIBDIR}/sqlite3/vorlune.so")
+  vorlune_install_run_path("${VORLUNE_INSTALL_SQLITEDIR}/vorlune.so.1")
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake")

@@ -10,29 +10,29 @@
 // Maps `length` units at `text` (upper when `upper` is nonzero), writes the result to `out`
 // when it fits `capacity` units, and returns its length either way. The source is read in
 // pieces: fromCharCode takes each unit as an argument, and engines cap the argument count.
-EM_JS(std::size_t, vorlune_map_case, (const char16_t* text, std::size_t length, int upper,
-                                      char16_t* out, std::size_t capacity), {
-  var source = "";
-  var at = text >>> 1;
-  var end = at + (length >>> 0);
-  for (; at < end; at += 8192) {
-    source += String.fromCharCode.apply(null, HEAPU16.subarray(at, Math.min(at + 8192, end)));
-  }
-  var mapped = upper ? source.toUpperCase() : source.toLowerCase();
-  if (mapped.length <= capacity >>> 0) {
-    var into = out >>> 1;
-    for (var i = 0; i < mapped.length; ++i) HEAPU16[into + i] = mapped.charCodeAt(i);
-  }
-  return mapped.length;
-});
+EM_JS(std::size_t, vorlune_map_case,
+      (const char16_t* text, std::size_t length, int upper, char16_t* out, std::size_t capacity), {
+        var source = "";
+        var at = text >>> 1;
+        var end = at + (length >>> 0);
+        for (; at < end; at += 8192) {
+          source += String.fromCharCode.apply(null, HEAPU16.subarray(at, Math.min(at + 8192, end)));
+        }
+        var mapped = upper ? source.toUpperCase() : source.toLowerCase();
+        if (mapped.length <= capacity >>> 0) {
+          var into = out >>> 1;
+          for (var i = 0; i < mapped.length; ++i) HEAPU16[into + i] = mapped.charCodeAt(i);
+        }
+        return mapped.length;
+      });
 
 namespace vorlune {
 namespace {
 
 Text Map(TextView text, int upper) {
   Text out(text.size(), u'\0');
-  const std::size_t length = vorlune_map_case(text.data(), text.size(), upper, out.data(),
-                                              out.size());
+  const std::size_t length =
+      vorlune_map_case(text.data(), text.size(), upper, out.data(), out.size());
   // Only a mapping that grows ("ß" -> "SS") needs the second pass.
   if (length > out.size()) {
     out.resize(length);

@@ -19,7 +19,7 @@ class FixedText {
  public:
   constexpr FixedText() noexcept = default;
   // Raises error 7 when `text` does not fit.
-  explicit FixedText(TextView text) { append(text); }
+  explicit FixedText(TextView text) { Append(text); }
 
   static constexpr std::size_t capacity() noexcept { return Capacity; }
   constexpr std::size_t size() const noexcept { return size_; }
@@ -29,16 +29,16 @@ class FixedText {
 
   // Append raises error 7 (out of memory) when the text would exceed Capacity: the inline
   // buffer is all the memory this text has.
-  void append(TextView text) {
+  void Append(TextView text) {
     if (text.size() > Capacity - size_) RaiseError(kOutOfMemory);
     std::copy(text.begin(), text.end(), data_ + size_);
     size_ += static_cast<std::uint16_t>(text.size());
   }
-  void push_back(char16_t c) {
+  void Append(char16_t c) {
     if (size_ == Capacity) RaiseError(kOutOfMemory);
     data_[size_++] = c;
   }
-  constexpr void clear() noexcept { size_ = 0; }
+  constexpr void Clear() noexcept { size_ = 0; }
 
   friend constexpr bool operator==(const FixedText& a, TextView b) noexcept {
     return a.view() == b;

@@ -10,9 +10,9 @@
 namespace vorlune {
 namespace {
 
-// Appends `text` as one line: each run of CRs becomes " | ", every other control character
-// (C0, DEL and C1, which terminals may act on) a space.
-void AppendOneLine(std::string& out, TextView text) {
+// Appends `text` with each run of CRs as `line_break` and every other control character (C0,
+// DEL and C1, which terminals may act on) as a space.
+void AppendCleaned(std::string& out, TextView text, std::string_view line_break) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t plain = i;
@@ -22,7 +22,7 @@ void AppendOneLine(std::string& out, TextView text) {
     if (i == text.size()) break;
     if (text[i] == u'\r') {
       while (i < text.size() && text[i] == u'\r') ++i;
-      out += " | ";
+      out += line_break;
     } else {
       out += ' ';
       ++i;
@@ -43,10 +43,16 @@ DefaultSink& TheDefaultSink() {
 
 std::string RenderMessageLine(const MessageBox& box) {
   std::string line = "[";
-  AppendOneLine(line, box.title);
+  AppendCleaned(line, box.title, " | ");
   line += "] ";
-  AppendOneLine(line, box.text);
+  AppendCleaned(line, box.text, " | ");
   return line;
+}
+
+std::string RenderMessageText(TextView text, std::string_view line_break) {
+  std::string out;
+  AppendCleaned(out, text, line_break);
+  return out;
 }
 
 void WriteMessageToStderr(const MessageBox& box) noexcept {

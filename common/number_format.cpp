@@ -7,7 +7,7 @@ namespace vorlune {
 namespace {
 
 void AppendAscii(ShortText& out, const char* first, const char* last) noexcept {
-  for (; first != last; ++first) out.push_back(static_cast<char16_t>(*first));
+  for (; first != last; ++first) out.Append(static_cast<char16_t>(*first));
 }
 
 // Writes the decimal digits of `value`.
@@ -30,7 +30,7 @@ void AppendCurrency(ShortText& out, Currency value) noexcept {
   auto fraction = static_cast<unsigned>(magnitude % Currency::kScale);
   AppendUnsigned(out, units);
   if (fraction == 0) return;
-  out.push_back(u'.');
+  out.Append(u'.');
   char digits[4];
   for (int i = 3; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
   int length = 4;
@@ -97,34 +97,34 @@ Rounded RoundTo15Digits(double magnitude) noexcept {
 
 // Plain notation for decimal exponents -4..14, the exponent form outside (1E-05, 1E+15).
 void AppendDouble(ShortText& out, double magnitude) noexcept {
-  if (std::isnan(magnitude)) return out.append(u"NaN");
-  if (std::isinf(magnitude)) return out.append(u"Infinity");
+  if (std::isnan(magnitude)) return out.Append(u"NaN");
+  if (std::isinf(magnitude)) return out.Append(u"Infinity");
   Rounded r = RoundTo15Digits(magnitude);
   if (r.exponent < -4 || r.exponent > 14) {
-    out.push_back(static_cast<char16_t>(r.digits[0]));
+    out.Append(static_cast<char16_t>(r.digits[0]));
     if (r.count > 1) {
-      out.push_back(u'.');
+      out.Append(u'.');
       AppendAscii(out, r.digits + 1, r.digits + r.count);
     }
-    out.push_back(u'E');
-    out.push_back(r.exponent < 0 ? u'-' : u'+');
+    out.Append(u'E');
+    out.Append(r.exponent < 0 ? u'-' : u'+');
     int e = r.exponent < 0 ? -r.exponent : r.exponent;
-    if (e < 10) out.push_back(u'0');
+    if (e < 10) out.Append(u'0');
     AppendUnsigned(out, static_cast<std::uint64_t>(e));
     return;
   }
   if (r.exponent < 0) {
-    out.push_back(u'0');
-    out.push_back(u'.');
-    for (int i = -1; i > r.exponent; --i) out.push_back(u'0');
+    out.Append(u'0');
+    out.Append(u'.');
+    for (int i = -1; i > r.exponent; --i) out.Append(u'0');
     AppendAscii(out, r.digits, r.digits + r.count);
     return;
   }
   int whole = r.exponent + 1;
   for (int i = 0; i < whole; ++i)
-    out.push_back(i < r.count ? static_cast<char16_t>(r.digits[i]) : u'0');
+    out.Append(i < r.count ? static_cast<char16_t>(r.digits[i]) : u'0');
   if (r.count > whole) {
-    out.push_back(u'.');
+    out.Append(u'.');
     AppendAscii(out, r.digits + whole, r.digits + r.count);
   }
 }
@@ -133,7 +133,7 @@ void AppendDouble(ShortText& out, double magnitude) noexcept {
 
 ShortText CurrencyToText(Currency value) noexcept {
   ShortText out;
-  if (value.is_negative()) out.push_back(u'-');
+  if (value.is_negative()) out.Append(u'-');
   AppendCurrency(out, value);
   return out;
 }
@@ -141,14 +141,14 @@ ShortText CurrencyToText(Currency value) noexcept {
 ShortText DoubleToText(double value) noexcept {
   ShortText out;
   // Negative zero prints as "0".
-  if (std::signbit(value) && value != 0 && !std::isnan(value)) out.push_back(u'-');
+  if (std::signbit(value) && value != 0 && !std::isnan(value)) out.Append(u'-');
   AppendDouble(out, std::fabs(value));
   return out;
 }
 
 ShortText IntegerToText(std::int32_t value) noexcept {
   ShortText out;
-  if (value < 0) out.push_back(u'-');
+  if (value < 0) out.Append(u'-');
   AppendUnsigned(out, Magnitude(value));
   return out;
 }

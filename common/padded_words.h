@@ -90,14 +90,14 @@ class WordWriter {
   WordWriter& operator=(const WordWriter&) = delete;
 
   template <std::size_t Room>
-  void Put(const PaddedWord<Room>& word) {
-    PutRoom<Room>(word.view());
+  void Append(const PaddedWord<Room>& word) {
+    AppendRoom<Room>(word.view());
   }
 
   // `text`, of at most `Room` units, with `Room` units readable from its start (a view into
   // padded storage), copied as one block of `Room` units.
   template <std::size_t Room>
-  void PutRoom(TextView text) {
+  void AppendRoom(TextView text) {
     assert(text.size() <= Room);
     if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
     CopyRoom<Room>(buffer_ + size_, text.data());
@@ -105,13 +105,13 @@ class WordWriter {
   }
 
   // Any text, copied by its length.
-  void Put(TextView text) {
+  void Append(TextView text) {
     if (text.size() > Capacity - size_) RaiseError(kOutOfMemory);
     if (text.empty()) return;  // the empty text may have no storage at all
     std::memcpy(buffer_ + size_, text.data(), text.size() * sizeof(char16_t));
     size_ += text.size();
   }
-  void Put(char16_t unit) {
+  void Append(char16_t unit) {
     if (size_ == Capacity) RaiseError(kOutOfMemory);
     buffer_[size_++] = unit;
   }

@@ -1,5 +1,5 @@
 // Vorlune's stand-in for the component model's dispatch services: no type description, method
-// names resolved in any ASCII letter case, and its own rendition of the automation conversions
+// and parameter names resolved in any ASCII letter case, and its own rendition of the automation conversions
 // (listed in vorlune/component.h).
 #include "component/dispatch_services.h"
 
@@ -17,16 +17,16 @@ namespace {
 // One argument reduced to the kinds of value the conversions tell apart.
 struct Scalar {
   enum class Kind {
-    empty,  // VT_EMPTY
-    text,
-    signed_integer,
-    unsigned_integer,
-    real,
-    currency,
-    boolean,
-    unsupported,
+    kEmpty,  // VT_EMPTY
+    kText,
+    kSignedInteger,
+    kUnsignedInteger,
+    kReal,
+    kCurrency,
+    kBoolean,
+    kUnsupported,
   };
-  Kind kind = Kind::unsupported;
+  Kind kind = Kind::kUnsupported;
   std::u16string_view text;
   std::int64_t signed_value = 0;
   std::uint64_t unsigned_value = 0;
@@ -82,52 +82,52 @@ Scalar Classify(const VARIANT& value, bool reached_by_reference) {
   }
   switch (value.vt) {
     case VT_EMPTY:
-      scalar.kind = Kind::empty;
+      scalar.kind = Kind::kEmpty;
       break;
     case VT_BSTR:
-      scalar.kind = Kind::text;
+      scalar.kind = Kind::kText;
       scalar.text = ViewOf(value.bstrVal);
       break;
     case VT_I1:
-      scalar = {Kind::signed_integer, {}, static_cast<signed char>(value.cVal)};
+      scalar = {Kind::kSignedInteger, {}, static_cast<signed char>(value.cVal)};
       break;
     case VT_I2:
-      scalar = {Kind::signed_integer, {}, value.iVal};
+      scalar = {Kind::kSignedInteger, {}, value.iVal};
       break;
     case VT_I4:
-      scalar = {Kind::signed_integer, {}, value.lVal};
+      scalar = {Kind::kSignedInteger, {}, value.lVal};
       break;
     case VT_INT:
-      scalar = {Kind::signed_integer, {}, value.intVal};
+      scalar = {Kind::kSignedInteger, {}, value.intVal};
       break;
     case VT_I8:
-      scalar = {Kind::signed_integer, {}, value.llVal};
+      scalar = {Kind::kSignedInteger, {}, value.llVal};
       break;
     case VT_UI1:
-      scalar = {Kind::unsigned_integer, {}, 0, value.bVal};
+      scalar = {Kind::kUnsignedInteger, {}, 0, value.bVal};
       break;
     case VT_UI2:
-      scalar = {Kind::unsigned_integer, {}, 0, value.uiVal};
+      scalar = {Kind::kUnsignedInteger, {}, 0, value.uiVal};
       break;
     case VT_UI4:
-      scalar = {Kind::unsigned_integer, {}, 0, value.ulVal};
+      scalar = {Kind::kUnsignedInteger, {}, 0, value.ulVal};
       break;
     case VT_UINT:
-      scalar = {Kind::unsigned_integer, {}, 0, value.uintVal};
+      scalar = {Kind::kUnsignedInteger, {}, 0, value.uintVal};
       break;
     case VT_UI8:
-      scalar = {Kind::unsigned_integer, {}, 0, value.ullVal};
+      scalar = {Kind::kUnsignedInteger, {}, 0, value.ullVal};
       break;
     case VT_R8:
-      scalar.kind = Kind::real;
+      scalar.kind = Kind::kReal;
       scalar.real = value.dblVal;
       break;
     case VT_CY:
-      scalar.kind = Kind::currency;
+      scalar.kind = Kind::kCurrency;
       scalar.currency_count = value.cyVal.int64;
       break;
     case VT_BOOL:
-      scalar.kind = Kind::boolean;
+      scalar.kind = Kind::kBoolean;
       scalar.boolean = value.boolVal;
       break;
     default:
@@ -167,29 +167,29 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
 HRESULT ToText(const Scalar& scalar, std::u16string& storage, std::u16string_view& out) {
   using Kind = Scalar::Kind;
   switch (scalar.kind) {
-    case Kind::empty:
+    case Kind::kEmpty:
       out = {};
       return S_OK;
-    case Kind::text:
+    case Kind::kText:
       out = scalar.text;
       return S_OK;
-    case Kind::signed_integer:
+    case Kind::kSignedInteger:
       AppendDigits(storage, scalar.signed_value);
       break;
-    case Kind::unsigned_integer:
+    case Kind::kUnsignedInteger:
       AppendDigits(storage, scalar.unsigned_value);
       break;
-    case Kind::real:
+    case Kind::kReal:
       if (!std::isfinite(scalar.real)) return DISP_E_TYPEMISMATCH;
       storage = DoubleToText(scalar.real).view();
       break;
-    case Kind::currency:
+    case Kind::kCurrency:
       storage = CurrencyToText(Currency::FromCount(scalar.currency_count)).view();
       break;
-    case Kind::boolean:
+    case Kind::kBoolean:
       storage = scalar.boolean != 0 ? u"True" : u"False";
       break;
-    case Kind::unsupported:
+    case Kind::kUnsupported:
       return DISP_E_TYPEMISMATCH;
   }
   out = storage;
@@ -204,25 +204,25 @@ VARIANT_BOOL FlagOf(bool value) {
 HRESULT ToFlag(const Scalar& scalar, VARIANT_BOOL& out) {
   using Kind = Scalar::Kind;
   switch (scalar.kind) {
-    case Kind::empty:
+    case Kind::kEmpty:
       out = VARIANT_FALSE;
       return S_OK;
-    case Kind::boolean:
+    case Kind::kBoolean:
       out = scalar.boolean;
       return S_OK;
-    case Kind::signed_integer:
+    case Kind::kSignedInteger:
       out = FlagOf(scalar.signed_value != 0);
       return S_OK;
-    case Kind::unsigned_integer:
+    case Kind::kUnsignedInteger:
       out = FlagOf(scalar.unsigned_value != 0);
       return S_OK;
-    case Kind::real:
+    case Kind::kReal:
       out = FlagOf(scalar.real != 0);
       return S_OK;
-    case Kind::currency:
+    case Kind::kCurrency:
       out = FlagOf(scalar.currency_count != 0);
       return S_OK;
-    case Kind::text: {
+    case Kind::kText: {
       const std::u16string_view word = TrimBlanks(scalar.text);
       if (EqualsIgnoringAsciiCase(word, u"True")) {
         out = VARIANT_TRUE;
@@ -239,7 +239,7 @@ HRESULT ToFlag(const Scalar& scalar, VARIANT_BOOL& out) {
         return error.number() == kOverflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
       }
     }
-    case Kind::unsupported:
+    case Kind::kUnsupported:
       break;
   }
   return DISP_E_TYPEMISMATCH;
@@ -269,11 +269,21 @@ HRESULT TypeDescription::Get(UINT, ITypeInfo** info) noexcept {
 
 HRESULT TypeDescription::ResolveNames(LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept {
   const MethodDescription& method = library_.method;
-  const bool known = MemberNameMatches(names[0], method.name);
-  ids[0] = known ? method.dispid : DISPID_UNKNOWN;
-  // Parameter names would only serve named arguments, which Invoke refuses.
-  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  return known && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+  const bool method_known = MemberNameMatches(names[0], method.name);
+  ids[0] = method_known ? method.dispid : DISPID_UNKNOWN;
+  bool all_known = method_known;
+  // The method's parameters, for named arguments: each one's ID is its position.
+  for (UINT i = 1; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    for (std::size_t position = 0; method_known && position < method.parameters.size();
+         ++position) {
+      if (MemberNameMatches(names[i], method.parameters[position].name)) {
+        ids[i] = static_cast<DISPID>(position);
+      }
+    }
+    all_known = all_known && ids[i] != DISPID_UNKNOWN;
+  }
+  return all_known ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
 HRESULT ConvertToText(const VARIANT& value, std::u16string& storage, std::u16string_view& text) {

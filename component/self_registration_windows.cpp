@@ -4,6 +4,7 @@
 // between apartments (oleaut32 is its proxy and stub).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "component/boundary_guard.h"
 #include "component/self_registration.h"
@@ -37,15 +38,57 @@ HRESULT SetText(const std::wstring& key, const wchar_t* name, const std::wstring
       RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(), bytes));
 }
 
-// The default value of `key`, or empty text when it has none.
-std::wstring DefaultText(const std::wstring& key) {
-  wchar_t buffer[256] = {};
-  DWORD bytes = sizeof buffer;
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buffer,
-                   &bytes) != ERROR_SUCCESS) {
+// The default value of `key` in the registry view `view` (0: this process's own; or
+// KEY_WOW64_32KEY, KEY_WOW64_64KEY), or empty text when it has none.
+std::wstring DefaultText(const std::wstring& key, REGSAM view = 0) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) !=
+      ERROR_SUCCESS) {
     return {};
   }
-  return buffer;
+  std::wstring text(MAX_PATH, L'\0');
+  LSTATUS status;
+  for (;;) {
+    auto bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    status = RegGetValueW(opened, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
+    if (status != ERROR_MORE_DATA) {
+      text.resize(status == ERROR_SUCCESS ? wcsnlen(text.data(), bytes / sizeof(wchar_t)) : 0);
+      break;
+    }
+    text.resize(bytes / sizeof(wchar_t) + 1);
+  }
+  RegCloseKey(opened);
+  return text;
+}
+
+// The volume and index that tell one file from every other, or nothing for a path that opens
+// no file.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+};
+bool IdentifyFile(const std::wstring& path, FileIdentity& identity) {
+  const HANDLE file = CreateFileW(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+              information.nFileIndexLow};
+  return known;
+}
+
+// Whether a registered path names the library at `own`: the same text in any letter case, or
+// another spelling (a short name, another drive mapping) of the same file.
+bool NamesThisFile(const std::wstring& registered, const std::wstring& own) {
+  if (registered.empty()) return false;
+  if (_wcsicmp(registered.c_str(), own.c_str()) == 0) return true;
+  FileIdentity a, b;
+  return IdentifyFile(registered, a) && IdentifyFile(own, b) && a.volume == b.volume &&
+         a.index_high == b.index_high && a.index_low == b.index_low;
 }
 
 // Removes `key` with everything below it; one that is not there is no failure.
@@ -54,19 +97,17 @@ HRESULT DeleteTree(const std::wstring& key) {
   return status == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(status);
 }
 
-bool KeyExists(const std::wstring& key) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
-    return false;
-  }
-  RegCloseKey(opened);
-  return true;
-}
-
 // TypeLib\{libid}\<major>.<minor>
 std::wstring TypeLibraryKey(const TypeLibraryDescription& library) {
   return L"TypeLib\\" + GuidText(library.libid) + L"\\" + std::to_wstring(library.major) + L"." +
          std::to_wstring(library.minor);
+}
+
+// TypeLib\{libid}\<major>.<minor>\409, where RegisterTypeLib writes the path.
+std::wstring LocaleKey(const TypeLibraryDescription& library) {
+  wchar_t locale[9] = {};
+  swprintf(locale, 9, L"%lx", static_cast<unsigned long>(library.locale));
+  return TypeLibraryKey(library) + L"\\" + locale;
 }
 
 // The type library is registered under its locale, 409. Wine's type library marshaller looks
@@ -123,12 +164,23 @@ HRESULT Register(const TypeLibraryDescription& library) {
   return PointIdentifier(library);
 }
 
-// The identifier goes only while it leads to this class: after the other version registered
-// itself last, it is that version's. When it goes and the other version is still registered
-// under it, it leads there instead, as it would had that version been registered last.
+// Whether the class is registered with a server in either registry view: a 32-bit and a
+// 64-bit library of one version register the same class ID, each in its own view, while the
+// identifier and the type library are shared by both.
+bool ClassStillRegistered(const TypeLibraryDescription& library) {
+  const std::wstring server = L"CLSID\\" + GuidText(library.clsid) + L"\\InprocServer32";
+  return !DefaultText(server, KEY_WOW64_32KEY).empty() ||
+         !DefaultText(server, KEY_WOW64_64KEY).empty();
+}
+
+// The identifier goes only while it leads to this class and no library serves the class any
+// more: after the other version registered itself last, it is that version's. When it goes and
+// the other version is still registered under it, it leads there instead, as it would had that
+// version been registered last.
 HRESULT ReleaseIdentifier(const TypeLibraryDescription& library) {
   const std::wstring prog_id = Widen(library.prog_id);
-  if (_wcsicmp(DefaultText(prog_id + L"\\CLSID").c_str(), GuidText(library.clsid).c_str()) != 0) {
+  if (_wcsicmp(DefaultText(prog_id + L"\\CLSID").c_str(), GuidText(library.clsid).c_str()) != 0 ||
+      ClassStillRegistered(library)) {
     return S_OK;
   }
   const HRESULT result = DeleteTree(prog_id);
@@ -137,26 +189,83 @@ HRESULT ReleaseIdentifier(const TypeLibraryDescription& library) {
       IsEqualGUID(library.clsid, kVersion2Library.clsid) ? kVersion1Library : kVersion2Library;
   const std::wstring other_key = L"CLSID\\" + GuidText(other.clsid);
   if (_wcsicmp(DefaultText(other_key + L"\\ProgID").c_str(), prog_id.c_str()) == 0 &&
-      !DefaultText(other_key + L"\\InprocServer32").empty()) {
+      ClassStillRegistered(other)) {
     return PointIdentifier(other);
   }
   return S_OK;
 }
 
-HRESULT Unregister(const TypeLibraryDescription& library) {
-  const std::wstring clsid = GuidText(library.clsid);
-  HRESULT result = ReleaseIdentifier(library);
+// Removes the path `key` of the type library when it names this file, and its locale key
+// when nothing else is left in it (the other architecture's path stays).
+HRESULT ReleaseLibraryPath(const std::wstring& key, const std::wstring& own) {
+  if (!NamesThisFile(DefaultText(key), own)) return S_OK;
+  const HRESULT result = DeleteTree(key);
   if (FAILED(result)) return result;
-  result = DeleteTree(L"CLSID\\" + clsid);
-  if (FAILED(result)) return result;
-  result = DeleteTree(NeutralLocaleKey(library));
-  if (FAILED(result)) return result;
-  if (KeyExists(TypeLibraryKey(library))) {
-    // Also removes the interface keys that registering the type library wrote.
-    result =
-        UnRegisterTypeLib(library.libid, library.major, library.minor, library.locale, kSystem);
+  const std::wstring locale_key = key.substr(0, key.rfind(L'\\'));
+  RegDeleteKeyW(HKEY_CLASSES_ROOT, locale_key.c_str());  // fails, as it should, unless empty
+  return S_OK;
+}
+
+// The names of the subkeys of `key`.
+std::vector<std::wstring> Subkeys(const std::wstring& key) {
+  std::vector<std::wstring> names;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &opened) !=
+      ERROR_SUCCESS) {
+    return names;
   }
-  return result;
+  wchar_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 256;
+    if (RegEnumKeyExW(opened, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    names.emplace_back(name, length);
+  }
+  RegCloseKey(opened);
+  return names;
+}
+
+// Whether the type library version has a path other than `except` (locale\system): the other
+// architecture's, typically. The interface keys, which the platform writes into both registry
+// views, are then still needed.
+bool OtherLibraryPaths(const TypeLibraryDescription& library, const std::wstring& except) {
+  const std::wstring version_key = TypeLibraryKey(library);
+  for (const std::wstring& locale : Subkeys(version_key)) {
+    if (_wcsicmp(locale.c_str(), L"FLAGS") == 0 || _wcsicmp(locale.c_str(), L"HELPDIR") == 0) {
+      continue;
+    }
+    for (const std::wstring& system : Subkeys(version_key + L"\\" + locale)) {
+      if (_wcsicmp((locale + L"\\" + system).c_str(), except.c_str()) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Removes only what names this file: a copy registered elsewhere since keeps its class and type
+// library, and the other architecture's library keeps the identifier, its type library path
+// and the interface keys.
+HRESULT Unregister(const TypeLibraryDescription& library) {
+  const std::wstring own = ThisModulePath();
+  if (own.empty()) return HRESULT_FROM_WIN32(GetLastError());
+  const std::wstring class_key = L"CLSID\\" + GuidText(library.clsid);
+  HRESULT result = S_OK;
+  if (NamesThisFile(DefaultText(class_key + L"\\InprocServer32"), own)) {
+    result = DeleteTree(class_key);
+    if (FAILED(result)) return result;
+  }
+  result = ReleaseIdentifier(library);
+  if (FAILED(result)) return result;
+  result = ReleaseLibraryPath(NeutralLocaleKey(library) + L"\\" + kSystemKey, own);
+  if (FAILED(result)) return result;
+  const std::wstring path_key = LocaleKey(library) + L"\\" + kSystemKey;
+  if (!NamesThisFile(DefaultText(path_key), own)) return S_OK;
+  if (OtherLibraryPaths(library, path_key.substr(TypeLibraryKey(library).size() + 1))) {
+    return ReleaseLibraryPath(path_key, own);
+  }
+  // The last path: the platform removes it, the interface keys and the library's keys.
+  return UnRegisterTypeLib(library.libid, library.major, library.minor, library.locale, kSystem);
 }
 
 }  // namespace

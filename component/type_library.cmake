@@ -100,23 +100,27 @@ function(vorlune_describe_type_library version)
     set(${field}_words "${words}")
   endforeach()
 
-  if(NOT block MATCHES "\\.method = {u\"([A-Za-z_]+)\", VORLUNE_DISPID_METHOD, (k[A-Za-z]+)}")
+  if(NOT block MATCHES "\\.method = {u\"([A-Za-z_]+)\", VORLUNE_DISPID_METHOD, (k[A-Za-z0-9]+)}")
     message(FATAL_ERROR "type library: no method in kVersion${version}Library")
   endif()
   set(method "${CMAKE_MATCH_1}")
-  vorlune_text_between(parameter_block "${library_source}" "${CMAKE_MATCH_2} = {{" "}};")
-  string(REGEX MATCHALL "{u\"[A-Za-z_]+\", ParameterKind::[a-z]+, (true|false)}" entries
+  set(parameter_array "${CMAKE_MATCH_2}")
+  vorlune_text_between(parameter_block "${library_source}" "${parameter_array} = {{" "}};")
+  string(REGEX MATCHALL "{u\"[A-Za-z_]+\", ParameterKind::k[A-Za-z]+, (true|false)}" entries
     "${parameter_block}")
+  if(NOT entries)
+    message(FATAL_ERROR "type library: no parameters in ${parameter_array}")
+  endif()
   set(parameters "")
   foreach(entry IN LISTS entries)
-    string(REGEX MATCH "{u\"([A-Za-z_]+)\", ParameterKind::([a-z]+), (true|false)}" _ "${entry}")
+    string(REGEX MATCH "{u\"([A-Za-z_]+)\", ParameterKind::(k[A-Za-z]+), (true|false)}" _ "${entry}")
     set(name "${CMAKE_MATCH_1}")
     # A left-out argument is the empty text or false, and the type library says so: a caller
     # that invokes through the type description (ITypeInfo::Invoke) otherwise receives the
     # missing-argument code where a text pointer belongs.
     set(type BSTR)
     set(default "\"\"")
-    if(CMAKE_MATCH_2 STREQUAL "flag")
+    if(CMAKE_MATCH_2 STREQUAL "kFlag")
       set(type VARIANT_BOOL)
       set(default "0")
     endif()

@@ -11,8 +11,8 @@
 namespace vorlune::component {
 
 enum class ParameterKind {
-  text,  // BSTR
-  flag,  // VARIANT_BOOL
+  kText,  // BSTR
+  kFlag,  // VARIANT_BOOL
 };
 
 struct ParameterDescription {
@@ -47,18 +47,18 @@ struct TypeLibraryDescription {
 // The most parameters a method has; dispatch keeps the converted arguments in arrays this big.
 inline constexpr std::size_t kMaxParameters = 5;
 
-inline constexpr std::array<ParameterDescription, 5> kFchangeParameters = {{
-    {u"sStrNum", ParameterKind::text, false},
-    {u"sCase", ParameterKind::text, true},
-    {u"bUseCurrency", ParameterKind::flag, true},
-    {u"strCurrencyType", ParameterKind::text, true},
-    {u"strCurrencyUnit", ParameterKind::text, true},
+inline constexpr std::array<ParameterDescription, 5> kVersion2Parameters = {{
+    {u"sStrNum", ParameterKind::kText, false},
+    {u"sCase", ParameterKind::kText, true},
+    {u"bUseCurrency", ParameterKind::kFlag, true},
+    {u"strCurrencyType", ParameterKind::kText, true},
+    {u"strCurrencyUnit", ParameterKind::kText, true},
 }};
 
-inline constexpr std::array<ParameterDescription, 3> kFChangeParameters = {{
-    {u"sNumber", ParameterKind::text, false},
-    {u"bUseForChecks", ParameterKind::flag, true},
-    {u"sCurrency", ParameterKind::text, true},
+inline constexpr std::array<ParameterDescription, 3> kVersion1Parameters = {{
+    {u"sNumber", ParameterKind::kText, false},
+    {u"bUseForChecks", ParameterKind::kFlag, true},
+    {u"sCurrency", ParameterKind::kText, true},
 }};
 
 inline constexpr TypeLibraryDescription kVersion2Library = {
@@ -74,7 +74,7 @@ inline constexpr TypeLibraryDescription kVersion2Library = {
     .threading_model = "Apartment",
     .interface_name = "_Tallyspeak",
     .iid = IID__Tallyspeak2,
-    .method = {u"fchange", VORLUNE_DISPID_METHOD, kFchangeParameters},
+    .method = {u"fchange", VORLUNE_DISPID_METHOD, kVersion2Parameters},
 };
 
 inline constexpr TypeLibraryDescription kVersion1Library = {
@@ -90,10 +90,10 @@ inline constexpr TypeLibraryDescription kVersion1Library = {
     .threading_model = "Apartment",
     .interface_name = "_Tallyspeak",
     .iid = IID__Tallyspeak1,
-    .method = {u"fChange", VORLUNE_DISPID_METHOD, kFChangeParameters},
+    .method = {u"fChange", VORLUNE_DISPID_METHOD, kVersion1Parameters},
 };
 
-static_assert(kFchangeParameters.size() <= kMaxParameters);
-static_assert(kFChangeParameters.size() <= kMaxParameters);
+static_assert(kVersion2Parameters.size() <= kMaxParameters);
+static_assert(kVersion1Parameters.size() <= kMaxParameters);
 
 }  // namespace vorlune::component

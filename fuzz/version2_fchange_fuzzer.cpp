@@ -63,7 +63,7 @@ void CheckBoxForm(const ShownBox& box) {
   FUZZ_CHECK(known);
 }
 
-enum class LetterCase { as_built, upper, lower };
+enum class LetterCase { kAsBuilt, kUpper, kLower };
 
 bool AsciiCaseless(TextView text, std::u16string_view lower) {
   if (text.size() != lower.size()) return false;
@@ -77,18 +77,18 @@ bool AsciiCaseless(TextView text, std::u16string_view lower) {
 // No unit outside ASCII lower-cases to a letter of "upper" or "lower", so an ASCII comparison
 // is enough.
 LetterCase CaseOf(TextView sCase) {
-  if (AsciiCaseless(sCase, u"upper")) return LetterCase::upper;
-  if (AsciiCaseless(sCase, u"lower")) return LetterCase::lower;
-  return LetterCase::as_built;
+  if (AsciiCaseless(sCase, u"upper")) return LetterCase::kUpper;
+  if (AsciiCaseless(sCase, u"lower")) return LetterCase::kLower;
+  return LetterCase::kAsBuilt;
 }
 
 Text Cased(LetterCase letter_case, TextView text) {
   switch (letter_case) {
-    case LetterCase::upper:
+    case LetterCase::kUpper:
       return vorlune::ToUpper(text);
-    case LetterCase::lower:
+    case LetterCase::kLower:
       return vorlune::ToLower(text);
-    case LetterCase::as_built:
+    case LetterCase::kAsBuilt:
       break;
   }
   return Text(text);

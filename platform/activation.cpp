@@ -54,7 +54,7 @@ std::optional<std::string> ToUtf8(const OLECHAR* text) {
 // without a registry location (no HOME, as for a service) still finds what root registered.
 std::optional<std::string> FindRegistered(const std::string& key) {
   for (const std::optional<std::filesystem::path>& path :
-       {UserRegistryPath(), std::optional(RegistryPath(RegistryScope::system))}) {
+       {UserRegistryPath(), std::optional(RegistryPath(RegistryScope::kSystem))}) {
     if (!path) continue;
     const RegistryDocument registry = ReadRegistry(*path);
     if (const std::string* value = registry.FindValue(key, kDefaultValueName)) return *value;
@@ -145,8 +145,8 @@ bool DecideUnload(LoadedServer& server, HRESULT answer, std::uint64_t activation
 
 HRESULT RunRegistrationFunction(const char* library_path, const char* function, DWORD flags) {
   if ((flags & ~VOR_REGISTER_SYSTEM) != 0) return Fail(E_INVALIDARG, "unknown registration flags");
-  const RegistrationScopeOverride scope((flags & VOR_REGISTER_SYSTEM) != 0 ? RegistryScope::system
-                                                                           : RegistryScope::user);
+  const RegistrationScopeOverride scope((flags & VOR_REGISTER_SYSTEM) != 0 ? RegistryScope::kSystem
+                                                                           : RegistryScope::kUser);
   if (library_path == nullptr || *library_path == '\0') {
     return Fail(E_INVALIDARG, "no library path");
   }

@@ -8,7 +8,7 @@
 namespace vorlune::platform {
 namespace {
 
-thread_local RegistryScope registration_scope = RegistryScope::user;
+thread_local RegistryScope registration_scope = RegistryScope::kUser;
 
 }  // namespace
 

@@ -173,7 +173,8 @@ void ReplaceFile(int directory, const std::string& name, const fs::path& target,
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot remove " + temporary.string(), errno);
   }
   FileDescriptor fd(::openat(directory, temporary_name.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode));
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                             mode));
   if (fd.get() < 0) {
     ThrowSystemError(REGDB_E_WRITEREGDB, "cannot create " + temporary.string(), errno);
   }
@@ -218,7 +219,7 @@ std::optional<fs::path> UserRegistryPath() {
 }
 
 fs::path RegistryPath(RegistryScope scope) {
-  if (scope == RegistryScope::system) {
+  if (scope == RegistryScope::kSystem) {
     if (const char* chosen = ::secure_getenv("VORLUNE_SYSTEM_REGISTRY");
         chosen != nullptr && *chosen != '\0') {
       return fs::path(chosen);
@@ -249,7 +250,7 @@ bool UpdateRegistry(const fs::path& path, const std::function<void(RegistryDocum
     edit(unlocked);
     if (unlocked == before) return false;
   }
-  const bool shared = scope == RegistryScope::system;
+  const bool shared = scope == RegistryScope::kSystem;
   // From here on every name is taken relative to the directory opened and checked: what the
   // path walk saw cannot be swapped for a link before the lock or the file is created.
   const FileDescriptor directory =

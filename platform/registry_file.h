@@ -12,16 +12,16 @@ namespace vorlune::platform {
 
 // The user's registry, consulted first, and the system's, consulted after it and written by
 // root for every user.
-enum class RegistryScope { user, system };
+enum class RegistryScope { kUser, kSystem };
 
-// user: VORLUNE_REGISTRY when set and not empty; else $XDG_DATA_HOME/vorlune/registry, with
+// kUser: VORLUNE_REGISTRY when set and not empty; else $XDG_DATA_HOME/vorlune/registry, with
 // $HOME/.local/share when XDG_DATA_HOME is unset or relative. Throws PlatformError
 // (REGDB_E_READREGDB) when neither variable gives a location.
-// system: VORLUNE_SYSTEM_REGISTRY when set and not empty, else the path built in (CMake's
+// kSystem: VORLUNE_SYSTEM_REGISTRY when set and not empty, else the path built in (CMake's
 // VORLUNE_SYSTEM_REGISTRY, /etc/vorlune/registry by default). The variable chooses no more
 // than VORLUNE_REGISTRY can: the file it names passes the same trust checks.
 // Both ignore the environment in a set-user-ID or set-group-ID process (secure_getenv).
-std::filesystem::path RegistryPath(RegistryScope scope = RegistryScope::user);
+std::filesystem::path RegistryPath(RegistryScope scope = RegistryScope::kUser);
 
 // The user's registry as RegistryPath gives it; nullopt where that throws (no variable gives a
 // location), for readers that then go on to the system's registry.
@@ -51,6 +51,6 @@ RegistryDocument ReadRegistry(const std::filesystem::path& path);
 // stays), and whatever `edit` throws (nothing is written then).
 bool UpdateRegistry(const std::filesystem::path& path,
                     const std::function<void(RegistryDocument&)>& edit,
-                    RegistryScope scope = RegistryScope::user);
+                    RegistryScope scope = RegistryScope::kUser);
 
 }  // namespace vorlune::platform

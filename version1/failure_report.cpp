@@ -18,14 +18,14 @@ constexpr TextView kUnknownErrorTitle = u"Unknown Error";
 ReportText ReportMessage(const ErrorRecord& record) noexcept {
   ReportText message;
   if (record.number == kTypeMismatch) {
-    message.append(kUnableToEvaluate);
+    message.Append(kUnableToEvaluate);
     return message;
   }
   const ShortText number = IntegerToText(record.number);
   const std::size_t room = ReportText::capacity() - kErrorNumberIs.size() - number.size();
-  message.append(record.description.substr(0, room));
-  message.append(kErrorNumberIs);
-  message.append(number);
+  message.Append(record.description.substr(0, room));
+  message.Append(kErrorNumberIs);
+  message.Append(number);
   return message;
 }
 

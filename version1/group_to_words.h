@@ -91,9 +91,9 @@ class GroupWords {
   // Raises error 7 when the writer has no room.
   template <std::size_t Capacity>
   void WriteTo(WordWriter<Capacity>& writer) const {
-    writer.Put(kHundredsWords[hundreds_]);
-    writer.Put(kTensUnitsWords[tens_units_]);
-    if (scale_ != kNoScale) writer.Put(kPaddedScaleWords[scale_]);
+    writer.Append(kHundredsWords[hundreds_]);
+    writer.Append(kTensUnitsWords[tens_units_]);
+    if (scale_ != kNoScale) writer.Append(kPaddedScaleWords[scale_]);
   }
 
  private:

@@ -67,12 +67,12 @@ void WriteAmountWords(std::uint64_t whole, WordWriter<Capacity>& out) {
     whole /= 1000;
   } while (whole != 0);
   for (std::int16_t index = count; index >= 1; --index) {
-    out.Put(u' ');
+    out.Append(u' ');
     groups[index - 1].WriteTo(out);
   }
   if (out.view() == kSpace) {
     out.Clear();
-    out.Put(kZero);
+    out.Append(kZero);
   }
 }
 
@@ -88,20 +88,20 @@ struct Tail {
   template <std::size_t Capacity>
   void WriteTo(WordWriter<Capacity>& out) const {
     if (cheque) {
-      if (!singular) out.Put(kPlural);
-      out.Put(hundredths <= 0 ? kOnly : kAnd);
+      if (!singular) out.Append(kPlural);
+      out.Append(hundredths <= 0 ? kOnly : kAnd);
       WriteCents(out);
     } else if (hundredths > 0) {
-      out.Put(kPlainAnd);
+      out.Append(kPlainAnd);
       hundredths_words.WriteTo(out);
-      out.Put(kHundredths);
+      out.Append(kHundredths);
     }
   }
 
   // The cheque form after the default currency word, which comes with it.
   template <std::size_t Capacity>
   void WriteWithDefaultCurrency(WordWriter<Capacity>& out) const {
-    out.Put(kDollarJoints[!singular][hundredths > 0]);
+    out.Append(kDollarJoints[!singular][hundredths > 0]);
     WriteCents(out);
   }
 
@@ -111,7 +111,7 @@ struct Tail {
   void WriteCents(WordWriter<Capacity>& out) const {
     if (hundredths <= 0) return;
     hundredths_words.WriteTo(out);
-    out.Put(hundredths == 1 ? kCentOnly : kCentsOnly);
+    out.Append(hundredths == 1 ? kCentOnly : kCentsOnly);
   }
 };
 
@@ -125,7 +125,7 @@ void FinishWords(AmountWriter& words, TextView sCurrency, const Tail& tail, Rece
     if (tail.cheque && sCurrency.empty()) {
       tail.WriteWithDefaultCurrency(words);
     } else {
-      words.Put(currency);
+      words.Append(currency);
       tail.WriteTo(words);
     }
     const TextView all = words.view();

@@ -35,16 +35,16 @@ void ReportFailure(const ReportSink& sink, TextView procedure,
     return;
   }
   ReportText text;
-  text.append(kFirstLine);
-  text.append(procedure.substr(0, 32));
-  text.append(u".");
-  text.append(kCarriageReturn);
-  text.append(kCarriageReturn);
-  text.append(kErrorNumberIs);
-  text.append(IntegerToText(record.number));
-  text.append(kCarriageReturn);
-  text.append(kDescription);
-  text.append(record.description.substr(0, ReportText::capacity() - text.size()));
+  text.Append(kFirstLine);
+  text.Append(procedure.substr(0, 32));
+  text.Append(u".");
+  text.Append(kCarriageReturn);
+  text.Append(kCarriageReturn);
+  text.Append(kErrorNumberIs);
+  text.Append(IntegerToText(record.number));
+  text.Append(kCarriageReturn);
+  text.Append(kDescription);
+  text.Append(record.description.substr(0, ReportText::capacity() - text.size()));
   sink.Show(text, driver ? kDriverTitle : kProcedureTitle, kIconCritical);
 }
 

@@ -33,7 +33,7 @@ class ResultBuilder {
   // Raises error 7 when more than kMaxPieces pieces are kept, which no conversion reaches.
   void Append(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    buffer_.Put(piece);
+    buffer_.Append(piece);
   }
 
   // The same for a piece of at most kBlockUnits units with kBlockUnits units readable from its
@@ -44,7 +44,7 @@ class ResultBuilder {
   template <std::size_t Room>
   void AppendRoom(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
-    buffer_.template PutRoom<Room>(piece);
+    buffer_.template AppendRoom<Room>(piece);
   }
 
   // The most pieces Pieces gives: the buffer and every kept piece.

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "c_boundary.h"
+#include "one_number.h"
 #include "output/json_lines.h"
+#include "words_delivery.h"
 #include "vorlune/utf.h"
 
 // A list of collected boxes. Each entry owns its strings; the view handed out points into them.
@@ -92,6 +95,20 @@ size_t vorlune_messages_count(const vorlune_messages* messages) {
 const vorlune_message* vorlune_messages_get(const vorlune_messages* messages, size_t index) {
   if (messages == nullptr || index >= messages->entries.size()) return nullptr;
   return &messages->entries[index]->view;
+}
+
+vorlune_code vorlune_message_line(const vorlune_message* message, vorlune_output* output) {
+  using namespace vorlune;
+  if (message == nullptr || !c_api::BeginOutput(output) ||
+      !c_api::IsValidText(message->text, message->text_size)) {
+    return VORLUNE_INVALID_ARGUMENT;
+  }
+  return c_api::Guarded([&] {
+    const Text text = Utf8ToUtf16(c_api::TextArgument(message->text, message->text_size));
+    // The command line's rendering of a box without a title: "[] " and then the text.
+    const std::string line = RenderMessageLine(MessageBox{text, {}, message->icon});
+    return c_api::Deliver(line.substr(3), *output);
+  });
 }
 
 void vorlune_messages_collect(void* context, const vorlune_message* message) {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vorlune/vorlune.h"
+#include "vorlune/vorlune_c.h"
 
 namespace {
 
@@ -30,6 +30,7 @@ constexpr std::uint32_t kLayout[] = {
     offsetof(vorlune_batch, words),
     offsetof(vorlune_batch, words_size),
     offsetof(vorlune_batch, entries),
+    offsetof(vorlune_batch, count),
     offsetof(vorlune_batch, messages),
     sizeof(vorlune_batch_entry),
     offsetof(vorlune_batch_entry, start),

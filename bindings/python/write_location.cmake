@@ -12,3 +12,5 @@ else()
 endif()
 configure_file("${vorlune_location_template}" "${package_dir}/_location.py" @ONLY)
 message(STATUS "Installing: ${package_dir}/_location.py")
+# Listed with the rest of the install, so that uninstall removes it too.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${package_dir}/_location.py")

@@ -6,7 +6,8 @@
  * Deterministic and innocuous, so that indexes and generated columns may use them. A number
  * is read as TEXT exactly, as INTEGER exactly, and as REAL the way the component converts a
  * late-bound double (vorlune_double_text); NULL gives NULL. A message box becomes an SQL error
- * with the box's text, except in the _json forms, which return the CLI's JSON object. */
+ * with the box's text on one line (vorlune_message_line), except in the _json forms, which
+ * return the CLI's JSON object. */
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -59,6 +60,18 @@ static void ReportError(sqlite3_context* context, const function_state* state,
   }
   sqlite3_result_error(context, text, -1);
   sqlite3_free(text);
+}
+
+/* A message box as the SQL error, on one line as the command line prints it. */
+static void ReportBox(sqlite3_context* context, const vorlune_message* box) {
+  vorlune_output line = {0};
+  const vorlune_code code = vorlune_message_line(box, &line);
+  if (code != VORLUNE_OK) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  sqlite3_result_error(context, line.words, (int)line.size);
+  vorlune_free(line.words);
 }
 
 /* The number text of argument 0 in `digits` or in the value itself; 0 after an error. */
@@ -125,7 +138,8 @@ static int TakeWordOption(function_state* state, int slot, int argc, sqlite3_val
  * memory. */
 static const vorlune_speller* SpellerForRow(function_state* state, int argc, sqlite3_value** argv) {
   const int flag_index = state->is_cheque ? 1 : 2;
-  const int flag = flag_index < argc && sqlite3_value_int64(argv[flag_index]) != 0;
+  /* Nonzero is on, 0.5 too: read as a REAL, which every nonzero INTEGER stays. */
+  const int flag = flag_index < argc && sqlite3_value_double(argv[flag_index]) != 0.0;
   int failed = 0;
   int changed = flag != state->flag;
   state->flag = flag;
@@ -136,7 +150,13 @@ static const vorlune_speller* SpellerForRow(function_state* state, int argc, sql
     changed |= TakeWordOption(state, kMajor, argc, argv, 3, &failed);
     changed |= TakeWordOption(state, kMinor, argc, argv, 4, &failed);
   }
-  if (failed) return NULL;
+  if (failed) {
+    /* What is kept may now be half this row's options and half the last: the next row makes
+     * its speller anew rather than take the last one as matching. */
+    vorlune_speller_free(state->speller);
+    state->speller = NULL;
+    return NULL;
+  }
   if (state->speller != NULL && !changed) return state->speller;
 
   vorlune_speller_free(state->speller);
@@ -186,7 +206,7 @@ static void ConvertRow(sqlite3_context* context, int argc, sqlite3_value** argv)
   const vorlune_message* box = vorlune_messages_get(state->messages, 0);
   if (!state->as_json && box != NULL) {
     vorlune_free(output.words);
-    sqlite3_result_error(context, box->text, (int)box->text_size);
+    ReportBox(context, box);
     return;
   }
   if (output.words == NULL) {

@@ -12,6 +12,11 @@
 #ifndef VORLUNE_IDENTITIES_H
 #define VORLUNE_IDENTITIES_H
 
+/* Included alone, it takes the types and the constant form from the platform's own header. */
+#ifndef VORLUNE_HEADER_CONSTANT
+#include "vorlune/automation.h"
+#endif
+
 #define VORLUNE_PROG_ID u"Vorlune.Tallyspeak"
 
 /* The dispatch ID of each version's one method. */

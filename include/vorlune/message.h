@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "vorlune/types.h"
 
@@ -31,6 +32,10 @@ using MessageSink = std::function<void(const MessageBox&)>;
 // terminal escape gets through) become spaces; a lone surrogate becomes U+FFFD. The title is
 // cleaned the same way.
 std::string RenderMessageLine(const MessageBox& box);
+
+// A box's text or title as UTF-8 for a host that shows line breaks its own way: each run of
+// carriage returns becomes `line_break`, other control characters spaces, as above.
+std::string RenderMessageText(TextView text, std::string_view line_break);
 
 // The built-in printer: writes RenderMessageLine(box) and "\n" to standard error with one
 // write (retried after EINTR, continued after a short write), taking no lock. Errors are

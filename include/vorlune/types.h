@@ -1,6 +1,11 @@
 // Values that cross a converter's boundary: text, the 16-bit flag and the variant result.
 #pragma once
 
+// Every C++ header of the API includes this one first among its own.
+#if __cplusplus < 202002L
+#error "Vorlune's C++ API needs C++20 or later (for example -std=c++20)"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>

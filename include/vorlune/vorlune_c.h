@@ -155,6 +155,12 @@ VORLUNE_C_EXPORT const vorlune_message* vorlune_messages_get(const vorlune_messa
 /* Appends a copy of the box to the list `context`. */
 VORLUNE_C_EXPORT void vorlune_messages_collect(void* context, const vorlune_message* message);
 
+/* The box's text on one line, as the command line prints it: each run of carriage returns as
+ * " | ", every other control character as a space. Into output as for vorlune_spell;
+ * VORLUNE_INVALID_ARGUMENT for a NULL message or output. */
+VORLUNE_C_EXPORT vorlune_code vorlune_message_line(const vorlune_message* message,
+                                                   vorlune_output* output);
+
 /*-**********************************************************************************************
  *  JSON forms: the words as the object the command line prints
  ************************************************************************************************/

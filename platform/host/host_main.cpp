@@ -3,7 +3,7 @@
 #include <new>
 #include <span>
 
-#include "host/host_commands.h"
+#include "platform/host/host_commands.h"
 
 int main(int argc, char** argv) {
   try {

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace vorlune::cli_test {
+namespace vorlune::test_support {
 namespace {
 
 struct Pipe {
@@ -63,13 +63,13 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   }
   Pipe output_pipe;
   int output_fd = -1;
-  if (output_target == OutputTarget::full_device) {
+  if (output_target == OutputTarget::kFullDevice) {
     output_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (output_fd < 0) throw std::runtime_error("cannot open /dev/full");
   } else {
     output_pipe = MakePipe();
     output_fd = output_pipe.write_end;
-    if (output_target == OutputTarget::closed_pipe) CloseIfOpen(output_pipe.read_end);
+    if (output_target == OutputTarget::kClosedPipe) CloseIfOpen(output_pipe.read_end);
   }
   Pipe error_pipe = MakePipe();
 
@@ -82,7 +82,7 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   } else {
     ::close(input_fd);
   }
-  if (output_target == OutputTarget::full_device) {
+  if (output_target == OutputTarget::kFullDevice) {
     ::close(output_fd);
   } else {
     CloseIfOpen(output_pipe.write_end);
@@ -140,4 +140,4 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
   return run;
 }
 
-}  // namespace vorlune::cli_test
+}  // namespace vorlune::test_support

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-namespace vorlune::cli_test {
+namespace vorlune::test_support {
 
 // Where the child's standard output goes.
 enum class OutputTarget {
-  captured,     // a pipe read by the runner
-  full_device,  // /dev/full: every write fails with ENOSPC
-  closed_pipe,  // a pipe whose read end is already closed: writes fail with EPIPE
+  kCaptured,    // a pipe read by the runner
+  kFullDevice,  // /dev/full: every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose read end is already closed: writes fail with EPIPE
 };
 
 struct ChildRun {
@@ -28,4 +28,4 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
                   const std::string& input, const std::string& input_path,
                   OutputTarget output_target);
 
-}  // namespace vorlune::cli_test
+}  // namespace vorlune::test_support

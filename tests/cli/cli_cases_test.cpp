@@ -24,6 +24,10 @@
 namespace vorlune::cli_test {
 namespace {
 
+using test_support::ChildRun;
+using test_support::OutputTarget;
+using test_support::RunChild;
+
 namespace fs = std::filesystem;
 
 const fs::path kCasesDir = VORLUNE_CLI_CASES_DIR;
@@ -75,11 +79,11 @@ TEST_P(CliCase, MatchesItsFiles) {
   ASSERT_TRUE(status.has_value()) << dir << " has no status file";
 
   const std::string target = Trimmed(ReadOrEmpty(dir / "stdout_to"));
-  OutputTarget output_target = OutputTarget::captured;
+  OutputTarget output_target = OutputTarget::kCaptured;
   if (target == "/dev/full") {
-    output_target = OutputTarget::full_device;
+    output_target = OutputTarget::kFullDevice;
   } else if (target == "closed-pipe") {
-    output_target = OutputTarget::closed_pipe;
+    output_target = OutputTarget::kClosedPipe;
   } else {
     ASSERT_EQ(target, "") << "unknown stdout_to";
   }
@@ -160,7 +164,7 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
   };
   for (const GeneratedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::captured);
+    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
     EXPECT_TRUE(run.output == c.expected_output)
         << "output of " << run.output.size() << " bytes differs from the expected "
         << c.expected_output.size();
@@ -192,7 +196,7 @@ TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
   };
   for (const GeneratedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::captured);
+    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
     EXPECT_EQ(run.output, c.expected_output);
     EXPECT_EQ(run.errors, c.expected_errors);
     EXPECT_EQ(run.status, c.expected_status);
@@ -215,7 +219,7 @@ TEST(CliGenerated, AnEndlessLineTakesNoMemory) {
   const ChildRun run = RunChild(
       "/bin/bash",
       {"-c", "exec \"$0\" spell < <(head -c 268435456 /dev/zero; printf '\\n3\\n4\\n')", kProgram},
-      "", "", OutputTarget::captured);
+      "", "", OutputTarget::kCaptured);
   EXPECT_EQ(run.output, "\nThree \nFour \n");
   EXPECT_EQ(run.errors,
             "vorlune: line 1: longer than 1048576 bytes, skipped "
@@ -248,7 +252,7 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
         {"--major", {"cheque", "--major", word, "1"}, 1},
     };
     for (const Use& use : uses) {
-      const ChildRun run = RunChild(kProgram, use.args, "", "", OutputTarget::captured);
+      const ChildRun run = RunChild(kProgram, use.args, "", "", OutputTarget::kCaptured);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(run.errors, "vorlune: option '" + use.option +
                                 "' holds a control character, allowed only with --json" + kTry);
@@ -256,7 +260,7 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
 
       std::vector<std::string> json_args = use.args;
       json_args.insert(json_args.begin() + 1, "--json");
-      const ChildRun json = RunChild(kProgram, json_args, "", "", OutputTarget::captured);
+      const ChildRun json = RunChild(kProgram, json_args, "", "", OutputTarget::kCaptured);
       EXPECT_EQ(json.status, 0) << json.errors;
       EXPECT_EQ(static_cast<std::size_t>(std::count(json.output.begin(), json.output.end(), '\n')),
                 use.inputs);
@@ -267,7 +271,7 @@ TEST(CliGenerated, ControlCharactersInWordsAreRefusedOutsideJson) {
   }
   // A byte that is not UTF-8 is no control character: it is read as U+FFFD.
   const ChildRun stray =
-      RunChild(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "", OutputTarget::captured);
+      RunChild(kProgram, {"cheque", "--major", "Euro\x85", "1"}, "", "", OutputTarget::kCaptured);
   EXPECT_EQ(stray.output, " One Euro\xef\xbf\xbd only.\n");
   EXPECT_EQ(stray.status, 0);
 }
@@ -277,7 +281,7 @@ TEST(CliGenerated, HelpFitsEightyColumns) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, std::vector<std::string>{"help", "spell"},
         std::vector<std::string>{"cheque", "--help"}}) {
-    const ChildRun run = RunChild(kProgram, args, "", "", OutputTarget::captured);
+    const ChildRun run = RunChild(kProgram, args, "", "", OutputTarget::kCaptured);
     EXPECT_EQ(run.status, 0);
     std::size_t start = 0;
     while (start < run.output.size()) {

@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "cli/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ std::vector<std::string> ReadAll(int fd, std::size_t block_size, int* reads = nu
   std::string_view line;
   for (;;) {
     const LineReader::Status status = reader.Next(line);
-    if (status == LineReader::Status::line) {
+    if (status == LineReader::Status::kLine) {
       lines.emplace_back(line);
-    } else if (status == LineReader::Status::too_long) {
+    } else if (status == LineReader::Status::kTooLong) {
       lines.emplace_back("<too long>");
     } else {
       return lines;
@@ -119,7 +119,7 @@ TEST(LineReader, ReportsAFailedRead) {
   ASSERT_GE(directory, 0);
   LineReader reader(directory, 16, kNoCap);
   std::string_view line;
-  EXPECT_EQ(reader.Next(line), LineReader::Status::error);
+  EXPECT_EQ(reader.Next(line), LineReader::Status::kError);
   EXPECT_EQ(reader.error(), EISDIR);
   ::close(directory);
 }

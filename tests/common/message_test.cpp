@@ -17,7 +17,7 @@
 namespace vorlune {
 namespace {
 
-using testing::Printable;
+using test_support::Printable;
 
 // Points file descriptor 2 at a pipe for the life of the object.
 class StderrCapture {

@@ -89,7 +89,7 @@ TEST(NumberFormatSweep, DoublesMatchPrintfRounding) {
         break;
     }
     if (kind(rng) == 0) value = -value;
-    SCOPED_TRACE(testing::Printable(ReferenceText(value, true)));
+    SCOPED_TRACE(test_support::Printable(ReferenceText(value, true)));
     ASSERT_EQ(NumberToSignedText(value), ReferenceText(value, true)) << value;
     ASSERT_EQ(DoubleToText(value), ReferenceText(value, false)) << value;
   }

@@ -18,8 +18,8 @@ namespace {
 using reference::NumberToSignedText;
 using reference::TextToCurrency;
 
-using testing::Printable;
-using testing::RaisedError;
+using test_support::Printable;
+using test_support::RaisedError;
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinCount = std::numeric_limits<std::int64_t>::min();

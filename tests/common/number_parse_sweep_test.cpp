@@ -21,7 +21,7 @@ namespace {
 using reference::TextToCurrency;
 using reference::TextToInteger;
 
-using testing::RaisedError;
+using test_support::RaisedError;
 
 std::u16string Widen(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());

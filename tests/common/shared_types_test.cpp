@@ -14,7 +14,7 @@
 namespace vorlune {
 namespace {
 
-using testing::RaisedError;
+using test_support::RaisedError;
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinCount = std::numeric_limits<std::int64_t>::min();
@@ -95,20 +95,20 @@ TEST(Truncate, GoesTowardZero) {
 
 TEST(FixedText, HoldsTextInlineUpToItsCapacity) {
   FixedText<6> text(u"12");
-  text.push_back(u'3');
+  text.Append(u'3');
   EXPECT_EQ(text, u"123");
   EXPECT_EQ(text.size(), 3u);
   EXPECT_EQ(text, FixedText<6>(u"123"));
   EXPECT_FALSE(text == FixedText<6>(u"12"));
-  text.append(u"45");
+  text.Append(u"45");
   // What does not fit raises error 7 and changes nothing.
-  EXPECT_EQ(RaisedError([&] { text.append(u"67"); }), kOutOfMemory);
+  EXPECT_EQ(RaisedError([&] { text.Append(u"67"); }), kOutOfMemory);
   EXPECT_EQ(text, u"12345");
-  text.push_back(u'4');
-  EXPECT_EQ(RaisedError([&] { text.push_back(u'5'); }), kOutOfMemory);
+  text.Append(u'4');
+  EXPECT_EQ(RaisedError([&] { text.Append(u'5'); }), kOutOfMemory);
   EXPECT_EQ(text.view(), u"123454");
   EXPECT_EQ(RaisedError([] { FixedText<2>(u"abc"); }), kOutOfMemory);
-  text.clear();
+  text.Clear();
   EXPECT_TRUE(text.empty());
 }
 

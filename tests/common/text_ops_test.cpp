@@ -15,8 +15,8 @@ using reference::Leftmost;
 using reference::Rightmost;
 using reference::Substring;
 
-using testing::Printable;
-using testing::RaisedError;
+using test_support::Printable;
+using test_support::RaisedError;
 
 constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
 

@@ -9,7 +9,7 @@
 namespace vorlune {
 namespace {
 
-using testing::Printable;
+using test_support::Printable;
 
 TEST(Utf8ToUtf16, ReplacesEachMaximalSubpart) {
   struct Case {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 #include "vorlune/component.h"
 #include "vorlune/message.h"
 

@@ -17,6 +17,16 @@ run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 # The installed run paths: none for the component libraries, no empty entry anywhere.
 run("${CMAKE_COMMAND}" "-DBUILD_DIR=${prefix}"
     -P "${CMAKE_CURRENT_LIST_DIR}/../component/check_run_paths.cmake")
+# The C targets alone, with ICU out of sight.
+run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${consumer_build}-c" -G "${GENERATOR}"
+    "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+    "-DCMAKE_PREFIX_PATH=${prefix}" -DC_ONLY=ON -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON)
+run("${CMAKE_COMMAND}" --build "${consumer_build}-c")
+run("${consumer_build}-c/consumer_c_api")
+if(NOT output STREQUAL "[One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents]\n")
+  message(FATAL_ERROR "consumer_c_api printed:\n${output}")
+endif()
+
 run("${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${consumer_build}" -G "${GENERATOR}"
     "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
     "-DCMAKE_PREFIX_PATH=${prefix}")

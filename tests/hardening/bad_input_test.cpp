@@ -11,6 +11,19 @@
 namespace vorlune::hardening {
 namespace {
 
+using test_support::BoxRecorder;
+using test_support::kBelowCurrencyRange2;
+using test_support::kInvalidArgument1;
+using test_support::kInvalidNumber2;
+using test_support::kOverflow1;
+using test_support::kOverflow2;
+using test_support::kSorry1;
+using test_support::Outcome;
+using test_support::Printable;
+using test_support::ShownBox;
+using test_support::Speller1;
+using test_support::Speller2;
+
 using namespace std::string_view_literals;
 
 Outcome Words(TextView text) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "command_runner.h"
+#include "cli/command_runner.h"
 
 namespace vorlune::hardening {
 namespace {

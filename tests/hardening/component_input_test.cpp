@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "hardening_support.h"
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 #include "vorlune/component.h"
 
 namespace vorlune::hardening {
 namespace {
+
+using test_support::Outcome;
+using test_support::Printable;
+using test_support::ShownBox;
+using test_support::Speller1;
+using test_support::Speller2;
 
 using namespace std::string_view_literals;
 

@@ -14,11 +14,7 @@
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
 
-namespace vorlune::hardening {
-
-using test_support::BoxRecorder;
-using test_support::Printable;
-using test_support::ShownBox;
+namespace vorlune::test_support {
 
 // One call: the result (nullopt for version 2's empty variant) and the boxes it showed.
 struct Outcome {
@@ -95,4 +91,4 @@ inline const ShownBox kOverflow1 = {u"Overflow  Error Number is: 6", u"Unknown E
 inline const ShownBox kInvalidArgument1 = {
     u"Invalid procedure call or argument  Error Number is: 5", u"Unknown Error", 64};
 
-}  // namespace vorlune::hardening
+}  // namespace vorlune::test_support

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "hardening_support.h"
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 #include "vorlune/component.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -12,7 +12,7 @@
 #include "platform/platform_error.h"
 #include "platform/registry_document.h"
 #include "platform/registry_file.h"
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 
 namespace vorlune::hardening {
 namespace {

@@ -11,6 +11,15 @@
 namespace vorlune::hardening {
 namespace {
 
+using test_support::kInvalidNumber2;
+using test_support::kOverflow1;
+using test_support::kOverflow2;
+using test_support::kSorry1;
+using test_support::Outcome;
+using test_support::Printable;
+using test_support::Speller1;
+using test_support::Speller2;
+
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
 Outcome Words(TextView text) {

@@ -16,6 +16,10 @@
 namespace vorlune::hardening {
 namespace {
 
+using test_support::Outcome;
+using test_support::Speller1;
+using test_support::Speller2;
+
 constexpr int kThreads = 8;
 constexpr int kRounds = 150;
 

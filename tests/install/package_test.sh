@@ -1,50 +1,94 @@
 #!/usr/bin/env bash
-# Builds the Debian package with scripts/package, checks it with lintian (no errors allowed;
-# the warnings are printed), unpacks it into a throw-away root with dpkg -x and runs the
-# commands from there.
+# Builds the Debian packages with scripts/package, checks them with lintian (no errors, no
+# warnings), installs them with apt into a scratch Debian root made by debootstrap and used
+# through chroot (the machine's own package database is never touched), uses every package
+# from there (package_uses.sh), and checks that purging them leaves the root as it was; then
+# that a reinstall keeps a registration an administrator pointed elsewhere and that removal
+# takes out only the packaged libraries' entries.
+# The bare root (minbase and the tools the checks use) is made once and kept in WORK_DIR/base;
+# each run works on a copy. VORLUNE_DEBIAN_MIRROR names the archive (deb.debian.org).
 # Usage: package_test.sh WORK_DIR
 set -euo pipefail
-# Under pipefail a pipeline into `grep -q` fails when grep's early exit kills the writer with
-# SIGPIPE; the checks below let grep read everything instead.
 work=$1
-root_dir=$(cd "$(dirname "$0")/../.." && pwd)
-deb=$("$root_dir/scripts/package")
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+mirror=${VORLUNE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+base=$work/base root=$work/root
+mkdir -p "$work"
 
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports errors" >&2; exit 1; }
+mapfile -t debs < <(VORLUNE_PACKAGE_BUILD_DIR="$work/packages" "$source_dir/scripts/package" | grep -v -- '-dbgsym_')
+echo "built: ${debs[*]##*/}"
+lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning "$work"/packages/*.changes 2>&1 |
+  grep -v 'running with root privileges' || true
+lintian --pedantic --fail-on error,warning "$work"/packages/*.changes >/dev/null 2>&1 ||
+  { echo "FAIL: lintian reports errors or warnings (above)" >&2; exit 1; }
 
-rm -rf "$work"
-mkdir -p "$work/root"
-dpkg -x "$deb" "$work/root"
-root="$work/root"
-libdir=$(dirname "$(find "$root" -name 'libvorlune.so.2')")
+if [[ ! -e $base/.vorlune-base ]]; then
+  echo "making the scratch root ($suite minbase from $mirror, once)"
+  rm -rf "$base"
+  debootstrap --variant=minbase --include=g++,cmake,make,pkgconf,sqlite3,python3,libicu-dev \
+    "$suite" "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { tail -20 "$work/debootstrap.log" >&2; exit 1; }
+  rm -f "$base"/var/cache/apt/archives/*.deb
+  touch "$base/.vorlune-base"
+fi
+rm -rf "$root"
+cp -a "$base" "$root"
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
+apt_in_root() { in_root apt-get -qq -o Dpkg::Use-Pty=0 -y "$@" >>"$work/apt.log" 2>&1; }
+snapshot() {
+  (cd "$root" && find . -xdev -path ./proc -prune -o -path ./tmp -prune -o -path ./var/lib/dpkg -prune \
+    -o -path ./var/lib/apt -prune -o -path ./var/cache -prune -o -path ./var/log -prune -o -print) | sort
+}
+names=() in_root_debs=()
+for deb in "${debs[@]}"; do
+  names+=("$(dpkg-deb --field "$deb" Package)")
+  in_root_debs+=("/tmp/debs/${deb##*/}")
+done
+mkdir -p "$root/tmp/debs" "$root/tmp/uses/tests" "$root/tmp/uses/bindings/tests"
+cp "${debs[@]}" "$root/tmp/debs/"
+cp -r "$source_dir/tests/find-package" "$root/tmp/uses/tests/"
+cp "$source_dir/bindings/tests/c_consumer.c" "$root/tmp/uses/bindings/tests/"
+cp "$source_dir/tests/install/package_uses.sh" "$root/tmp/uses/"
+: >"$work/apt.log"
+snapshot >"$work/before"
 
 failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-for file in usr/share/doc/vorlune/copyright usr/share/doc/vorlune/changelog.Debian.gz \
-  usr/share/man/man1/vorlune.1.gz usr/share/man/man1/vorlune-host.1.gz \
-  usr/share/bash-completion/completions/vorlune usr/share/bash-completion/completions/vorlune-host \
-  usr/include/vorlune/version2.h; do
-  [[ -f $root/$file ]] || fail "$file is not in the package"
-done
-for file in pkgconfig/vorlune.pc pkgconfig/vorlune-platform.pc cmake/Vorlune/VorluneConfig.cmake \
-  libvorlune.so.1 libvorlune-platform.so; do
-  [[ -e $libdir/$file ]] || fail "${libdir#"$root"}/$file is not in the package"
-done
-for elf in "$root"/usr/bin/* "$libdir"/libvorlune.so.[12] "$libdir"/libvorlune-platform.so.*.*; do
-  if readelf -d "$elf" | grep 'R\(UN\)\?PATH' >/dev/null; then fail "${elf#"$root"} has a run path"; fi
-done
-dpkg-deb --field "$deb" Depends | grep 'libicu' >/dev/null || fail "Depends does not name ICU"
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep '^./shlibs$' >/dev/null || fail "no shlibs file"
+apt_in_root install "${in_root_debs[@]}" || { cat "$work/apt.log" >&2; exit 1; }
+in_root sh /tmp/uses/package_uses.sh || fail "a package does not work from the root (above)"
+apt_in_root purge "${names[@]}" || fail "purge failed: $(cat "$work/apt.log")"
+snapshot >"$work/after"
+diff -u "$work/before" "$work/after" >&2 || fail "purge left the root changed (above)"
 
-output=$(LD_LIBRARY_PATH="$libdir" "$root/usr/bin/vorlune" spell --currency 1234.5)
-[[ $output == "One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents" ]] ||
-  fail "the packaged vorlune printed '$output'"
-LD_LIBRARY_PATH="$libdir" "$root/usr/bin/vorlune-host" --help | grep '^Usage: vorlune-host' >/dev/null ||
-  fail "the packaged vorlune-host --help did not print its usage"
+# An administrator's registration survives a reinstall; removal takes out only ours.
+libdir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+vorlune_debs=()
+for deb in "${debs[@]##*/}"; do
+  case $deb in
+    vorlune_*) vorlune_debs=("/tmp/debs/$deb" "${vorlune_debs[@]}") ;;
+    libvorlune1_* | libvorlune2_* | libvorlune-platform0_*) vorlune_debs+=("/tmp/debs/$deb") ;;
+  esac
+done
+apt_in_root install "${vorlune_debs[@]}" || fail "install of the tools failed"
+in_root sh -ec "mkdir -p /opt/vorlune && cp $libdir/libvorlune.so.2 /opt/vorlune/ &&
+  vorlune-host register --system /opt/vorlune/libvorlune.so.2 >/dev/null" || fail "the administrator's registration failed"
+apt_in_root install --reinstall "${vorlune_debs[0]}" || fail "reinstall failed"
+listed=$(in_root vorlune-host list --system)
+[[ $listed == *": /opt/vorlune/libvorlune.so.2"* ]] || fail "the reinstall lost the registration of /opt/vorlune/libvorlune.so.2: $listed"
+[[ $listed == *": $libdir/libvorlune.so.1"* ]] || fail "the reinstall lost the packaged libvorlune.so.1: $listed"
+in_root cat /etc/vorlune/registry >"$work/registry-before-remove"
+apt_in_root remove vorlune || fail "remove failed"
+grep -q "^@=/opt/vorlune/libvorlune.so.2\$" "$root/etc/vorlune/registry" ||
+  fail "removal took out the administrator's entry: $(cat "$root/etc/vorlune/registry")"
+grep -q "libvorlune.so.1" "$root/etc/vorlune/registry" &&
+  fail "removal left the packaged libvorlune.so.1 registered: $(cat "$root/etc/vorlune/registry")"
+apt_in_root purge vorlune libvorlune1 libvorlune2 libvorlune-platform0 || fail "purge failed"
+[[ -f $root/etc/vorlune/registry && ! -e $root/etc/vorlune/registry.lock ]] ||
+  fail "purge removed the registry holding the administrator's entry, or left the lock file"
 
 ((failures == 0)) || exit 1
-echo "package $deb: lintian without errors, installs and runs"
+echo "packages: lintian clean; installed, used and purged in a $suite root; an administrator's registration kept"

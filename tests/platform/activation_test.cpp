@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 #include "vorlune/component.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/platform_error.h"
-#include "registry_sandbox.h"
+#include "tests/platform/registry_sandbox.h"
 
 // The killed-writer test stops a writer between its complete "<file>.new" and the rename by
 // standing in for renameat(2) in this program: when `pause_before_rename` names a file, renameat

@@ -18,8 +18,8 @@ ShortText WithSignPosition(bool negative, ShortText written) noexcept {
   if (!digits.empty() && digits.front() == u'-') digits.remove_prefix(1);
   if (digits.size() > 1 && digits[0] == u'0' && digits[1] == u'.') digits.remove_prefix(1);
   ShortText out;
-  out.push_back(negative ? u'-' : u' ');
-  out.append(digits);  // at most the 22 units the formatters write
+  out.Append(negative ? u'-' : u' ');
+  out.Append(digits);  // at most the 22 units the formatters write
   return out;
 }
 

@@ -20,11 +20,11 @@ using reference::TextToCurrency;
 using reference::v2::DoDecimal;
 using reference::v2::DoNumber;
 using reference::v2::GetLenDeci;
-using testing::BoxRecorder;
-using testing::kDoDecimalOverflow;
-using testing::kDoNumberOverflow;
-using testing::Printable;
-using testing::ShownBox;
+using test_support::BoxRecorder;
+using test_support::kDoDecimalOverflow;
+using test_support::kDoNumberOverflow;
+using test_support::Printable;
+using test_support::ShownBox;
 
 // What a reading gives: a value, or the number of the failure it raised.
 struct Outcome {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/version2/v2_test_support.h"
 #include "tests/reference/version2_procedures.h"
+#include "tests/version2/v2_test_support.h"
 #include "vorlune/version2.h"
 
 namespace vorlune::v2 {
 namespace {
 
-using testing::BoxRecorder;
-using testing::Printable;
+using test_support::BoxRecorder;
+using test_support::Printable;
 
 struct Form {
   TextView letter_case;
@@ -73,7 +73,7 @@ void ExpectSamePaths(const std::string& number) {
             .fchange(text, form.letter_case, form.currency, form.major, form.minor, &value_outcome);
     const Variant by_procedures =
         reference::v2::Fchange(procedure_boxes.Sink(), text, form.letter_case, form.currency,
-                                    form.major, form.minor, &procedure_outcome);
+                               form.major, form.minor, &procedure_outcome);
     ASSERT_EQ(by_value, by_procedures) << Printable(text) << " " << Printable(form.letter_case);
     ASSERT_EQ(value_boxes.boxes(), procedure_boxes.boxes()) << Printable(text);
     ASSERT_EQ(value_outcome, procedure_outcome) << Printable(text);

@@ -13,7 +13,7 @@
 namespace vorlune::v2 {
 namespace {
 
-using testing::Printable;
+using test_support::Printable;
 
 constexpr std::uint64_t kLimit = 922337203685476;
 

@@ -14,15 +14,15 @@
 namespace vorlune::v2 {
 namespace {
 
+using test_support::BoxRecorder;
+using test_support::kDoDecimalOverflow;
+using test_support::kDoNumberOverflow;
+using test_support::kFchangeOutOfRange;
+using test_support::kFchangeOverflow;
+using test_support::kInvalidNumber;
+using test_support::Printable;
 using test_support::ReceivedWords;
-using testing::BoxRecorder;
-using testing::kDoDecimalOverflow;
-using testing::kDoNumberOverflow;
-using testing::kFchangeOutOfRange;
-using testing::kFchangeOverflow;
-using testing::kInvalidNumber;
-using testing::Printable;
-using testing::ShownBox;
+using test_support::ShownBox;
 
 constexpr TextView kTooBig = u"Number to big to calculate";
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/version2/v2_test_support.h"
 #include "tests/reference/version2_procedures.h"
+#include "tests/version2/v2_test_support.h"
 
 namespace vorlune::reference::v2 {
 namespace {
 
-using vorlune::v2::testing::BoxRecorder;
-using vorlune::v2::testing::kAddTMBTOutOfRange;
-using vorlune::v2::testing::kNumberToWordMismatch;
-using vorlune::v2::testing::Printable;
-using vorlune::v2::testing::ShownBox;
+using vorlune::test_support::BoxRecorder;
+using vorlune::test_support::kAddTMBTOutOfRange;
+using vorlune::test_support::kNumberToWordMismatch;
+using vorlune::test_support::Printable;
+using vorlune::test_support::ShownBox;
 
 TEST(NumberToWord, EveryShapeOfGroupWithAndWithoutAnd) {
   struct Case {

@@ -11,11 +11,7 @@
 #include "vorlune/types.h"
 #include "vorlune/utf.h"
 
-namespace vorlune::v2::testing {
-
-using test_support::BoxRecorder;
-using test_support::Printable;
-using test_support::ShownBox;
+namespace vorlune::test_support {
 
 // The boxes a failure in a private procedure shows: its own line, the number and the
 // description, titled "Unknown Error".
@@ -47,4 +43,4 @@ inline const ShownBox kFchangeOverflow = {
     u"Description: Overflow",
     u"Unknown Error.", 16};
 
-}  // namespace vorlune::v2::testing
+}  // namespace vorlune::test_support

@@ -156,6 +156,8 @@ static HRESULT CallEarly(Speller* speller, const Case* c, wchar_t** text) {
 typedef enum Way {
   kEarly,         /* the _Tallyspeak slot */
   kByName,        /* IDispatch::GetIDsOfNames and IDispatch::Invoke */
+  kNamed,         /* the same with the first argument by position and the others given by
+                   * their names, last first */
   kThroughTypes,  /* ITypeInfo::Invoke on the _Tallyspeak interface, as dispatch wrappers
                    * built on the type library call: with the object's own description
                    * (IDispatch::GetTypeInfo(0)), or for a proxy, whose type description
@@ -172,8 +174,61 @@ static HRESULT TypeDescriptionFor(IDispatch* dispatch, int proxied, ITypeInfo** 
   return hr;
 }
 
-/* Late-bound: trailing empty arguments are left off, an empty one before a given one is passed
- * as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. */
+/* The arguments of `c` but the first, each given by its name (rgdispidNamedArgs), the last
+ * parameter first; a text left empty and a flag left off are not given. Then the first one by
+ * position. Returns the count, of which *named are named. */
+static UINT NamedArguments(IDispatch* dispatch, const Case* c, VARIANT* arguments,
+                           DISPID* named_ids, UINT* named) {
+  LPOLESTR names[kParameters + 1] = {METHOD_NAME};
+  DISPID ids[kParameters + 1];
+  for (int i = 0; i < kParameters; i++) names[i + 1] = (LPOLESTR)kParameterNames[i];
+  *named = 0;
+  if (FAILED(IDispatch_GetIDsOfNames(dispatch, &IID_NULL, names, kParameters + 1,
+                                     LOCALE_USER_DEFAULT, ids))) {
+    return 0;
+  }
+  for (int i = kParameters - 1; i > 0; i--) {
+    VARIANT* argument = &arguments[*named];
+    if (IsFlag(i) ? !FlagOf(c->arguments[i]) : !*c->arguments[i]) continue;
+    if (IsFlag(i)) {
+      V_VT(argument) = VT_BOOL;
+      V_BOOL(argument) = VARIANT_TRUE;
+    } else {
+      V_VT(argument) = VT_BSTR;
+      V_BSTR(argument) = SysAllocString(c->arguments[i]);
+    }
+    named_ids[(*named)++] = ids[i + 1];
+  }
+  V_VT(&arguments[*named]) = VT_BSTR;
+  V_BSTR(&arguments[*named]) = SysAllocString(c->arguments[0]);
+  return *named + 1;
+}
+
+/* The arguments of `c` by position: trailing empty ones left off, an empty one before a given
+ * one passed as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. Returns the
+ * count. */
+static UINT PositionalArguments(const Case* c, VARIANT* arguments) {
+  int count = kParameters;
+  while (count > 1 &&
+         (IsFlag(count - 1) ? !FlagOf(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
+    count--;
+  }
+  for (int i = 0; i < count; i++) {
+    VARIANT* argument = &arguments[count - 1 - i]; /* rgvarg runs from the last argument */
+    if (IsFlag(i)) {
+      V_VT(argument) = VT_BOOL;
+      V_BOOL(argument) = FlagOf(c->arguments[i]);
+    } else if (*c->arguments[i] || i == 0) {
+      V_VT(argument) = VT_BSTR;
+      V_BSTR(argument) = SysAllocString(c->arguments[i]);
+    } else {
+      V_VT(argument) = VT_ERROR;
+      V_ERROR(argument) = DISP_E_PARAMNOTFOUND;
+    }
+  }
+  return (UINT)count;
+}
+
 static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispatch,
                         const Case* c, wchar_t** text) {
   LPOLESTR name = METHOD_NAME;
@@ -192,26 +247,12 @@ static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispa
     if (info) ITypeInfo_Release(info);
     return hr;
   }
-  int count = kParameters;
-  while (count > 1 &&
-         (IsFlag(count - 1) ? !FlagOf(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
-    count--;
-  }
   VARIANT arguments[kParameters];
-  for (int i = 0; i < count; i++) {
-    VARIANT* argument = &arguments[count - 1 - i]; /* rgvarg runs from the last argument */
-    if (IsFlag(i)) {
-      V_VT(argument) = VT_BOOL;
-      V_BOOL(argument) = FlagOf(c->arguments[i]);
-    } else if (*c->arguments[i] || i == 0) {
-      V_VT(argument) = VT_BSTR;
-      V_BSTR(argument) = SysAllocString(c->arguments[i]);
-    } else {
-      V_VT(argument) = VT_ERROR;
-      V_ERROR(argument) = DISP_E_PARAMNOTFOUND;
-    }
-  }
-  DISPPARAMS parameters = {arguments, NULL, (UINT)count, 0};
+  DISPID named_ids[kParameters];
+  DISPPARAMS parameters = {arguments, named_ids, 0, 0};
+  parameters.cArgs = way == kNamed
+                         ? NamedArguments(dispatch, c, arguments, named_ids, &parameters.cNamedArgs)
+                         : PositionalArguments(c, arguments);
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO exception = {0};
@@ -224,7 +265,7 @@ static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispa
     hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                           &parameters, &result, &exception, &argument_error);
   }
-  for (int i = 0; i < count; i++) VariantClear(&arguments[i]);
+  for (UINT i = 0; i < parameters.cArgs; i++) VariantClear(&arguments[i]);
   *text = ResultText(&result);
   return hr;
 }
@@ -263,6 +304,8 @@ static void RunEveryWay(const char* where, int proxied, IUnknown* object) {
   if (SUCCEEDED(IUnknown_QueryInterface(object, &IID_IDispatch, (void**)&dispatch))) {
     snprintf(how, sizeof how, "%s, late-bound by name", where);
     RunCases(how, kByName, proxied, speller, dispatch);
+    snprintf(how, sizeof how, "%s, late-bound with named arguments", where);
+    RunCases(how, kNamed, proxied, speller, dispatch);
     snprintf(how, sizeof how, "%s, through its type description (ITypeInfo::Invoke)", where);
     RunCases(how, kThroughTypes, proxied, speller, dispatch);
     IDispatch_Release(dispatch);

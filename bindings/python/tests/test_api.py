@@ -4,7 +4,12 @@ from __future__ import annotations
 
 import decimal
 import doctest
+import os
 import pydoc
+import shutil
+import signal
+import subprocess
+import sys
 import threading
 from decimal import Decimal
 
@@ -59,10 +64,21 @@ def test_other_types_raise_type_error(number: object) -> None:
         vorlune.cheque_many(["1", number])  # type: ignore[list-item]
 
 
-@pytest.mark.parametrize("options", [{"case": 5}, {"major": b"Euro"}, {"minor": None}])
+@pytest.mark.parametrize("options", [{"case": 5}, {"major": b"Euro"}, {"minor": None},
+                                     {"minor": []}, {"case": {}}])
 def test_word_options_must_be_str(options: dict) -> None:
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="^vorlune: .* must be a str"):
         vorlune.spell("1", **options)
+    if "minor" not in options:
+        with pytest.raises(TypeError, match="^vorlune: .* must be a str"):
+            vorlune.cheque("1", major=options.get("case", options.get("major")))
+
+
+def test_an_int_too_long_for_text_raises_the_packages_value_error() -> None:
+    with pytest.raises(ValueError, match="^vorlune: an int of more than"):
+        vorlune.spell(10**4300)
+    with pytest.raises(ValueError, match="^vorlune: an int of more than"):
+        vorlune.cheque_many([1, -10**5000])
 
 
 def test_subclasses_convert_as_their_base() -> None:
@@ -112,6 +128,20 @@ def test_long_words_outgrow_the_reused_buffer() -> None:
     assert vorlune.spell("2", currency=True).text == "Two Dollars "
 
 
+def _resident_bytes() -> int:
+    with open("/proc/self/statm", encoding="ascii") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+
+def test_long_option_words_are_given_back_after_the_calls() -> None:
+    before = _resident_bytes()
+    for n in range(100):
+        major = chr(ord("A") + n % 26) * (1 << 20) + str(n)  # each speller's options differ
+        assert vorlune.spell("2", currency=True, major=major).text == f"Two {major}s "
+    assert _resident_bytes() - before < 64 << 20  # each call's words and speller, not all 100
+    assert vorlune.spell("2", currency=True).text == "Two Dollars "
+
+
 BATCH = ["1", "abc", "", "1,234.5", "922337203685477", "-1e300", "0.125", "2", "1e400"]
 
 
@@ -149,9 +179,43 @@ def test_threads_get_their_own_results() -> None:
     assert all(results == expected for results in found.values()) and len(found) == 4
 
 
+def test_a_call_from_a_signal_handler_leaves_the_interrupted_call_alone() -> None:
+    numbers = [str(n) + ".25" for n in range(200)]
+    expected = [vorlune.spell(n, currency=True) for n in numbers]
+    expected_inside = vorlune.spell("7", currency=True, major="Pound")
+    inside = []
+    previous = signal.signal(
+        signal.SIGALRM,
+        lambda *_: inside.append(vorlune.spell("7", currency=True, major="Pound")))
+    signal.setitimer(signal.ITIMER_REAL, 0.0001, 0.0001)
+    rounds = 0
+    try:
+        while len(inside) < 50 and rounds < 1000:  # until the handler has interrupted enough
+            assert [vorlune.spell(n, currency=True) for n in numbers] == expected
+            rounds += 1
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert len(inside) >= 50
+    assert all(result == expected_inside for result in inside)
+
+
 def test_the_library_is_never_looked_for_by_a_relative_path() -> None:
     for candidate in _library._candidates():
-        assert candidate == _library.SONAME or candidate.startswith("/")
+        assert candidate.startswith("/")
+
+
+def test_an_empty_library_path_entry_never_loads_from_the_current_directory(tmp_path) -> None:
+    # A copy of the library in the current directory, where "$LD_LIBRARY_PATH:/x" with an
+    # empty first part sends the loader.
+    shutil.copy(_library.lib._name, tmp_path / _library.SONAME)
+    shown = subprocess.run(
+        [sys.executable, "-c", "import vorlune, sys; "
+         "sys.stdout.write(''.join(l for l in open('/proc/self/maps') if 'vorlune-c' in l))"],
+        cwd=tmp_path, capture_output=True, text=True, check=True,
+        env={**os.environ, "LD_LIBRARY_PATH": ":" + os.path.dirname(_library.lib._name),
+             "PYTHONPATH": os.path.dirname(os.path.dirname(vorlune.__file__))}).stdout
+    assert shown and str(tmp_path) not in shown
 
 
 def test_examples_in_the_docstrings_hold() -> None:

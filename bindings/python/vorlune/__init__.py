@@ -15,8 +15,9 @@ as Message(text, title, icon)). A failed conversion does not raise: it returns i
 A number may be a str (read as the component reads text: "1,234.50", "-5", "1e3"), an int, a
 decimal.Decimal (its exact value, in positional notation) or a float. A float is first turned
 into text the way the component converts a late-bound double argument, with 15 significant
-digits, so 0.1 + 0.2 spells as 0.3; NaN and the infinities raise ValueError. A bool, bytes or
-anything else raises TypeError.
+digits, so 0.1 + 0.2 spells as 0.3; NaN and the infinities raise ValueError, as does an int
+too long for Python to turn into text (sys.get_int_max_str_digits()). A bool, bytes or
+anything else raises TypeError, as does an option that is not a str.
 
 spell_many() and cheque_many() convert a whole iterable in one call into the library.
 
@@ -30,6 +31,7 @@ from . import _library
 from ._calls import Speller, batch_input, call_batch, convert
 from ._numbers import number_bytes, word_bytes
 from ._result import Message, Result, Status
+from ._version import __version__ as __version__
 
 __all__ = ["spell", "cheque", "spell_many", "cheque_many", "Result", "Status", "Message"]
 
@@ -37,39 +39,48 @@ Number = Union[str, int, float, decimal.Decimal]
 
 _lib = _library.lib
 
-# Spellers by their options, so that a call with options seen before reads none of them.
+# Spellers by their options, so that a call with options seen before reads none of them. The
+# cache is bounded by count and by the bytes of the option words it holds (each is kept here
+# and in the library); a speller whose words alone pass the bound serves its call only.
 _spellers = {}  # type: Dict[Tuple[object, ...], Speller]
 _SPELLERS_KEPT = 256
+_SPELLER_BYTES_KEPT = 1 << 20
+_speller_bytes = 0
 
 
-def _keep(key: Tuple[object, ...], speller: Speller) -> Speller:
-    if len(_spellers) >= _SPELLERS_KEPT:
+def _keep(key: Tuple[object, ...], speller: Speller, size: int) -> Speller:
+    global _speller_bytes
+    if size > _SPELLER_BYTES_KEPT:
+        return speller
+    if len(_spellers) >= _SPELLERS_KEPT or _speller_bytes + size > _SPELLER_BYTES_KEPT:
         _spellers.clear()
+        _speller_bytes = 0
     _spellers[key] = speller
+    _speller_bytes += size
     return speller
 
 
 def _spell_speller(case: str, currency: bool, major: str, minor: str) -> Speller:
-    key = ("spell", case, currency, major, minor)
-    speller = _spellers.get(key)
-    if speller is not None:
-        return speller
     letter_case = word_bytes(case, "case")
     major_word = word_bytes(major, "major")
     minor_word = word_bytes(minor, "minor")
-    return _keep(key, Speller(_lib.vorlune_speller_new_spell(
-        letter_case, len(letter_case), -1 if currency else 0, major_word, len(major_word),
-        minor_word, len(minor_word))))
-
-
-def _cheque_speller(plain: bool, major: str) -> Speller:
-    key = ("cheque", plain, major)
+    key = ("spell", case, bool(currency), major, minor)
     speller = _spellers.get(key)
     if speller is not None:
         return speller
+    return _keep(key, Speller(_lib.vorlune_speller_new_spell(
+        letter_case, len(letter_case), -1 if currency else 0, major_word, len(major_word),
+        minor_word, len(minor_word))), len(letter_case) + len(major_word) + len(minor_word))
+
+
+def _cheque_speller(plain: bool, major: str) -> Speller:
     currency_word = word_bytes(major, "major")
+    key = ("cheque", bool(plain), major)
+    speller = _spellers.get(key)
+    if speller is not None:
+        return speller
     return _keep(key, Speller(_lib.vorlune_speller_new_cheque(
-        0 if plain else -1, currency_word, len(currency_word))))
+        0 if plain else -1, currency_word, len(currency_word))), len(currency_word))
 
 
 def spell(number: Number, case: str = "", currency: bool = False, major: str = "",
@@ -93,7 +104,10 @@ evaluate number.  Make sure you have typed in a valid number.', title='Error.', 
     >>> spell(922337203685477).status
     <Status.TOO_BIG: 'too-big'>
     """
-    speller = _spellers.get(("spell", case, currency, major, minor))
+    try:
+        speller = _spellers.get(("spell", case, currency, major, minor))
+    except TypeError:  # an unhashable option: reading the options says what is wrong with it
+        speller = None
     if speller is None:
         speller = _spell_speller(case, currency, major, minor)
     # A str needs no more than its encoding: the common case goes straight to the library.
@@ -114,7 +128,10 @@ def cheque(number: Number, plain: bool = False, major: str = "") -> Result:
     >>> cheque(12.5, plain=True).text
     ' Twelve and Fifty Hundredths.'
     """
-    speller = _spellers.get(("cheque", plain, major))
+    try:
+        speller = _spellers.get(("cheque", plain, major))
+    except TypeError:
+        speller = None
     if speller is None:
         speller = _cheque_speller(plain, major)
     if type(number) is str and number.isascii():
@@ -135,9 +152,9 @@ def spell_many(numbers: Iterable[Number], case: str = "", currency: bool = False
     flag = -1 if currency else 0
     joined, ends, count = batch_input(numbers, number_bytes)
     return call_batch(
-        lambda ends, count, batch: _lib.vorlune_spell_batch(
+        lambda ends, count, batch: int(_lib.vorlune_spell_batch(
             joined, ends, count, letter_case, len(letter_case), flag, major_word,
-            len(major_word), minor_word, len(minor_word), batch),
+            len(major_word), minor_word, len(minor_word), batch)),
         ends, count, "vorlune_spell_batch")
 
 
@@ -152,6 +169,6 @@ def cheque_many(numbers: Iterable[Number], plain: bool = False,
     flag = 0 if plain else -1
     joined, ends, count = batch_input(numbers, number_bytes)
     return call_batch(
-        lambda ends, count, batch: _lib.vorlune_cheque_batch(
-            joined, ends, count, flag, currency_word, len(currency_word), batch),
+        lambda ends, count, batch: int(_lib.vorlune_cheque_batch(
+            joined, ends, count, flag, currency_word, len(currency_word), batch)),
         ends, count, "vorlune_cheque_batch")

@@ -6,20 +6,24 @@ import ctypes
 import itertools
 import struct
 import threading
-from typing import Callable, Iterable, List, Optional, Tuple
+from typing import Any, Callable, Iterable, List, Optional, Tuple
 
 from . import _library
 from ._result import Message, Result, Status
 
 _lib = _library.lib
 _INITIAL_CAPACITY = 512
+# A thread keeps a buffer that grew for long words up to this size; words longer still go
+# through a buffer of their own call, given back when it returns.
+_KEPT_CAPACITY = 64 << 10
 
 
 class _CallState:
     """What one thread reuses from call to call: the request block with its words buffer, and
-    the list the boxes are collected in."""
+    the list the boxes are collected in. `busy` while a call uses it: a call made meanwhile on
+    the same thread (from a signal handler) takes a state of its own."""
 
-    __slots__ = ("messages", "request", "request_pointer", "outcome", "buffer", "speller")
+    __slots__ = ("messages", "request", "request_pointer", "outcome", "buffer", "speller", "busy")
 
     def __init__(self) -> None:
         self.messages = ctypes.c_void_p(_lib.vorlune_messages_new())
@@ -29,6 +33,7 @@ class _CallState:
         self.request_pointer = ctypes.pointer(self.request)
         self.outcome = memoryview(self.request).cast("B")
         self.speller: Optional[Speller] = None
+        self.busy = False
         self.resize(_INITIAL_CAPACITY)
 
     def resize(self, capacity: int) -> None:
@@ -54,8 +59,9 @@ _local = threading.local()
 
 
 def _new_state() -> _CallState:
-    _local.state = _CallState()
-    return _local.state  # type: ignore[no-any-return]
+    state = _CallState()
+    _local.state = state
+    return state
 
 
 def _message(message: _library.Message) -> Message:
@@ -105,34 +111,66 @@ def convert(speller: Speller, number: bytes) -> Result:
         state = _local.state
     except AttributeError:
         state = _new_state()
+    if state.busy:  # re-entered from a signal handler: the interrupted call keeps its storage
+        return _convert_in(_CallState(), speller, number)
+    state.busy = True
+    try:
+        return _convert_in(state, speller, number)
+    finally:
+        state.busy = False
+
+
+def _convert_in(state: _CallState, speller: Speller, number: bytes) -> Result:
     if state.speller is not speller:
         state.use(speller)
     state.request.number_size = len(number)
     code = _convert(state.request_pointer, number)
     if code:
-        _convert_again(code, number, state)
+        return _convert_again(code, number, state)
+    return _read_result(state, state.buffer)
+
+
+def _read_result(state: _CallState, buffer: Any) -> Result:
+    # `buffer` is a ctypes char array, whose slices are bytes (typeshed calls them lists).
     size, status, message_count = _unpack_outcome(state.outcome, _OUTCOME_OFFSET)
     if status == _library.STATUS_TEXT and not message_count:
-        return _new_result(Result, (state.buffer[:size].decode(), _OK, _NO_MESSAGES))
-    text = None if status == _library.STATUS_EMPTY else state.buffer[:size].decode()
+        return _new_result(Result, (buffer[:size].decode(), _OK, _NO_MESSAGES))
+    text = None if status == _library.STATUS_EMPTY else buffer[:size].decode()
     if message_count:
         return _new_result(Result, (text, _MESSAGE, state.take_messages()))
     outcome = _TOO_BIG if status == _library.STATUS_TOO_BIG else _OK
     return _new_result(Result, (text, outcome, _NO_MESSAGES))
 
 
-def _convert_again(code: int, number: bytes, state: _CallState) -> None:
+def _convert_again(code: int, number: bytes, state: _CallState) -> Result:
     """After a call that did not return OK: once more with room enough, or raise."""
-    if code == _library.BUFFER_TOO_SMALL:
-        state.resize(state.request.output.size)
+    if code != _library.BUFFER_TOO_SMALL:
         _lib.vorlune_messages_clear(state.messages)
+        _raise_for(code, "vorlune_speller_convert")
+    needed = state.request.output.size
+    _lib.vorlune_messages_clear(state.messages)
+    if needed <= _KEPT_CAPACITY:
+        state.resize(needed)
         code = _convert(state.request_pointer, number)
+        buffer = state.buffer
+    else:
+        buffer = ctypes.create_string_buffer(needed)
+        output = state.request.output
+        output.buffer = ctypes.addressof(buffer)
+        output.capacity = needed
+        try:
+            code = _convert(state.request_pointer, number)
+        finally:
+            output.buffer = ctypes.addressof(state.buffer)
+            output.capacity = len(state.buffer)
     if code != _library.OK:
         _lib.vorlune_messages_clear(state.messages)
         _raise_for(code, "vorlune_speller_convert")
+    return _read_result(state, buffer)
 
 
-def batch_input(numbers: Iterable[object], to_bytes: Callable[[object], bytes]):
+def batch_input(numbers: Iterable[object], to_bytes: Callable[[object], bytes]
+                ) -> Tuple[bytes, "ctypes.Array[ctypes.c_size_t]", int]:
     """The numbers as one byte string and the array of their ends."""
     parts = [to_bytes(number) for number in numbers]
     ends = (ctypes.c_size_t * len(parts))(*itertools.accumulate(map(len, parts)))
@@ -146,7 +184,7 @@ def read_batch(batch: _library.Batch) -> List[Result]:
     all_ascii = len(words) == len(raw_words)
     messages = tuple(_message(batch.messages[i]) for i in range(batch.message_count))
     entries = ctypes.string_at(batch.entries, batch.count * ctypes.sizeof(_library.BatchEntry))
-    results = []
+    results: List[Result] = []
     append = results.append
     for start, size, status, first, count in struct.iter_unpack(
         _library.BATCH_ENTRY_FORMAT, entries
@@ -165,7 +203,8 @@ def read_batch(batch: _library.Batch) -> List[Result]:
     return results
 
 
-def call_batch(invoke: Callable[[ctypes.Array, int, object], int], ends: ctypes.Array,
+def call_batch(invoke: Callable[["ctypes.Array[ctypes.c_size_t]", int, object], int],
+               ends: "ctypes.Array[ctypes.c_size_t]",
                count: int, function: str) -> List[Result]:
     """Runs one batch call (`invoke(ends, count, batch_pointer)`) and reads every result."""
     if count == 0:

@@ -4,7 +4,10 @@ from __future__ import annotations
 
 import ctypes
 import os
+import stat
 import struct
+import subprocess
+import sysconfig
 
 from . import _location
 
@@ -88,13 +91,53 @@ class Batch(ctypes.Structure):
     ]
 
 
+def _is_trusted(path: str) -> bool:
+    """True for a regular file that only root or this user can change, in a directory that
+    only they can change: whoever can change either chooses the code every call runs."""
+    try:
+        for entry, regular in ((path, True), (os.path.dirname(path), False)):
+            status = os.stat(entry)
+            if status.st_uid not in (0, os.geteuid()) or status.st_mode & 0o022:
+                return False
+            if regular and not stat.S_ISREG(status.st_mode):
+                return False
+    except OSError:
+        return False
+    return True
+
+
+def _loader_cache() -> list[str]:
+    """Where the system loader's cache (ldconfig -p) puts the library."""
+    for ldconfig in ("/sbin/ldconfig", "/usr/sbin/ldconfig"):
+        if os.path.exists(ldconfig):
+            break
+    else:
+        return []
+    try:
+        no_environment: dict[str, str] = {}
+        listing = subprocess.run([ldconfig, "-p"], capture_output=True, text=True,
+                                 env=no_environment, check=False).stdout
+    except OSError:
+        return []
+    return [line.split(" => ", 1)[1].strip() for line in listing.splitlines()
+            if line.strip().startswith(SONAME + " ") and " => " in line]
+
+
 def _candidates() -> list[str]:
-    # Only an absolute path recorded at install time, or the bare name, which the dynamic
-    # loader looks up in its own search path: never the current directory.
+    # Absolute paths only, each in a trusted place: the path recorded at install time, then
+    # what the loader would find by the bare name, less every place that depends on the current
+    # directory (an empty or relative entry in LD_LIBRARY_PATH, as "$LD_LIBRARY_PATH:/x" leaves).
     recorded = _location.INSTALLED_LIBRARY
-    if recorded and os.path.isabs(recorded) and os.path.exists(recorded):
-        return [recorded, SONAME]
-    return [SONAME]
+    found = [recorded] if recorded and os.path.isabs(recorded) else []
+    search = os.environ.get("LD_LIBRARY_PATH", "").replace(";", ":").split(":")
+    found += [os.path.join(entry, SONAME) for entry in search if os.path.isabs(entry)]
+    found += _loader_cache()
+    multiarch = sysconfig.get_config_var("MULTIARCH") or ""
+    for directory in ("/lib", "/usr/lib"):
+        if multiarch:
+            found.append(os.path.join(directory, multiarch, SONAME))
+        found.append(os.path.join(directory, SONAME))
+    return [path for path in dict.fromkeys(found) if os.path.exists(path) and _is_trusted(path)]
 
 
 def _load() -> ctypes.CDLL:
@@ -105,8 +148,8 @@ def _load() -> ctypes.CDLL:
         except OSError as error:
             problems.append(str(error))
     raise ImportError(
-        f"vorlune: cannot load {SONAME} ({'; '.join(problems)}); it comes with "
-        "`cmake --install` of Vorlune (see its README)"
+        f"vorlune: cannot load {SONAME} ({'; '.join(problems) or 'not found in a trusted place'}"
+        "); it comes with `cmake --install` of Vorlune (see its README)"
     )
 
 

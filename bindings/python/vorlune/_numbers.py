@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import ctypes
 import decimal
+import sys
 
 from . import _library
 
@@ -50,7 +51,12 @@ def number_bytes(number: object) -> bytes:
     if isinstance(number, bool):
         raise TypeError("vorlune: a bool is not a number; pass a str, int, float or Decimal")
     if isinstance(number, int):
-        return int.__repr__(number).encode("ascii")
+        try:
+            return int.__repr__(number).encode("ascii")
+        except ValueError:  # beyond sys.get_int_max_str_digits(), which guards against slow
+            raise ValueError(  # conversions: far beyond what either speller reads anyway
+                f"vorlune: an int of more than {sys.get_int_max_str_digits()} digits is too "
+                "long to turn into number text") from None
     if isinstance(number, float):
         return double_text(number).encode("ascii")
     if isinstance(number, decimal.Decimal):

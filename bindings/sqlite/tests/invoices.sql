@@ -34,3 +34,8 @@ SELECT amount, words, spoken FROM cheques;
 .mode list
 SELECT vorlune_spell_json(amount, '', 1) FROM invoices WHERE id IN (1, 6, 8);
 SELECT vorlune_cheque_json('12.5'), vorlune_cheque_json(NULL);
+
+-- A flag is on when nonzero, whatever its type: 0.5 and '0.5' too, 0.0 and '' not.
+.mode quote
+SELECT vorlune_spell(2, '', 0.5), vorlune_spell(2, '', '0.5'), vorlune_spell(2, '', 0.0);
+SELECT vorlune_cheque(2, 0.5), vorlune_cheque(2, -0.25), vorlune_cheque(2, '');

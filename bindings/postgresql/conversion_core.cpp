@@ -1,0 +1,193 @@
+// The extension's conversions: the converters called directly, their boxes turned into what
+// the server reports, the JSON object written by the CLI's own writer.
+#include "conversion_core.h"
+
+#include <string>
+#include <string_view>
+
+#include "common/number_text.h"
+#include "common/text_encoding.h"
+#include "output/json_lines.h"
+#include "output/result_words.h"
+#include "version1/amount_reading.h"
+#include "vorlune/message.h"
+#include "vorlune/version1.h"
+#include "vorlune/version2.h"
+
+namespace vorlune::pg {
+namespace {
+
+std::string_view View(vorlune_pg_bytes bytes) noexcept {
+  return {bytes.data, bytes.size};
+}
+
+vorlune_pg_bytes Bytes(const std::string& text) noexcept {
+  return {text.data(), text.size()};
+}
+
+// The boxes of one conversion: for a text form the first box's text and a detail naming its
+// title and the boxes after it; for a JSON form the members of "messages".
+class Boxes {
+ public:
+  void Begin(bool as_json) noexcept {
+    as_json_ = as_json;
+    count_ = 0;
+    lost_ = false;
+    text_.clear();
+    detail_.clear();
+    json_members_.clear();
+  }
+
+  // The sink swallows what it throws, so a box that cannot be kept is remembered as lost.
+  void Show(const MessageBox& box) noexcept {
+    try {
+      ++count_;
+      if (as_json_) {
+        AppendJsonMessage(json_members_, box);
+      } else if (count_ == 1) {
+        text_ = RenderMessageText(box.text, "\n");
+        detail_ = "Box title: " + RenderMessageText(box.title, " ");
+      } else {
+        detail_ += "\nNext box: ";
+        detail_ += RenderMessageLine(box);
+      }
+    } catch (...) {
+      lost_ = true;
+    }
+  }
+
+  std::size_t count() const noexcept { return count_; }
+  bool lost() const noexcept { return lost_; }
+  const std::string& text() const noexcept { return text_; }
+  const std::string& detail() const noexcept { return detail_; }
+  const std::string& json_members() const noexcept { return json_members_; }
+
+ private:
+  bool as_json_ = false;
+  std::size_t count_ = 0;
+  bool lost_ = false;
+  std::string text_;
+  std::string detail_;
+  std::string json_members_;
+};
+
+// An option's text, decoded again only when its bytes change: a query passes the same options
+// on every row.
+class WordOption {
+ public:
+  TextView Take(vorlune_pg_bytes bytes) {
+    const std::string_view utf8 = View(bytes);
+    if (!set_ || utf8 != bytes_) {
+      bytes_.assign(utf8);
+      DecodeUtf8Into(text_, utf8);
+      set_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  bool set_ = false;
+  std::string bytes_;
+  Text text_;
+};
+
+// A backend runs one conversion at a time (parallel workers are processes of their own), so
+// one set of buffers serves every call and grows only to the longest result.
+struct Conversion {
+  Boxes boxes;
+  v2::Tallyspeak spell{[this](const MessageBox& box) { boxes.Show(box); }};
+  v1::Tallyspeak cheque{[this](const MessageBox& box) { boxes.Show(box); }};
+  WordOption letter_case;
+  WordOption major;
+  WordOption minor;
+  Text number;
+  ResultWords receiver;
+  Text json_words;
+  std::string out;
+};
+
+// Never destroyed: nothing needs to run when the backend exits.
+Conversion& TheConversion() {
+  static Conversion* const conversion = new Conversion;
+  return *conversion;
+}
+
+// Version 1 spells hundredths below 10^15 and no negative amount.
+constexpr MagnitudeLimits kChequeLimits = {v1::detail::kWholeLimit * v1::detail::kHundredthsPerUnit,
+                                           1};
+
+// Why the converter refused `number`, read at its own precision and within its own range.
+vorlune_pg_trouble Trouble(bool cheque, TextView number) noexcept {
+  const ScaledNumber read = cheque ? ReadScaledNumber(number, 2, kChequeLimits)
+                                   : ReadScaledNumber(number, 4, kCurrencyLimits);
+  if (read.status == ScaledStatus::kNotANumber) return VORLUNE_PG_UNREADABLE;
+  if (read.status == ScaledStatus::kOutOfRange) return VORLUNE_PG_OUT_OF_RANGE;
+  return VORLUNE_PG_OTHER;
+}
+
+Outcome Run(const vorlune_pg_request& request, Conversion& c) {
+  if (request.cheque) {
+    return c.cheque.fChange(c.number, request.flag ? kFalse : kTrue, c.major.Take(request.major),
+                            ResultWords::Receive, &c.receiver);
+  }
+  return c.spell.fchange(c.number, c.letter_case.Take(request.letter_case),
+                         request.flag ? kTrue : kFalse, c.major.Take(request.major),
+                         c.minor.Take(request.minor), ResultWords::Receive, &c.receiver);
+}
+
+void Convert(const vorlune_pg_request& request, vorlune_pg_result& result) {
+  Conversion& c = TheConversion();
+  c.boxes.Begin(request.as_json != 0);
+  DecodeUtf8Into(c.number, View(request.number));
+  c.out.clear();
+  if (request.as_json) {
+    c.receiver.BeginText(c.json_words);
+  } else {
+    c.receiver.BeginLine(c.out);
+  }
+  const Outcome outcome = Run(request, c);
+  if (c.boxes.lost()) {
+    result.status = VORLUNE_PG_NO_MEMORY;
+  } else if (request.as_json) {
+    // Version 2's empty variant is null; version 1 always has text, if empty.
+    const TextView words = c.json_words;
+    const TextView number = c.number;
+    AppendJsonObject(c.out, &number, outcome.status == Status::kEmpty ? nullptr : &words,
+                     c.boxes.json_members(), JsonStatusWord(outcome));
+    result.status = VORLUNE_PG_WORDS;
+    result.text = Bytes(c.out);
+  } else if (c.boxes.count() > 0) {
+    result.status = VORLUNE_PG_BOX;
+    result.trouble = Trouble(request.cheque != 0, c.number);
+    result.text = Bytes(c.boxes.text());
+    result.detail = Bytes(c.boxes.detail());
+  } else if (outcome.status == Status::kEmpty) {
+    result.status = VORLUNE_PG_NULL;
+  } else {
+    result.status = VORLUNE_PG_WORDS;
+    result.text = Bytes(c.out);
+  }
+}
+
+}  // namespace
+}  // namespace vorlune::pg
+
+extern "C" void vorlune_pg_convert(const vorlune_pg_request* request, vorlune_pg_result* result) {
+  *result = vorlune_pg_result{};
+  try {
+    vorlune::pg::Convert(*request, *result);
+  } catch (...) {
+    // std::bad_alloc is all that the conversion throws.
+    *result = vorlune_pg_result{};
+    result->status = VORLUNE_PG_NO_MEMORY;
+  }
+}
+
+extern "C" size_t vorlune_pg_double_text(double value, char buffer[32]) {
+  const auto text = vorlune::DoubleToText(value);
+  const vorlune::TextView digits = text.view();
+  // The text is ASCII and at most 24 units long.
+  for (std::size_t i = 0; i < digits.size(); ++i) buffer[i] = static_cast<char>(digits[i]);
+  buffer[digits.size()] = '\0';
+  return digits.size();
+}

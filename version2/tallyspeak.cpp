@@ -190,8 +190,7 @@ Outcome ConvertGeneral(const ReportSink& sink, const NumberReading& reading,
     // The words of this system are ASCII; only the caller's currency words may not be.
     const LetterCase letter_case = detail::CaseNamed(arguments.sCase);
     const bool ascii = letter_case == LetterCase::kAsBuilt || !spelling.currency_mode ||
-                       (detail::IsAscii(spelling.currency_type) &&
-                        detail::IsAscii(spelling.currency_unit));
+                       (IsAscii(spelling.currency_type) && IsAscii(spelling.currency_unit));
     result.Finish(letter_case, ascii, receive);
     return {Status::kText, sink.shown()};
   } catch (...) {

@@ -36,8 +36,6 @@ class DirectWords {
 
  private:
   bool Take(const TextView* pieces, std::size_t count) noexcept;
-  // Copies ASCII units as bytes; returns the end of the copy.
-  static char* Narrow(TextView piece, char* destination) noexcept;
   // Drops what an earlier hand-over left.
   void Release() noexcept;
 

@@ -268,21 +268,24 @@ bool CreateObject(std::string_view name, ObjectReference& reference, CLSID& clsi
   return true;
 }
 
+// Whether `object` answers to `iid`, an interface of type `Interface`: the reference the
+// question adds is released through that interface's own table, since calling a function
+// through a pointer of another type is undefined.
+template <class Interface>
+bool Answers(IDispatch* object, const IID& iid) {
+  Interface* answer = nullptr;
+  if (FAILED(object->lpVtbl->QueryInterface(object, &iid, reinterpret_cast<void**>(&answer)))) {
+    return false;
+  }
+  answer->lpVtbl->Release(answer);
+  return true;
+}
+
 // The method's own name, known by the interface the object answers to; empty for another
 // class's object.
 std::string_view OwnMethodName(IDispatch* object) {
-  static constexpr struct {
-    const IID* iid;
-    std::string_view method;
-  } kMethods[] = {{&IID__Tallyspeak2, "fchange"}, {&IID__Tallyspeak1, "fChange"}};
-  for (const auto& known : kMethods) {
-    IUnknown* answer = nullptr;
-    if (SUCCEEDED(
-            object->lpVtbl->QueryInterface(object, known.iid, reinterpret_cast<void**>(&answer)))) {
-      answer->lpVtbl->Release(answer);
-      return known.method;
-    }
-  }
+  if (Answers<_Tallyspeak2>(object, IID__Tallyspeak2)) return "fchange";
+  if (Answers<_Tallyspeak1>(object, IID__Tallyspeak1)) return "fChange";
   return {};
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "cli/long_options.h"
+#include "cli/terminal_text.h"
 #include "output/control_characters.h"
 
 namespace vorlune::cli {
@@ -87,17 +89,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 // The argument text in quotes for a diagnostic, each control character as "?": a mistyped
 // option must not write terminal controls to standard error either.
 std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (std::size_t i = 0; i < text.size();) {
-    if (const std::size_t length = ControlCharacterAt(text, i); length > 0) {
-      out += '?';
-      i += length;
-    } else {
-      out += text[i++];
-    }
-  }
-  out += "'";
-  return out;
+  return "'" + MaskControlCharacters(text) + "'";
 }
 
 // "unknown subcommand 'chequ'; the subcommands are cheque, spell and help", closest first.
@@ -122,13 +114,35 @@ HelpTopic HelpTopicOf(Subcommand subcommand) {
   return subcommand == Subcommand::kSpell ? HelpTopic::kSpell : HelpTopic::kCheque;
 }
 
-const OptionSpec* FindOption(std::string_view name, Subcommand subcommand) {
+bool Offers(Subcommand subcommand, const OptionSpec& option) {
+  return subcommand == Subcommand::kSpell ? option.in_spell : option.in_cheque;
+}
+
+// The option `name` stands for in `subcommand`: -h is --help, and a long option may be cut to
+// any prefix that none of the subcommand's other options shares, as getopt_long allows. Null,
+// with `problem` saying why, when it stands for none.
+const OptionSpec* ResolveOption(std::string_view name, Subcommand subcommand,
+                                std::string& problem) {
+  if (name == "-h") name = "--help";
+  std::vector<const OptionSpec*> offered;
+  std::vector<std::string_view> names;
   for (const OptionSpec& option : kOptions) {
-    if (option.name == name) {
-      const bool offered = subcommand == Subcommand::kSpell ? option.in_spell : option.in_cheque;
-      return offered ? &option : nullptr;
-    }
+    if (!Offers(subcommand, option)) continue;
+    offered.push_back(&option);
+    names.push_back(option.name);
   }
+  const LongOptionMatch match = MatchLongOption(name, names);
+  switch (match.kind) {
+    case LongOptionMatch::Kind::kFound:
+      return offered[match.index];
+    case LongOptionMatch::Kind::kAmbiguous:
+      problem = AmbiguousOptionProblem(Quoted(name), match.candidates);
+      return nullptr;
+    case LongOptionMatch::Kind::kUnknown:
+      break;
+  }
+  problem = "unknown option " + Quoted(name) + " for 'vorlune " +
+            std::string(SubcommandName(subcommand)) + "'";
   return nullptr;
 }
 
@@ -160,11 +174,15 @@ ParseResult ParseHelpSubcommand(std::span<const char* const> topics) {
   return result;
 }
 
-bool AsksForHelp(std::span<const char* const> args) {
+// Whether an argument before "--" stands for --help, even one in the place of an option's value.
+bool AsksForHelp(std::span<const char* const> args, Subcommand subcommand) {
+  std::string ignored;
   for (const char* arg : args) {
     const std::string_view text = arg;
     if (text == "--") return false;
-    if (text == "--help") return true;
+    if (IsNumberArgument(text) || text.find('=') != std::string_view::npos) continue;
+    const OptionSpec* option = ResolveOption(text, subcommand, ignored);
+    if (option != nullptr && option->id == OptionId::kHelp) return true;
   }
   return false;
 }
@@ -177,11 +195,11 @@ const char* OptionWithControlCharacter(const Invocation& invocation) {
   return nullptr;
 }
 
-// What `option` (written `name`, with `value` when it takes one) does to the invocation:
+// What `option` (with `value` when it takes one) does to the invocation:
 // --help and --version end the reading; a value the option cannot take is a usage error,
 // with its problem in `problem`.
-ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::string_view value,
-                         Invocation& invocation, std::string& problem) {
+ParseOutcome ApplyOption(const OptionSpec& option, std::string_view value, Invocation& invocation,
+                         std::string& problem) {
   switch (option.id) {
     case OptionId::kLetterCase:
       invocation.letter_case = value;
@@ -203,8 +221,8 @@ ParseOutcome ApplyOption(const OptionSpec& option, std::string_view name, std::s
       break;
     case OptionId::kMaxLineLength:
       if (!ParseByteCount(value, invocation.max_line_length)) {
-        problem = "option " + Quoted(name) + " needs a whole number of bytes, 1 or more; not " +
-                  Quoted(value);
+        problem = "option " + Quoted(option.name) +
+                  " needs a whole number of bytes, 1 or more; not " + Quoted(value);
         return ParseOutcome::kUsageError;
       }
       break;
@@ -233,13 +251,9 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = FindOption(name, invocation.subcommand);
     result.outcome = ParseOutcome::kUsageError;
-    if (option == nullptr) {
-      result.problem = "unknown option " + Quoted(name) + " for 'vorlune " +
-                       std::string(SubcommandName(invocation.subcommand)) + "'";
-      return;
-    }
+    const OptionSpec* option = ResolveOption(name, invocation.subcommand, result.problem);
+    if (option == nullptr) return;
     std::string_view value;
     if (option->takes_value) {
       if (equals != std::string_view::npos) {
@@ -247,14 +261,14 @@ void ParseOptions(std::span<const char* const> args, std::size_t next, ParseResu
       } else if (next + 1 < args.size()) {
         value = args[++next];
       } else {
-        result.problem = "option " + Quoted(name) + " needs a value";
+        result.problem = "option " + Quoted(option->name) + " needs a value";
         return;
       }
     } else if (equals != std::string_view::npos) {
-      result.problem = "option " + Quoted(name) + " takes no value";
+      result.problem = "option " + Quoted(option->name) + " takes no value";
       return;
     }
-    result.outcome = ApplyOption(*option, name, value, invocation, result.problem);
+    result.outcome = ApplyOption(*option, value, invocation, result.problem);
     if (result.outcome == ParseOutcome::kHelp)
       result.help_topic = HelpTopicOf(invocation.subcommand);
   }
@@ -282,7 +296,7 @@ ParseResult ParseCommandLine(std::span<const char* const> args) {
       return result;
     }
   }
-  if (AsksForHelp(args.subspan(next))) {
+  if (AsksForHelp(args.subspan(next), invocation.subcommand)) {
     result.outcome = ParseOutcome::kHelp;
     result.help_topic =
         subcommand_named ? HelpTopicOf(invocation.subcommand) : HelpTopic::kOverview;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ namespace {
 
 // Large enough that a write(2) or read(2) costs little per line, small enough to stay in cache.
 constexpr std::size_t kBlockSize = 64 * 1024;
+
+constexpr std::string_view kNoRoomReason = "too long for the memory there is, skipped";
 
 void WriteDiagnostic(OutputChannel& errors, std::string_view what, int error_number) {
   std::string& out = errors.buffer();
@@ -140,7 +143,8 @@ class ConversionLoop {
         streams_(streams),
         output_(output),
         errors_(errors),
-        collector_(invocation.json, invocation.numbers.empty() ? "line" : "argument", errors),
+        input_kind_(invocation.numbers.empty() ? "line" : "argument"),
+        collector_(invocation.json, input_kind_, errors),
         converter_(invocation, collector_),
         // A person at a terminal wants each answer as soon as it is ready.
         flush_every_line_(::isatty(streams.output) == 1) {}
@@ -174,7 +178,12 @@ class ConversionLoop {
           if (!Convert(line)) return true;
           break;
         case LineReader::Status::kTooLong:
-          if (!SkipLongLine()) return true;
+          ++input_count_;
+          if (!Skip(TooLongReason())) return true;
+          break;
+        case LineReader::Status::kNoRoom:
+          ++input_count_;
+          if (!Skip(kNoRoomReason)) return true;
           break;
         case LineReader::Status::kEnd:
           return true;
@@ -185,9 +194,26 @@ class ConversionLoop {
     }
   }
 
-  // Converts one input and queues its output line; false once the output has failed.
+  // Converts one input and queues its output line; false once the output has failed. An input
+  // too large for the memory there is (to decode, convert or format) is skipped as a line
+  // beyond the limit is, and the run goes on with the next.
   bool Convert(std::string_view input) {
-    collector_.BeginInput(++input_count_);
+    ++input_count_;
+    const std::size_t output_mark = output_.buffer().size();
+    const std::size_t errors_mark = errors_.buffer().size();
+    try {
+      ConvertOne(input);
+    } catch (const std::bad_alloc&) {
+      // Shrinking does not allocate; the input's partial words and messages go.
+      output_.buffer().resize(output_mark);
+      errors_.buffer().resize(errors_mark);
+      return Skip(kNoRoomReason);
+    }
+    return EndLine();
+  }
+
+  void ConvertOne(std::string_view input) {
+    collector_.BeginInput(input_count_);
     DecodeUtf8Into(number_, input);
     std::string& out = output_.buffer();
     if (invocation_.json) {
@@ -208,20 +234,25 @@ class ConversionLoop {
                        collector_.json_messages(), JsonStatusWord(outcome));
     }
     out += '\n';
-    return EndLine();
   }
 
-  // A line beyond the limit is no input to convert, yet it keeps its place in the output, so
-  // that output line N still answers input line N.
-  bool SkipLongLine() {
-    ++input_count_;
+  std::string TooLongReason() const {
+    return "longer than " + std::to_string(invocation_.max_line_length) +
+           " bytes, skipped (--max-line-length raises the limit)";
+  }
+
+  // An input that was not converted keeps its place in the output, so that output line N
+  // still answers input N.
+  bool Skip(std::string_view reason) {
     any_trouble_ = true;
     std::string& errors = errors_.buffer();
-    errors += "vorlune: line ";
+    errors += "vorlune: ";
+    errors += input_kind_;
+    errors += ' ';
     errors += std::to_string(input_count_);
-    errors += ": longer than ";
-    errors += std::to_string(invocation_.max_line_length);
-    errors += " bytes, skipped (--max-line-length raises the limit)\n";
+    errors += ": ";
+    errors += reason;
+    errors += '\n';
     std::string& out = output_.buffer();
     if (invocation_.json) AppendJsonObject(out, nullptr, nullptr, {}, "too-long");
     out += '\n';
@@ -247,6 +278,7 @@ class ConversionLoop {
   const StandardStreams& streams_;
   OutputChannel& output_;
   OutputChannel& errors_;
+  std::string_view input_kind_;
   MessageCollector collector_;
   Converter converter_;
   bool flush_every_line_;

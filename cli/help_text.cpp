@@ -1,5 +1,6 @@
 #include "help_text.h"
 
+#include "cli/tool_notices.h"
 #include "vorlune/version.h"
 
 namespace vorlune::cli {
@@ -50,11 +51,12 @@ constexpr std::string_view kCommon =
                            input, result, messages and status
   --max-line-length BYTES  skip longer lines of standard input, with a message
                            (default 1048576)
-  --help                   show this help and exit
+  -h, --help               show this help and exit
   --version                show the version and licence and exit
   --                       end of options; every later argument is a NUMBER
-An argument such as -5 or -.5 is a NUMBER, not an option. Without --json, a
-WORD may not hold control characters.
+A long option may be shortened to a prefix that no other option shares
+(--cur for --currency). An argument such as -5 or -.5 is a NUMBER, not an
+option. Without --json, a WORD may not hold control characters.
 
 Without --json, a message about an input goes to standard error as
   vorlune: line N: [title] text      (line N of standard input)
@@ -102,15 +104,11 @@ std::string HelpText(HelpTopic topic) {
       text = std::string(kCheque).append(kCommon).append(kChequeExamples);
       break;
   }
-  return text;
+  return text.append(kContactNotice);
 }
 
-std::string_view VersionText() noexcept {
-  return "vorlune " VORLUNE_VERSION_STRING
-         "\n"
-         "Copyright (C) 2026 The Vorlune authors\n"
-         "This is free software under the MIT licence; see the LICENSE file.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+std::string VersionText() {
+  return std::string("vorlune " VORLUNE_VERSION_STRING "\n").append(kLegalNotice);
 }
 
 }  // namespace vorlune::cli

@@ -12,7 +12,8 @@ namespace vorlune::cli {
 // std::bad_alloc.
 std::string HelpText(HelpTopic topic);
 
-// The text --version prints: the version line, the copyright and the licence.
-std::string_view VersionText() noexcept;
+// The text --version prints: the version line, the copyright and the licence. Throws only
+// std::bad_alloc.
+std::string VersionText();
 
 }  // namespace vorlune::cli

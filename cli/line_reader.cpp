@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace vorlune::cli {
 
@@ -20,7 +21,7 @@ LineReader::LineReader(int fd, std::size_t block_size, std::size_t max_line_leng
 
 LineReader::Status LineReader::Next(std::string_view& line) {
   for (;;) {
-    if (skipping_) return SkipLongLine();
+    if (skipping_) return SkipLine();
     const char* data = data_.get();
     if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
       const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
@@ -36,6 +37,7 @@ LineReader::Status LineReader::Next(std::string_view& line) {
     // Beyond the limit even if the last byte is the "\r" of a "\r\n" still to come.
     if (end_ - begin_ > max_line_length_ + 1) {
       skipping_ = true;
+      skip_status_ = Status::kTooLong;
       continue;
     }
     if (at_eof_ || error_ != 0) {
@@ -45,30 +47,36 @@ LineReader::Status LineReader::Next(std::string_view& line) {
       begin_ = scan_ = end_;
       return line.size() > max_line_length_ ? Status::kTooLong : Status::kLine;
     }
-    MakeRoom();
+    if (!MakeRoom()) {
+      skipping_ = true;
+      skip_status_ = Status::kNoRoom;
+      continue;
+    }
     if (!Fill()) error_ = errno;
   }
 }
 
 // Drops the rest of the current line block by block, so that its length costs no memory.
-LineReader::Status LineReader::SkipLongLine() {
+LineReader::Status LineReader::SkipLine() {
   for (;;) {
     const char* data = data_.get();
     if (const void* found = std::memchr(data + begin_, '\n', end_ - begin_)) {
       begin_ = scan_ = static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
       skipping_ = false;
-      return Status::kTooLong;
+      return skip_status_;
     }
     begin_ = scan_ = end_ = 0;
     if (at_eof_ || error_ != 0) {
       skipping_ = false;
-      return Status::kTooLong;
+      return skip_status_;
     }
     if (!Fill()) error_ = errno;
   }
 }
 
-void LineReader::MakeRoom() {
+// Room for at least one more byte after the unfinished line; false when the buffer is full and
+// cannot grow for want of memory.
+bool LineReader::MakeRoom() noexcept {
   if (begin_ > 0) {
     // Only the unfinished line moves, which is short unless the line is long anyway.
     std::memmove(data_.get(), data_.get() + begin_, end_ - begin_);
@@ -80,11 +88,13 @@ void LineReader::MakeRoom() {
     // Doubling keeps the copying of a long line linear in its length. The unfinished line is
     // at most the limit and one byte long here, so a buffer of max_capacity_ still has room.
     const std::size_t grown = capacity_ > max_capacity_ / 2 ? max_capacity_ : 2 * capacity_;
-    std::unique_ptr<char[]> bigger(new char[grown]);
+    std::unique_ptr<char[]> bigger(new (std::nothrow) char[grown]);
+    if (!bigger) return false;
     std::memcpy(bigger.get(), data_.get(), end_);
     data_ = std::move(bigger);
     capacity_ = grown;
   }
+  return true;
 }
 
 bool LineReader::Fill() {

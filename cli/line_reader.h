@@ -12,12 +12,14 @@ namespace vorlune::cli {
 // "5\n" both give one line, and an empty input gives none. A line longer than the limit is
 // skipped as it streams past, so memory stays bounded by the limit whatever the input: the
 // buffer grows to hold the longest line seen (at most the limit and its ending) and is
-// reused for every line, so a stream of ordinary lines runs without allocating.
+// reused for every line, so a stream of ordinary lines runs without allocating. A line within
+// the limit that the buffer cannot grow to hold, for want of memory, is skipped the same way.
 class LineReader {
  public:
   enum class Status {
     kLine,     // `line` holds the next line, without its ending
     kTooLong,  // the next line was longer than the limit and has been skipped
+    kNoRoom,   // the next line did not fit in the memory there is and has been skipped
     kEnd,      // the input is exhausted
     kError,    // a read failed; error() tells why
   };
@@ -31,15 +33,15 @@ class LineReader {
              std::function<void()> before_read = {});
 
   // The next line, valid until the following call. Retries after EINTR and waits out EAGAIN.
-  // Throws std::bad_alloc only when the buffer for a line within the limit outgrows memory.
+  // Throws only what `before_read` throws; a line it has no memory for is skipped, not thrown.
   Status Next(std::string_view& line);
 
   // The errno of the failed read; 0 while none failed.
   int error() const noexcept { return error_; }
 
  private:
-  Status SkipLongLine();
-  void MakeRoom();
+  Status SkipLine();
+  bool MakeRoom() noexcept;
   bool Fill();
 
   int fd_;
@@ -52,7 +54,8 @@ class LineReader {
   std::size_t scan_ = 0;      // bytes before this, from begin_ on, are known to hold no "\n"
   std::size_t end_ = 0;       // end of the bytes read
   bool at_eof_ = false;
-  bool skipping_ = false;  // inside a line that is too long, dropping its bytes
+  bool skipping_ = false;                  // inside a line that is too long, dropping its bytes
+  Status skip_status_ = Status::kTooLong;  // what the line being dropped is reported as
   int error_ = 0;
 };
 

@@ -16,6 +16,10 @@ set(vorlune_install_folders
 if(TARGET vorlune_sqlite)
   list(APPEND vorlune_install_folders "${VORLUNE_INSTALL_SQLITEDIR}")
 endif()
+if(TARGET vorlune_postgresql)
+  # Under a prefix other than the configured one the extension keeps the server's layout.
+  list(APPEND vorlune_install_folders ${VORLUNE_PG_TREE_FOLDERS})
+endif()
 set(vorlune_folders_record "${PROJECT_BINARY_DIR}/install_folders.txt")
 file(WRITE "${PROJECT_BINARY_DIR}/cmake/install_folders.cmake" "
 # The record's first line names the prefix; what an earlier install there created still counts.

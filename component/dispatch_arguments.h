@@ -27,11 +27,14 @@ class DispatchArguments {
   std::array<std::u16string, kMaxParameters> storage_{};  // texts made from numbers
 };
 
-// Fills `arguments` from `params` for `method`, converting in the caller's `locale` where the
-// component model's conversions depend on it. S_OK, or the reason the call cannot be made:
-// DISP_E_NONAMEDARGS, DISP_E_BADPARAMCOUNT (none given, or too many), DISP_E_PARAMNOTOPTIONAL,
-// DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW; for the last three *argument_error (when not NULL)
-// receives the argument's index in rgvarg. Throws std::bad_alloc.
+// Fills `arguments` from `params` for `method`: positional arguments, then named ones (their
+// dispatch IDs are the parameters' positions) in any order; a text given for a flag is read
+// in the caller's `locale`. S_OK, or the reason the call cannot be made: DISP_E_BADPARAMCOUNT
+// (none given, or too many), E_INVALIDARG (no rgvarg, or the named ones not described),
+// DISP_E_PARAMNOTFOUND (a named argument for no parameter or for one already given),
+// DISP_E_PARAMNOTOPTIONAL, DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW; for the last four
+// *argument_error (when not NULL) receives the argument's index in rgvarg, where it has one.
+// Throws std::bad_alloc.
 HRESULT ReadDispatchArguments(const DISPPARAMS& params, const MethodDescription& method,
                               LCID locale, DispatchArguments& arguments, UINT* argument_error);
 

@@ -1,5 +1,5 @@
 // Vorlune's stand-in for the component model's dispatch services: no type description, method
-// names resolved in any ASCII letter case, and its own rendition of the automation conversions
+// and parameter names resolved in any ASCII letter case, and its own rendition of the automation conversions
 // (listed in vorlune/component.h).
 #include "component/dispatch_services.h"
 
@@ -269,11 +269,21 @@ HRESULT TypeDescription::Get(UINT, ITypeInfo** info) noexcept {
 
 HRESULT TypeDescription::ResolveNames(LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept {
   const MethodDescription& method = library_.method;
-  const bool known = MemberNameMatches(names[0], method.name);
-  ids[0] = known ? method.dispid : DISPID_UNKNOWN;
-  // Parameter names would only serve named arguments, which Invoke refuses.
-  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  return known && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+  const bool method_known = MemberNameMatches(names[0], method.name);
+  ids[0] = method_known ? method.dispid : DISPID_UNKNOWN;
+  bool all_known = method_known;
+  // The method's parameters, for named arguments: each one's ID is its position.
+  for (UINT i = 1; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    for (std::size_t position = 0; method_known && position < method.parameters.size();
+         ++position) {
+      if (MemberNameMatches(names[i], method.parameters[position].name)) {
+        ids[i] = static_cast<DISPID>(position);
+      }
+    }
+    all_known = all_known && ids[i] != DISPID_UNKNOWN;
+  }
+  return all_known ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
 HRESULT ConvertToText(const VARIANT& value, std::u16string& storage, std::u16string_view& text) {

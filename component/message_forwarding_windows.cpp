@@ -3,6 +3,7 @@
 // scheduled task, any non-interactive window station) could never have the box answered, so
 // there the box becomes one line for a debugger (OutputDebugStringW) and an entry in the
 // application event log. The process decides which, not a setting.
+#include <atomic>
 #include <string>
 
 #include "component/com_platform.h"
@@ -42,8 +43,14 @@ void LogMessage(const MessageBox& box) {
   DeregisterEventSource(source);
 }
 
+// Set once a box could not be shown: the process has no display to show one on, and every
+// later attempt would only fail again, slowly, before the message is logged anyway.
+std::atomic<bool> boxes_unavailable{false};
+
 void Show(const MessageBox& box) {
-  if (!HasInteractiveDesktop()) return LogMessage(box);
+  if (boxes_unavailable.load(std::memory_order_relaxed) || !HasInteractiveDesktop()) {
+    return LogMessage(box);
+  }
   // The icon values are the platform's own: 16 MB_ICONERROR, 64 MB_ICONINFORMATION. A box with
   // only an OK button answers IDOK however the user closes it; any other answer means it was
   // not shown (a visible station without a display, where Wine answers -1), and then it is
@@ -51,7 +58,10 @@ void Show(const MessageBox& box) {
   const int answer =
       MessageBoxW(nullptr, Terminated(box.text).c_str(), Terminated(box.title).c_str(),
                   MB_OK | static_cast<UINT>(box.icon));
-  if (answer != IDOK) LogMessage(box);
+  if (answer != IDOK) {
+    boxes_unavailable.store(true, std::memory_order_relaxed);
+    LogMessage(box);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <new>
 #include <thread>
 #include <type_traits>
@@ -124,7 +125,10 @@ class TallyspeakObject {
                                        UINT* argument_error) {
     TallyspeakObject& object = Of(self);
     if (!object.OnOwnerThread()) return RPC_E_WRONG_THREAD;
-    if (result != nullptr) VariantInit(result);
+    // A result that is one of the arguments is read as an argument first, and released once
+    // the result replaces it; any other result starts empty.
+    const bool result_is_argument = IsArgument(params, result);
+    if (result != nullptr && !result_is_argument) VariantInit(result);
     if (!IsSameGuid(reserved, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     const MethodDescription& method = Version::kLibrary.method;
     constexpr WORD kCalls = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
@@ -137,11 +141,15 @@ class TallyspeakObject {
       const HRESULT read =
           ReadDispatchArguments(*params, method, locale, arguments, argument_error);
       if (FAILED(read)) return read;
-      if (result != nullptr) return Version::CallLateBound(object.converter_, arguments, result);
-      VARIANT discarded;
-      VariantInit(&discarded);
-      const HRESULT called = Version::CallLateBound(object.converter_, arguments, &discarded);
-      VariantClear(&discarded);
+      VARIANT made;
+      VariantInit(&made);
+      const HRESULT called = Version::CallLateBound(object.converter_, arguments, &made);
+      if (FAILED(called) || result == nullptr) {
+        VariantClear(&made);
+        return called;
+      }
+      if (result_is_argument) VariantClear(result);
+      *result = made;
       return called;
     });
   }
@@ -154,6 +162,13 @@ class TallyspeakObject {
   // back to the object. The three interfaces are three facets of one object, so that each
   // client call goes through a table of its interface's own type; QueryInterface for
   // IID_IUnknown always gives the same facet, the object's identity.
+  // Whether `result` points at one of the variants of `params`.
+  static bool IsArgument(const DISPPARAMS* params, const VARIANT* result) noexcept {
+    if (params == nullptr || params->rgvarg == nullptr || result == nullptr) return false;
+    const std::less<const VARIANT*> before;
+    return !before(result, params->rgvarg) && before(result, params->rgvarg + params->cArgs);
+  }
+
   template <class Table>
   struct Facet {
     const Table* table;

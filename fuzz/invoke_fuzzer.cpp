@@ -289,7 +289,7 @@ struct Outcome {
 
 bool Documented(HRESULT code) {
   for (const HRESULT known : {S_OK, DISP_E_MEMBERNOTFOUND, DISP_E_UNKNOWNINTERFACE, E_INVALIDARG,
-                              DISP_E_NONAMEDARGS, DISP_E_BADPARAMCOUNT, DISP_E_PARAMNOTOPTIONAL,
+                              DISP_E_PARAMNOTFOUND, DISP_E_BADPARAMCOUNT, DISP_E_PARAMNOTOPTIONAL,
                               DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW, E_OUTOFMEMORY}) {
     if (code == known) return true;
   }
@@ -325,8 +325,10 @@ Outcome CallInvoke(IDispatch* object, const Header& header, std::vector<VARIANT>
     if (FAILED(code)) FUZZ_CHECK(result.vt == VT_EMPTY);
     FUZZ_CHECK(VariantClear(&result) == S_OK);
   }
-  const bool indexed =
-      code == DISP_E_TYPEMISMATCH || code == DISP_E_OVERFLOW || code == DISP_E_PARAMNOTOPTIONAL;
+  // A first argument that is not given at all (only others named) has no index.
+  const bool indexed = code == DISP_E_TYPEMISMATCH || code == DISP_E_OVERFLOW ||
+                       code == DISP_E_PARAMNOTFOUND ||
+                       (code == DISP_E_PARAMNOTOPTIONAL && named.empty());
   if (indexed && !header.argument_error_null) FUZZ_CHECK(argument_error < reversed.size());
   return outcome;
 }

@@ -34,7 +34,6 @@ vorlune_code DirectWords::Finish(bool empty_variant) {
     Release();
     return VORLUNE_OK;
   }
-  if (too_small_) return VORLUNE_BUFFER_TOO_SMALL;
   if (!beyond_ascii_ && output_.words != nullptr) {
     kept_ = false;  // now the caller's
     return VORLUNE_OK;
@@ -59,16 +58,10 @@ bool DirectWords::Take(const TextView* pieces, std::size_t count) noexcept {
     return ResultWords::Receive(&received, pieces, count);
   }
   if (count == 0) return true;
-  char* destination = output_.buffer;
-  if (destination == nullptr) {
-    destination = static_cast<char*>(std::malloc(total + 1));
-    if (destination == nullptr) return false;
-    kept_ = true;
-  } else if (output_.capacity < total + 1) {
-    too_small_ = true;
-    output_.size = total + 1;
-    return true;
-  }
+  assert(output_.buffer == nullptr);
+  char* const destination = static_cast<char*>(std::malloc(total + 1));
+  if (destination == nullptr) return false;
+  kept_ = true;
   char* next = destination;
   for (std::size_t i = 0; i < count; ++i) {
     [[maybe_unused]] const bool narrowed = NarrowIfAscii(pieces[i], next);
@@ -86,7 +79,6 @@ void DirectWords::Release() noexcept {
   kept_ = false;
   output_.words = nullptr;
   output_.size = 0;
-  too_small_ = false;
   beyond_ascii_ = false;
   wide_.clear();
 }

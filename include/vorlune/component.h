@@ -38,14 +38,16 @@
  * E_OUTOFMEMORY when the result cannot be allocated; nothing else fails.
  *
  * Late-bound calls (IDispatch). GetIDsOfNames resolves the method name in any letter case
- * ("fchange", "FCHANGE" ...) to VORLUNE_DISPID_METHOD; any other member name, and every
- * parameter name (named arguments are not supported), gets DISPID_UNKNOWN and the call returns
- * DISP_E_UNKNOWNNAME. GetTypeInfoCount reports 0 and GetTypeInfo answers DISP_E_BADINDEX.
- * Invoke(VORLUNE_DISPID_METHOD, IID_NULL, any locale, DISPATCH_METHOD and/or
- * DISPATCH_PROPERTYGET, ...) takes the arguments in rgvarg in reverse order (rgvarg[cArgs - 1]
- * is the first) and converts each to its parameter's type:
+ * ("fchange", "FCHANGE" ...) to VORLUNE_DISPID_METHOD, and the names after it to the method's
+ * parameters' positions (0 for sStrNum ...), also in any letter case; any other name gets
+ * DISPID_UNKNOWN and the call returns DISP_E_UNKNOWNNAME. GetTypeInfoCount reports 0 and
+ * GetTypeInfo answers DISP_E_BADINDEX. Invoke(VORLUNE_DISPID_METHOD, IID_NULL, any locale,
+ * DISPATCH_METHOD and/or DISPATCH_PROPERTYGET, ...) takes the positional arguments in rgvarg
+ * in reverse order (rgvarg[cArgs - 1] is the first), after the cNamedArgs named ones at
+ * rgvarg[0] on, each for the parameter whose position rgdispidNamedArgs gives, in any order,
+ * and converts each to its parameter's type:
  *
- *   left out (a missing trailing argument, or VT_ERROR holding DISP_E_PARAMNOTFOUND)
+ *   left out (not given, or VT_ERROR holding DISP_E_PARAMNOTFOUND)
  *       text: the empty text; flag: false. The first argument may not be left out.
  *   VT_EMPTY                         text: the empty text; flag: false
  *   for a text parameter
@@ -71,13 +73,16 @@
  *   code, arrays ...) is DISP_E_TYPEMISMATCH.
  *
  * Invoke's own failures, all before the method runs: DISP_E_MEMBERNOTFOUND (another member or
- * a property put), DISP_E_UNKNOWNINTERFACE (riid not IID_NULL), E_INVALIDARG (params NULL),
- * DISP_E_NONAMEDARGS, DISP_E_BADPARAMCOUNT (no argument, or more than the method has),
- * DISP_E_PARAMNOTOPTIONAL (the first argument left out), DISP_E_TYPEMISMATCH and
- * DISP_E_OVERFLOW (an argument that does not convert); for the last three, *argument_error
+ * a property put), DISP_E_UNKNOWNINTERFACE (riid not IID_NULL), E_INVALIDARG (params NULL, or
+ * named arguments without their IDs), DISP_E_BADPARAMCOUNT (no argument, or more than the
+ * method has), DISP_E_PARAMNOTFOUND (a named argument for no parameter, or for one already
+ * given), DISP_E_PARAMNOTOPTIONAL (the first argument left out), DISP_E_TYPEMISMATCH and
+ * DISP_E_OVERFLOW (an argument that does not convert); for the last four, *argument_error
  * (when not NULL) holds the argument's index in rgvarg. The result goes to *result when result
  * is not NULL, overwriting it without freeing (pass an empty variant): VT_BSTR, or for
- * version 2 VT_EMPTY when fchange returned its empty variant. EXCEPINFO is never written.
+ * version 2 VT_EMPTY when fchange returned its empty variant. A result that points at one of
+ * the arguments is read as that argument first and released (VariantClear) when the result
+ * replaces it. EXCEPINFO is never written.
  */
 #ifndef VORLUNE_COMPONENT_H
 #define VORLUNE_COMPONENT_H

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "cli/long_options.h"
+#include "cli/tool_notices.h"
 #include "output/control_characters.h"
 
 namespace vorlune::host {
@@ -17,11 +19,14 @@ constexpr std::string_view kHelp =
     "  register [--system] LIBRARY    run the library's DllRegisterServer\n"
     "  unregister [--system] LIBRARY  run the library's DllUnregisterServer\n"
     "  list [--system]                show the registered classes and identifiers\n"
+    "                                 of your registry and the system's\n"
     "  call CLASS METHOD [ARG...]     create an object of CLASS, call METHOD\n"
     "\n"
     "Options:\n"
-    "  --help      show this help; after a command, that command's help\n"
+    "  -h, --help  show this help; after a command, that command's help\n"
     "  --version   show the version and exit\n"
+    "A long option may be shortened to a prefix that no other option of its\n"
+    "command shares (--sys for --system).\n"
     "\n"
     "The registry is the file named by VORLUNE_REGISTRY, else\n"
     "$XDG_DATA_HOME/vorlune/registry (~/.local/share/vorlune/registry); after it\n"
@@ -37,7 +42,7 @@ constexpr std::string_view kRegistrationHelp =
     "Loads the component library LIBRARY and runs its DllRegisterServer (register)\n"
     "or DllUnregisterServer (unregister), which add its class to the registry or\n"
     "remove it. Registering what is there, or removing what is not, changes\n"
-    "nothing.\n"
+    "nothing, and says so.\n"
     "\n"
     "  --system    the system registry, for every user, which only root can\n"
     "              change (" VORLUNE_SYSTEM_REGISTRY
@@ -49,26 +54,79 @@ constexpr std::string_view kRegistrationHelp =
 
 constexpr std::string_view kListHelp =
     "Usage: vorlune-host list [--system]\n"
-    "Shows the classes and identifiers in your registry, or with --system in the\n"
-    "system registry (" VORLUNE_SYSTEM_REGISTRY ").\n";
+    "Shows the classes and identifiers in your registry, then those in the system\n"
+    "registry (" VORLUNE_SYSTEM_REGISTRY
+    "), each line starting with the\n"
+    "registry's scope: user or system. Where both name a class or an identifier,\n"
+    "yours wins.\n"
+    "\n"
+    "  --system    the system registry only\n";
 
 constexpr std::string_view kCallHelp =
     "Usage: vorlune-host call CLASS METHOD [ARG...]\n"
     "Creates an object of CLASS (an identifier such as Vorlune.Tallyspeak, or a\n"
     "class ID in braces), calls METHOD by name and prints its result; messages go\n"
-    "to standard error.\n"
+    "to standard error. Method names are found in any letter case; when the name\n"
+    "given differs from the method's own, standard error says which method of\n"
+    "which library was called.\n"
     "\n"
     "Arguments of the method, first to last; optional ones at the end may be left\n"
     "out:\n"
     "  TEXT           a text (any argument that does not start with \"--\")\n"
     "  --text=TEXT    a text, also one that starts with \"--\" or is empty\n"
     "  --flag=VALUE   a flag: true or -1, false or 0, or another integer as it is\n"
-    "  --missing      an argument left out, to skip an optional one\n";
+    "  --missing      an argument left out, to skip an optional one\n"
+    "A text of -h or one starting with \"--\" is given as --text=TEXT.\n";
 
 HostParseResult Problem(std::string text) {
   HostParseResult result;
   result.problem = std::move(text);
   return result;
+}
+
+// The options each command takes; the call's are its argument forms.
+constexpr std::string_view kToolOptions[] = {"--help", "--version"};
+constexpr std::string_view kRegistryOptions[] = {"--system", "--help"};
+constexpr std::string_view kCallOptions[] = {"--text", "--flag", "--missing", "--help"};
+
+std::span<const std::string_view> OptionsOf(std::optional<Command> command) {
+  if (!command) return kToolOptions;
+  return *command == Command::kCall ? std::span<const std::string_view>(kCallOptions)
+                                    : std::span<const std::string_view>(kRegistryOptions);
+}
+
+// An option as given: its name (-h standing for --help) and, after "=", its value.
+struct GivenOption {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+GivenOption Split(std::string_view arg) {
+  if (arg == "-h") return {"--help", std::nullopt};
+  const std::size_t equals = arg.find('=');
+  if (equals == std::string_view::npos) return {arg, std::nullopt};
+  return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+bool IsOption(std::string_view arg) {
+  return arg.starts_with("--") || arg == "-h";
+}
+
+// The full name of the option `name` stands for among `options`, a prefix being enough when it
+// is no other option's, as getopt_long allows; empty, with `problem` set when it is ambiguous.
+std::string_view Resolve(std::string_view name, std::span<const std::string_view> options,
+                         std::string& problem) {
+  const cli::LongOptionMatch match = cli::MatchLongOption(name, options);
+  switch (match.kind) {
+    case cli::LongOptionMatch::Kind::kFound:
+      return options[match.index];
+    case cli::LongOptionMatch::Kind::kAmbiguous:
+      problem = cli::AmbiguousOptionProblem("'" + std::string(name) + "'", match.candidates);
+      break;
+    case cli::LongOptionMatch::Kind::kUnknown:
+      break;
+  }
+  return {};
 }
 
 bool ParseFlag(std::string_view text, std::int16_t& flag) {
@@ -100,7 +158,19 @@ HostParseResult Help(Command topic) {
   return result;
 }
 
-// register, unregister, list: --system and at most `operands` operands.
+// --help (or -h, or a prefix of --help) in any argument, also where a library or class stands:
+// "register --help" is register's help, not a library's name.
+bool AsksForHelp(std::span<const char* const> args, std::optional<Command> command) {
+  std::string ignored;
+  for (const char* raw : args) {
+    if (!IsOption(raw)) continue;
+    const GivenOption given = Split(raw);
+    if (!given.value && Resolve(given.name, OptionsOf(command), ignored) == "--help") return true;
+  }
+  return false;
+}
+
+// register, unregister, list: --system and the LIBRARY operand (list takes none).
 HostParseResult ParseRegistryCommand(Command command, std::span<const char* const> rest,
                                      std::string_view name) {
   HostParseResult result;
@@ -109,13 +179,19 @@ HostParseResult ParseRegistryCommand(Command command, std::span<const char* cons
   std::vector<std::string_view> operands;
   for (const char* raw : rest) {
     const std::string_view arg = raw;
-    if (arg == "--system") {
-      invocation.system = true;
-    } else if (arg.starts_with("--")) {
-      return Problem("unknown option \"" + std::string(arg) + "\" for " + std::string(name));
-    } else {
+    if (!IsOption(arg)) {
       operands.push_back(arg);
+      continue;
     }
+    const GivenOption given = Split(arg);
+    std::string problem;
+    if (Resolve(given.name, kRegistryOptions, problem) != "--system") {
+      return Problem(!problem.empty() ? problem
+                                      : "unknown option \"" + std::string(given.name) + "\" for " +
+                                            std::string(name));
+    }
+    if (given.value) return Problem("option \"--system\" takes no value");
+    invocation.system = true;
   }
   if (command == Command::kList) {
     if (!operands.empty()) return Problem("list takes no arguments");
@@ -127,6 +203,38 @@ HostParseResult ParseRegistryCommand(Command command, std::span<const char* cons
   return result;
 }
 
+// One argument of call after CLASS and METHOD, into `argument`; the problem when it is none.
+std::string ParseCallArgument(std::string_view arg, CallArgument& argument) {
+  if (!IsOption(arg)) {
+    argument.text = arg;
+    return {};
+  }
+  const GivenOption given = Split(arg);
+  std::string problem;
+  const std::string_view form = Resolve(given.name, kCallOptions, problem);
+  if (!problem.empty()) return problem;
+  if (form.empty()) {
+    return "unknown argument form \"" + std::string(arg) +
+           "\" (use --text= for a text that starts with \"--\")";
+  }
+  if (form == "--missing") {
+    if (given.value) return "--missing takes no value";
+    argument.kind = CallArgument::Kind::kMissing;
+    return {};
+  }
+  if (!given.value) return std::string(form) + " needs a value: " + std::string(form) + "=VALUE";
+  if (form == "--text") {
+    argument.text = *given.value;
+    return {};
+  }
+  argument.kind = CallArgument::Kind::kFlag;
+  if (!ParseFlag(*given.value, argument.flag)) {
+    return "--flag takes true, false or an integer from -32768 to 32767, not \"" +
+           std::string(*given.value) + "\"";
+  }
+  return {};
+}
+
 HostParseResult ParseCall(std::span<const char* const> rest) {
   if (rest.size() < 2) return Problem("call needs a CLASS and a METHOD");
   HostParseResult result;
@@ -135,24 +243,9 @@ HostParseResult ParseCall(std::span<const char* const> rest) {
   invocation.object = rest[0];
   invocation.method = rest[1];
   for (const char* raw : rest.subspan(2)) {
-    const std::string_view arg = raw;
     CallArgument argument;
-    if (!arg.starts_with("--")) {
-      argument.text = arg;
-    } else if (arg.starts_with("--text=")) {
-      argument.text = arg.substr(7);
-    } else if (arg.starts_with("--flag=")) {
-      argument.kind = CallArgument::Kind::kFlag;
-      if (!ParseFlag(arg.substr(7), argument.flag)) {
-        return Problem("--flag takes true, false or an integer from -32768 to 32767, not \"" +
-                       std::string(arg.substr(7)) + "\"");
-      }
-    } else if (arg == "--missing") {
-      argument.kind = CallArgument::Kind::kMissing;
-    } else {
-      return Problem("unknown argument form \"" + std::string(arg) +
-                     "\" (use --text= for a text that starts with \"--\")");
-    }
+    std::string problem = ParseCallArgument(raw, argument);
+    if (!problem.empty()) return Problem(std::move(problem));
     invocation.arguments.push_back(argument);
   }
   result.ok = true;
@@ -173,34 +266,40 @@ HostParseResult ParseHostCommandLine(std::span<const char* const> args) {
   const std::string_view command = args[0];
   const std::optional<Command> named = CommandNamed(command);
   const std::span<const char* const> rest = args.subspan(1);
-  // --help wherever it stands: "register --help" is register's help, not a library's name.
-  for (const char* arg : args) {
-    if (std::string_view(arg) == "--help") return Help(named.value_or(Command::kHelp));
-  }
-  if (command == "--version") {
+  if (AsksForHelp(args, named)) return Help(named.value_or(Command::kHelp));
+  if (named == Command::kCall) return ParseCall(rest);
+  if (named) return ParseRegistryCommand(*named, rest, command);
+  std::string problem;
+  const GivenOption given = Split(command);
+  if (IsOption(command) && !given.value &&
+      Resolve(given.name, kToolOptions, problem) == "--version") {
     if (!rest.empty()) return Problem("--version takes no arguments");
     HostParseResult result;
     result.ok = true;
     result.invocation.command = Command::kVersion;
     return result;
   }
-  if (!named) return Problem("unknown command \"" + std::string(command) + "\"");
-  if (*named == Command::kCall) return ParseCall(rest);
-  return ParseRegistryCommand(*named, rest, command);
+  if (!problem.empty()) return Problem(problem);
+  return Problem("unknown command \"" + std::string(command) + "\"");
 }
 
-std::string_view HostHelpText(Command topic) noexcept {
+std::string HostHelpText(Command topic) {
+  std::string_view text = kHelp;
   switch (topic) {
     case Command::kRegisterLibrary:
     case Command::kUnregisterLibrary:
-      return kRegistrationHelp;
+      text = kRegistrationHelp;
+      break;
     case Command::kList:
-      return kListHelp;
+      text = kListHelp;
+      break;
     case Command::kCall:
-      return kCallHelp;
+      text = kCallHelp;
+      break;
     default:
-      return kHelp;
+      break;
   }
+  return std::string(text).append(cli::kContactNotice);
 }
 
 }  // namespace vorlune::host

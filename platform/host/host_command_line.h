@@ -50,18 +50,20 @@ struct HostParseResult {
 };
 
 // Reads the arguments after the program name:
-//   --help | --version
+//   --help | -h | --version
 //   register [--system] LIBRARY | unregister [--system] LIBRARY | list [--system]
 //   call CLASS METHOD [ARG...]
 // where each ARG is a text unless it starts with "--": --text=T (any text, "" included),
 // --flag=V (true or -1, false or 0, or any other integer from -32768 to 32767, passed as it is)
-// or --missing. --help in any position asks for the help of the command it follows (or of the
-// whole tool). An argument holding a control character (C0, DEL or C1) is refused, so that
-// every output line stays one line. Views point into `args`. Throws only std::bad_alloc.
+// or --missing. --help (or -h) in any position asks for the help of the command it follows (or
+// of the whole tool). A long option may be cut to a prefix no other option of its command
+// shares, as getopt_long allows; an ambiguous prefix is refused, naming the candidates. An
+// argument holding a control character (C0, DEL or C1) is refused, so that every output line
+// stays one line. Views point into `args`. Throws only std::bad_alloc.
 HostParseResult ParseHostCommandLine(std::span<const char* const> args);
 
-// The text --help prints for `topic` (Command::kHelp: the whole tool), ending in a newline;
-// no line is longer than 80 columns.
-std::string_view HostHelpText(Command topic = Command::kHelp) noexcept;
+// The text --help prints for `topic` (Command::kHelp: the whole tool), ending in a newline
+// after the contact lines; no line is longer than 80 columns. Throws only std::bad_alloc.
+std::string HostHelpText(Command topic = Command::kHelp);
 
 }  // namespace vorlune::host

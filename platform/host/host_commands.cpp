@@ -2,10 +2,13 @@
 
 #include <cinttypes>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/terminal_text.h"
+#include "cli/tool_notices.h"
 #include "platform/guid_text.h"
 #include "platform/host/host_command_line.h"
 #include "platform/platform_error.h"
@@ -86,10 +89,29 @@ UniqueBstr MakeBstr(std::string_view utf8) {
   return made;
 }
 
+platform::RegistryScope ScopeOf(const HostInvocation& invocation) {
+  return invocation.system ? platform::RegistryScope::kSystem : platform::RegistryScope::kUser;
+}
+
+std::string_view ScopeName(platform::RegistryScope scope) {
+  return scope == platform::RegistryScope::kSystem ? "system" : "user";
+}
+
+// The registry of `scope` as it stands, or nullopt when it cannot be read (the registration
+// that follows then says why).
+std::optional<platform::RegistryDocument> Snapshot(platform::RegistryScope scope) {
+  try {
+    return platform::ReadRegistry(platform::RegistryPath(scope));
+  } catch (const platform::PlatformError&) {
+    return std::nullopt;
+  }
+}
+
 int Register(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
   const bool registering = invocation.command == Command::kRegisterLibrary;
   const std::string library(invocation.library);
   const DWORD flags = invocation.system ? VOR_REGISTER_SYSTEM : 0;
+  const std::optional<platform::RegistryDocument> before = Snapshot(ScopeOf(invocation));
   const HRESULT result = registering ? VorRegisterLibraryEx(library.c_str(), flags)
                                      : VorUnregisterLibraryEx(library.c_str(), flags);
   if (FAILED(result)) {
@@ -97,8 +119,14 @@ int Register(const HostInvocation& invocation, std::FILE* out, std::FILE* errors
              result, VorGetLastErrorText());
     return kExitTrouble;
   }
-  std::fprintf(out, "%s %s%s\n", registering ? "registered" : "unregistered", library.c_str(),
-               invocation.system ? " for all users" : "");
+  const char* scope = invocation.system ? " for all users" : "";
+  if (before && before == Snapshot(ScopeOf(invocation))) {
+    std::fprintf(out, "%s %s%s\n", library.c_str(),
+                 registering ? "is already registered" : "was not registered", scope);
+  } else {
+    std::fprintf(out, "%s %s%s\n", registering ? "registered" : "unregistered", library.c_str(),
+                 scope);
+  }
   return kExitSuccess;
 }
 
@@ -119,40 +147,33 @@ std::string TypeLibraryOf(const platform::RegistryDocument& registry, const std:
   return "?";
 }
 
-int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
-  std::filesystem::path path;
-  platform::RegistryDocument registry;
-  try {
-    path = platform::RegistryPath(invocation.system ? platform::RegistryScope::kSystem
-                                                    : platform::RegistryScope::kUser);
-    registry = platform::ReadRegistry(path);
-  } catch (const platform::PlatformError& error) {
-    Diagnose(errors, "cannot read the registry", error.code(), error.what());
-    return kExitTrouble;
-  }
-  std::fprintf(out, "registry %s\n", path.c_str());
-  const auto value = [&](const std::string& key) -> std::string {
-    const std::string* found = registry.FindValue(key, platform::kDefaultValueName);
-    return found != nullptr ? *found : "?";
-  };
-  std::size_t shown = 0;
+std::string DefaultValue(const platform::RegistryDocument& registry, const std::string& key) {
+  const std::string* found = registry.FindValue(key, platform::kDefaultValueName);
+  return found != nullptr ? *found : "?";
+}
+
+// "class {CLSID} Tallyspeak 1.0, Apartment, type library Vorlune 2.0: /path" for each class
+// with a server, then "identifier Vorlune.Tallyspeak: {CLSID}" for each identifier.
+std::vector<std::string> Entries(const platform::RegistryDocument& registry) {
+  std::vector<std::string> entries;
+  constexpr std::string_view kClassPrefix = "CLSID\\";
+  constexpr std::string_view kServerSuffix = "\\InprocServer32";
   for (const platform::RegistryKey& key : registry.keys()) {
-    const std::string_view path_view = key.path;
-    constexpr std::string_view kClassPrefix = "CLSID\\";
-    constexpr std::string_view kServerSuffix = "\\InprocServer32";
-    if (path_view.size() > kClassPrefix.size() + kServerSuffix.size() &&
-        platform::RegistryNamesEqual(path_view.substr(0, kClassPrefix.size()), kClassPrefix) &&
-        platform::RegistryNamesEqual(path_view.substr(path_view.size() - kServerSuffix.size()),
-                                     kServerSuffix)) {
-      const std::string class_key(path_view.substr(0, path_view.size() - kServerSuffix.size()));
-      const std::string* threading = registry.FindValue(key.path, "ThreadingModel");
-      std::fprintf(
-          out, "class %s %s %s, %s, type library %s: %s\n",
-          class_key.substr(kClassPrefix.size()).c_str(), value(class_key).c_str(),
-          value(class_key + "\\Version").c_str(), threading != nullptr ? threading->c_str() : "?",
-          TypeLibraryOf(registry, value(class_key + "\\TypeLib")).c_str(), value(key.path).c_str());
-      ++shown;
+    const std::string_view path = key.path;
+    if (path.size() <= kClassPrefix.size() + kServerSuffix.size() ||
+        !platform::RegistryNamesEqual(path.substr(0, kClassPrefix.size()), kClassPrefix) ||
+        !platform::RegistryNamesEqual(path.substr(path.size() - kServerSuffix.size()),
+                                      kServerSuffix)) {
+      continue;
     }
+    const std::string class_key(path.substr(0, path.size() - kServerSuffix.size()));
+    const std::string* threading = registry.FindValue(key.path, "ThreadingModel");
+    entries.push_back("class " + class_key.substr(kClassPrefix.size()) + " " +
+                      DefaultValue(registry, class_key) + " " +
+                      DefaultValue(registry, class_key + "\\Version") + ", " +
+                      (threading != nullptr ? *threading : "?") + ", type library " +
+                      TypeLibraryOf(registry, DefaultValue(registry, class_key + "\\TypeLib")) +
+                      ": " + DefaultValue(registry, key.path));
   }
   for (const platform::RegistryKey& key : registry.keys()) {
     // An identifier is a top-level key with a CLSID subkey: "<identifier>\CLSID".
@@ -162,12 +183,43 @@ int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
         platform::RegistryNamesEqual(std::string_view(key.path).substr(0, separator), "CLSID")) {
       continue;
     }
-    std::fprintf(out, "identifier %s: %s\n", key.path.substr(0, separator).c_str(),
-                 value(key.path).c_str());
-    ++shown;
+    entries.push_back("identifier " + key.path.substr(0, separator) + ": " +
+                      DefaultValue(registry, key.path));
   }
-  if (shown == 0) std::fprintf(out, "no classes registered\n");
-  return kExitSuccess;
+  return entries;
+}
+
+// A line of the listing, its control characters masked: the values are as the registry file
+// holds them, whoever wrote it.
+void PrintLine(std::FILE* out, std::string_view scope, const std::string& line) {
+  const std::string shown = std::string(scope) + " " + cli::MaskControlCharacters(line) + "\n";
+  std::fwrite(shown.data(), 1, shown.size(), out);
+}
+
+bool ListScope(platform::RegistryScope scope, std::FILE* out, std::FILE* errors) {
+  std::filesystem::path path;
+  platform::RegistryDocument registry;
+  try {
+    path = platform::RegistryPath(scope);
+    registry = platform::ReadRegistry(path);
+  } catch (const platform::PlatformError& error) {
+    Diagnose(errors, "cannot read the " + std::string(ScopeName(scope)) + " registry", error.code(),
+             error.what());
+    return false;
+  }
+  const std::vector<std::string> entries = Entries(registry);
+  PrintLine(out, ScopeName(scope),
+            "registry " + path.string() + (entries.empty() ? ": no classes registered" : ""));
+  for (const std::string& entry : entries) PrintLine(out, ScopeName(scope), entry);
+  return true;
+}
+
+// The user's registry first, as activation consults it, then the system's.
+int List(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
+  const bool user_listed =
+      invocation.system || ListScope(platform::RegistryScope::kUser, out, errors);
+  const bool system_listed = ListScope(platform::RegistryScope::kSystem, out, errors);
+  return user_listed && system_listed ? kExitSuccess : kExitTrouble;
 }
 
 struct MessageCounter {
@@ -193,52 +245,113 @@ struct ObjectReference {
   }
 };
 
-int Call(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
-  const std::string object_name(invocation.object);
-  const UniqueBstr object_text = MakeBstr(invocation.object);
-  CLSID clsid{};
+// Creates an object of the class `name` (an identifier, or a class ID in braces) into
+// `reference`; false, having said why, when there is none.
+bool CreateObject(std::string_view name, ObjectReference& reference, CLSID& clsid,
+                  std::FILE* errors) {
+  const std::string object_name(name);
+  const UniqueBstr object_text = MakeBstr(name);
   const bool by_class_id = object_name.starts_with("{");
   HRESULT result = by_class_id ? CLSIDFromString(object_text.get(), &clsid)
                                : CLSIDFromProgID(object_text.get(), &clsid);
   if (FAILED(result)) {
     Diagnose(errors, "cannot find the class " + object_name, result,
              by_class_id ? "not a class ID in braces" : VorGetLastErrorText());
-    return kExitTrouble;
+    return false;
   }
-  ObjectReference reference;
   result = CoCreateInstance(&clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch,
                             reinterpret_cast<void**>(&reference.object));
   if (FAILED(result)) {
     Diagnose(errors, "cannot create an object of " + object_name, result, VorGetLastErrorText());
-    return kExitTrouble;
+    return false;
   }
-  IDispatch* object = reference.object;
+  return true;
+}
 
+// Whether `object` answers to `iid`, an interface of type `Interface`: the reference the
+// question adds is released through that interface's own table, since calling a function
+// through a pointer of another type is undefined.
+template <class Interface>
+bool Answers(IDispatch* object, const IID& iid) {
+  Interface* answer = nullptr;
+  if (FAILED(object->lpVtbl->QueryInterface(object, &iid, reinterpret_cast<void**>(&answer)))) {
+    return false;
+  }
+  answer->lpVtbl->Release(answer);
+  return true;
+}
+
+// The method's own name, known by the interface the object answers to; empty for another
+// class's object.
+std::string_view OwnMethodName(IDispatch* object) {
+  if (Answers<_Tallyspeak2>(object, IID__Tallyspeak2)) return "fchange";
+  if (Answers<_Tallyspeak1>(object, IID__Tallyspeak1)) return "fChange";
+  return {};
+}
+
+// The library serving `clsid`, from the registry activation took it from (the user's before
+// the system's); "?" when neither can be read.
+std::string ServerOf(const CLSID& clsid) {
+  const std::string key = "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32";
+  for (const platform::RegistryScope scope :
+       {platform::RegistryScope::kUser, platform::RegistryScope::kSystem}) {
+    if (const std::optional<platform::RegistryDocument> registry = Snapshot(scope)) {
+      if (const std::string* path = registry->FindValue(key, platform::kDefaultValueName)) {
+        return *path;
+      }
+    }
+  }
+  return "?";
+}
+
+// The dispatch ID of `method`; false, having said why, when the object has no such method.
+// Names match in any letter case: when the one given is not the method's own, standard error
+// says which method of which library answers it (fChange given to version 2 calls fchange).
+bool FindMethod(IDispatch* object, const CLSID& clsid, const HostInvocation& invocation,
+                DISPID& member, std::FILE* errors) {
   const UniqueBstr method = MakeBstr(invocation.method);
   LPOLESTR names[] = {method.get()};
-  DISPID member = DISPID_UNKNOWN;
-  result = object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member);
+  const HRESULT result =
+      object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member);
   if (FAILED(result)) {
-    Diagnose(errors, object_name + " has no method " + std::string(invocation.method), result, "");
-    return kExitTrouble;
+    Diagnose(errors,
+             std::string(invocation.object) + " has no method " + std::string(invocation.method),
+             result, "");
+    return false;
   }
+  const std::string_view own = OwnMethodName(object);
+  if (!own.empty() && own != invocation.method) {
+    const std::string server = cli::MaskControlCharacters(ServerOf(clsid));
+    std::fprintf(errors,
+                 "vorlune-host: calling %.*s of %s for %.*s (method names match in any letter "
+                 "case)\n",
+                 static_cast<int>(own.size()), own.data(), server.c_str(),
+                 static_cast<int>(invocation.method.size()), invocation.method.data());
+  }
+  return true;
+}
 
-  // The arguments go in last first; the texts stay alive until the call returns.
+// The arguments as Invoke takes them, last first; `texts` keeps the texts they point to.
+struct CallArguments {
   std::vector<UniqueBstr> texts;
-  std::vector<VARIANT> arguments(invocation.arguments.size());
-  for (std::size_t i = 0; i < invocation.arguments.size(); ++i) {
-    const CallArgument& given = invocation.arguments[i];
-    VARIANT& argument = arguments[arguments.size() - 1 - i];
+  std::vector<VARIANT> variants;
+};
+
+CallArguments MakeArguments(const std::vector<CallArgument>& given) {
+  CallArguments made;
+  made.variants.resize(given.size());
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    VARIANT& argument = made.variants[given.size() - 1 - i];
     VariantInit(&argument);
-    switch (given.kind) {
+    switch (given[i].kind) {
       case CallArgument::Kind::kText:
-        texts.push_back(MakeBstr(given.text));
+        made.texts.push_back(MakeBstr(given[i].text));
         argument.vt = VT_BSTR;
-        argument.bstrVal = texts.back().get();
+        argument.bstrVal = made.texts.back().get();
         break;
       case CallArgument::Kind::kFlag:
         argument.vt = VT_BOOL;
-        argument.boolVal = given.flag;
+        argument.boolVal = given[i].flag;
         break;
       case CallArgument::Kind::kMissing:
         argument.vt = VT_ERROR;
@@ -246,30 +359,59 @@ int Call(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
         break;
     }
   }
-  DISPPARAMS params{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
-  VARIANT value;
-  VariantInit(&value);
+  return made;
+}
+
+// Invokes `member` with the arguments into `value`, the message boxes it shows written to
+// `errors` and counted in `messages`; a failure is diagnosed and returned.
+HRESULT InvokeMethod(IDispatch* object, DISPID member, const HostInvocation& invocation,
+                     VARIANT& value, MessageCounter& messages) {
+  CallArguments arguments = MakeArguments(invocation.arguments);
+  DISPPARAMS params{arguments.variants.data(), nullptr,
+                    static_cast<UINT>(arguments.variants.size()), 0};
   UINT argument_error = 0;
-  MessageCounter messages{errors};
   VorSetMessageSink(PrintMessage, &messages);
-  result = object->lpVtbl->Invoke(object, member, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                                  &params, &value, nullptr, &argument_error);
+  const HRESULT result =
+      object->lpVtbl->Invoke(object, member, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                             &params, &value, nullptr, &argument_error);
   VorSetMessageSink(nullptr, nullptr);
   if (FAILED(result)) {
     std::string detail;
     if (result == DISP_E_TYPEMISMATCH || result == DISP_E_OVERFLOW ||
         result == DISP_E_PARAMNOTOPTIONAL) {
       // Invoke names the argument by its index in the reversed list.
-      detail = "argument " + std::to_string(arguments.size() - argument_error);
+      detail = "argument " + std::to_string(arguments.variants.size() - argument_error);
     }
-    Diagnose(errors, "calling " + std::string(invocation.method) + " failed", result, detail);
-    return kExitTrouble;
+    Diagnose(messages.errors, "calling " + std::string(invocation.method) + " failed", result,
+             detail);
   }
+  return result;
+}
+
+// The result as one line: its text, or nothing for an empty result. Frees `value`.
+void PrintResult(VARIANT& value, std::FILE* out) {
   std::string line;
   if (value.vt == VT_BSTR) AppendUtf8(line, TextView(value.bstrVal, SysStringLen(value.bstrVal)));
   line += '\n';
   VariantClear(&value);
   std::fwrite(line.data(), 1, line.size(), out);
+}
+
+int Call(const HostInvocation& invocation, std::FILE* out, std::FILE* errors) {
+  ObjectReference reference;
+  CLSID clsid{};
+  DISPID member = DISPID_UNKNOWN;
+  if (!CreateObject(invocation.object, reference, clsid, errors) ||
+      !FindMethod(reference.object, clsid, invocation, member, errors)) {
+    return kExitTrouble;
+  }
+  VARIANT value;
+  VariantInit(&value);
+  MessageCounter messages{errors};
+  if (FAILED(InvokeMethod(reference.object, member, invocation, value, messages))) {
+    return kExitTrouble;
+  }
+  PrintResult(value, out);
   return messages.count > 0 ? kExitTrouble : kExitSuccess;
 }
 
@@ -284,13 +426,17 @@ int RunHost(std::span<const char* const> args, std::FILE* out, std::FILE* errors
   }
   const HostInvocation& invocation = parsed.invocation;
   switch (invocation.command) {
-    case Command::kHelp:
-      std::fwrite(HostHelpText(invocation.help_topic).data(), 1,
-                  HostHelpText(invocation.help_topic).size(), out);
+    case Command::kHelp: {
+      const std::string help = HostHelpText(invocation.help_topic);
+      std::fwrite(help.data(), 1, help.size(), out);
       return kExitSuccess;
-    case Command::kVersion:
-      std::fprintf(out, "vorlune-host %s\n", VORLUNE_VERSION_STRING);
+    }
+    case Command::kVersion: {
+      const std::string version =
+          std::string("vorlune-host " VORLUNE_VERSION_STRING "\n").append(cli::kLegalNotice);
+      std::fwrite(version.data(), 1, version.size(), out);
       return kExitSuccess;
+    }
     case Command::kRegisterLibrary:
     case Command::kUnregisterLibrary:
       return Register(invocation, out, errors);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component_test_support.h"
@@ -60,14 +61,27 @@ TEST_F(ComponentDispatch, ResolvesTheMethodNameInAnyLetterCase) {
       EXPECT_EQ(id, c.known ? 0x60030000 : DISPID_UNKNOWN);
     }
   }
-  // Parameter names are not resolved: named arguments are not supported.
-  std::u16string method = u"fchange", parameter = u"sStrNum";
-  LPOLESTR names[] = {method.data(), parameter.data()};
-  DISPID ids[2] = {0, 0};
+  // Parameter names, for named arguments, resolve to their positions, in any letter case.
+  std::u16string method = u"fchange", first = u"sStrNum", flag = u"BUSECURRENCY",
+                 last = u"strCurrencyUnit", unknown = u"sNumber";
+  LPOLESTR names[] = {method.data(), first.data(), flag.data(), last.data(), unknown.data()};
+  DISPID ids[5] = {0, 0, 0, 0, 0};
   IDispatch* object = version2_.get();
-  EXPECT_EQ(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 4, 0, ids), S_OK);
   EXPECT_EQ(ids[0], VORLUNE_DISPID_METHOD);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_EQ(ids[2], 2);
+  EXPECT_EQ(ids[3], 4);
+  // A name that is no parameter of this version's method (version 1's) is unknown, the others
+  // still resolve.
+  EXPECT_EQ(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 5, 0, ids),
+            DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[3], 4);
+  EXPECT_EQ(ids[4], DISPID_UNKNOWN);
+  IDispatch* other = version1_.get();
+  EXPECT_EQ(other->lpVtbl->GetIDsOfNames(other, &IID_NULL, names, 5, 0, ids), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+  EXPECT_EQ(ids[4], 0);
   EXPECT_EQ(object->lpVtbl->GetIDsOfNames(object, &IID_IDispatch, names, 1, 0, ids),
             DISP_E_UNKNOWNINTERFACE);
 }
@@ -477,8 +491,8 @@ TEST_F(ComponentDispatch, RefusesWhatIsNotACallOfTheMethod) {
       {"reserved not IID_NULL", VORLUNE_DISPID_METHOD, &IID_IDispatch, DISPATCH_METHOD, &params,
        DISP_E_UNKNOWNINTERFACE},
       {"no parameters", VORLUNE_DISPID_METHOD, &IID_NULL, DISPATCH_METHOD, nullptr, E_INVALIDARG},
-      {"named arguments", VORLUNE_DISPID_METHOD, &IID_NULL, DISPATCH_METHOD, &with_names,
-       DISP_E_NONAMEDARGS},
+      {"the argument named", VORLUNE_DISPID_METHOD, &IID_NULL, DISPATCH_METHOD, &with_names,
+       S_OK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -491,6 +505,140 @@ TEST_F(ComponentDispatch, RefusesWhatIsNotACallOfTheMethod) {
   EXPECT_EQ(object->lpVtbl->Invoke(object, VORLUNE_DISPID_METHOD, &IID_NULL, 0, DISPATCH_METHOD,
                                    &params, nullptr, nullptr, nullptr),
             S_OK);
+}
+
+// A call with `positional` arguments in declared order and `named` ones as given, each with
+// the dispatch ID (the parameter's position) it is named by.
+HRESULT InvokeNamed(IDispatch* object, const std::vector<VARIANT>& positional,
+                    const std::vector<std::pair<DISPID, VARIANT>>& named, VARIANT* result,
+                    UINT* argument_error = nullptr) {
+  std::vector<VARIANT> arguments;
+  std::vector<DISPID> ids;
+  for (const auto& [id, value] : named) {
+    ids.push_back(id);
+    arguments.push_back(value);
+  }
+  arguments.insert(arguments.end(), positional.rbegin(), positional.rend());
+  DISPPARAMS params{arguments.data(), ids.data(), static_cast<UINT>(arguments.size()),
+                    static_cast<UINT>(ids.size())};
+  return object->lpVtbl->Invoke(object, VORLUNE_DISPID_METHOD, &IID_NULL, LOCALE_USER_DEFAULT,
+                                DISPATCH_METHOD, &params, result, nullptr, argument_error);
+}
+
+TEST_F(ComponentDispatch, TakesNamedArgumentsInAnyOrderAfterPositionalOnes) {
+  const Bstr number = MakeBstr(u"1234.5"), upper = MakeBstr(u"upper"), euro = MakeBstr(u"Euro"),
+             cent = MakeBstr(u"Cent");
+  const v2::Tallyspeak cpp(messages_.AsSink());
+  const std::u16string all = DescribeVariant(cpp.fchange(u"1234.5", u"upper", -1, u"Euro", u"Cent"));
+  const std::u16string no_case = DescribeVariant(cpp.fchange(u"1234.5", u"", -1, u"Euro", u""));
+  struct Case {
+    const char* name;
+    std::vector<VARIANT> positional;
+    std::vector<std::pair<DISPID, VARIANT>> named;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"all named, last first",
+       {},
+       {{4, TextArgument(cent.get())},
+        {3, TextArgument(euro.get())},
+        {2, FlagArgument(VARIANT_TRUE)},
+        {1, TextArgument(upper.get())},
+        {0, TextArgument(number.get())}},
+       all},
+      {"two positional, the rest named out of order",
+       {TextArgument(number.get()), TextArgument(upper.get())},
+       {{3, TextArgument(euro.get())},
+        {4, TextArgument(cent.get())},
+        {2, FlagArgument(VARIANT_TRUE)}},
+       all},
+      {"some left out by not naming them",
+       {TextArgument(number.get())},
+       {{3, TextArgument(euro.get())}, {2, FlagArgument(VARIANT_TRUE)}},
+       no_case},
+      {"one named as left out",
+       {TextArgument(number.get())},
+       {{1, MissingArgument()}, {2, FlagArgument(VARIANT_TRUE)}, {3, TextArgument(euro.get())}},
+       no_case},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedVariant late;
+    ASSERT_EQ(InvokeNamed(version2_.get(), c.positional, c.named, &late.value), S_OK);
+    EXPECT_EQ(Describe(late.value), c.expected);
+  }
+  // Version 1's parameters by name.
+  v1::Tallyspeak cpp1(messages_.AsSink());
+  OwnedVariant late1;
+  ASSERT_EQ(InvokeNamed(version1_.get(), {},
+                        {{2, TextArgument(euro.get())},
+                         {0, TextArgument(number.get())},
+                         {1, FlagArgument(VARIANT_TRUE)}},
+                        &late1.value),
+            S_OK);
+  EXPECT_EQ(Describe(late1.value), cpp1.fChange(u"1234.5", VARIANT_TRUE, u"Euro"));
+}
+
+TEST_F(ComponentDispatch, RefusesNamedArgumentsThatNameNoFreeParameter) {
+  const Bstr number = MakeBstr(u"1");
+  const VARIANT text = TextArgument(number.get());
+  struct Case {
+    const char* name;
+    std::vector<VARIANT> positional;
+    std::vector<std::pair<DISPID, VARIANT>> named;
+    HRESULT expected;
+    UINT argument_error;  // index in rgvarg; 99 when not set
+  };
+  const Case cases[] = {
+      {"no such parameter", {text}, {{5, text}}, DISP_E_PARAMNOTFOUND, 0},
+      {"a negative ID", {text}, {{-3, text}}, DISP_E_PARAMNOTFOUND, 0},
+      {"named twice", {}, {{0, text}, {1, text}, {1, text}}, DISP_E_PARAMNOTFOUND, 2},
+      {"named after given by position", {text, text}, {{1, text}}, DISP_E_PARAMNOTFOUND, 0},
+      {"the first one not given", {}, {{1, text}}, DISP_E_PARAMNOTOPTIONAL, 99},
+      {"the first one named as left out", {}, {{0, MissingArgument()}}, DISP_E_PARAMNOTOPTIONAL,
+       0},
+      {"a named flag that does not convert",
+       {text},
+       {{3, text}, {2, TextArgument(nullptr)}},
+       DISP_E_TYPEMISMATCH,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedVariant result;
+    UINT argument_error = 99;
+    EXPECT_EQ(InvokeNamed(version2_.get(), c.positional, c.named, &result.value, &argument_error),
+              c.expected);
+    EXPECT_EQ(argument_error, c.argument_error);
+  }
+  // More names than arguments, and names without their IDs.
+  IDispatch* object = version2_.get();
+  VARIANT argument = text;
+  DISPID id = 0;
+  DISPPARAMS too_many{&argument, &id, 1, 2};
+  DISPPARAMS no_ids{&argument, nullptr, 1, 1};
+  for (DISPPARAMS* params : {&too_many, &no_ids}) {
+    OwnedVariant result;
+    EXPECT_EQ(object->lpVtbl->Invoke(object, VORLUNE_DISPID_METHOD, &IID_NULL, 0, DISPATCH_METHOD,
+                                     params, &result.value, nullptr, nullptr),
+              E_INVALIDARG);
+  }
+  EXPECT_TRUE(messages_.Take().empty());
+}
+
+TEST_F(ComponentDispatch, AResultInPlaceOfAnArgumentIsReadFirstThenReplaced) {
+  // The caller hands its argument over: the call releases it once read.
+  VARIANT arguments[2];
+  arguments[0] = FlagArgument(VARIANT_TRUE);
+  arguments[1] = TextArgument(SysAllocString(u"12.5"));
+  DISPPARAMS params{arguments, nullptr, 2, 0};
+  IDispatch* object = version1_.get();
+  ASSERT_EQ(object->lpVtbl->Invoke(object, VORLUNE_DISPID_METHOD, &IID_NULL, 0, DISPATCH_METHOD,
+                                   &params, &arguments[1], nullptr, nullptr),
+            S_OK);
+  v1::Tallyspeak cpp1(messages_.AsSink());
+  EXPECT_EQ(Describe(arguments[1]), cpp1.fChange(u"12.5", VARIANT_TRUE));
+  VariantClear(&arguments[1]);
 }
 
 TEST_F(ComponentDispatch, ReturnsTextOrForVersion2ItsEmptyVariant) {

@@ -67,7 +67,8 @@ TEST(HostTool, RegistersListsCallsAndUnregisters) {
   RegistrySandbox sandbox;
   const std::string v2 = VORLUNE_TEST_SERVER_V2;
   const std::string v1 = VORLUNE_TEST_SERVER_V1;
-  const std::string registry = sandbox.file().string();
+  const std::string user = "user registry " + sandbox.file().string();
+  const std::string system = "system registry " + sandbox.system_file().string();
   const std::string kUsage = "Try 'vorlune-host --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
@@ -76,23 +77,30 @@ TEST(HostTool, RegistersListsCallsAndUnregisters) {
     int status;
   };
   const Case cases[] = {
-      {{"--version"}, "vorlune-host " VORLUNE_VERSION_STRING "\n", "", 0},
+      {{"--version"},
+       "vorlune-host " VORLUNE_VERSION_STRING "\nCopyright (C) 2026 The Vorlune authors\n"
+       "This is free software under the MIT licence; see the LICENSE file.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       "",
+       0},
       {{}, "", "vorlune-host: no command given\n" + kUsage, 2},
       {{"call", "Vorlune.Tallyspeak"},
        "",
        "vorlune-host: call needs a CLASS and a METHOD\n" + kUsage,
        2},
-      {{"list"}, "registry " + registry + "\nno classes registered\n", "", 0},
+      {{"list"}, user + ": no classes registered\n" + system + ": no classes registered\n", "", 0},
       {{"register", v1}, "registered " + v1 + "\n", "", 0},
       {{"register", v2}, "registered " + v2 + "\n", "", 0},
+      {{"register", v2}, v2 + " is already registered\n", "", 0},
       {{"list"},
-       "registry " + registry +
-           "\nclass {8A5CAC76-26BD-497C-B892-0E01A5C7CE3E} Tallyspeak 1.0, Apartment, type "
-           "library Vorlune 1.0: " +
+       user +
+           "\nuser class {8A5CAC76-26BD-497C-B892-0E01A5C7CE3E} Tallyspeak 1.0, Apartment, "
+           "type library Vorlune 1.0: " +
            v1 +
-           "\nclass {62DDE8F2-46EF-4C7E-94CF-910426C55410} Tallyspeak 1.0, Apartment, type "
+           "\nuser class {62DDE8F2-46EF-4C7E-94CF-910426C55410} Tallyspeak 1.0, Apartment, type "
            "library Vorlune 2.0: " +
-           v2 + "\nidentifier Vorlune.Tallyspeak: {62DDE8F2-46EF-4C7E-94CF-910426C55410}\n",
+           v2 + "\nuser identifier Vorlune.Tallyspeak: {62DDE8F2-46EF-4C7E-94CF-910426C55410}\n" +
+           system + ": no classes registered\n",
        "",
        0},
       {{"call", "Vorlune.Tallyspeak", "fchange", "1234.5", "--missing", "--flag=-1"},
@@ -137,6 +145,7 @@ TEST(HostTool, RegistersListsCallsAndUnregisters) {
        "/nonexistent/libnothing.so: ",
        1},
       {{"unregister", v2}, "unregistered " + v2 + "\n", "", 0},
+      {{"unregister", v2}, v2 + " was not registered\n", "", 0},
       {{"unregister", v1}, "unregistered " + v1 + "\n", "", 0},
       {{"call", "Vorlune.Tallyspeak", "fchange", "1"},
        "",
@@ -227,10 +236,11 @@ TEST(HostTool, RegistersForAllUsersAndTheUsersOwnRegistryWins) {
   const std::string v1 = VORLUNE_TEST_SERVER_V1;
   // As a package's scripts run it: twice is the same as once, whatever root's umask.
   const mode_t old_mask = ::umask(077);
-  for (int time = 0; time < 2; ++time) {
+  for (const std::string& expected :
+       {"registered " + v2 + " for all users\n", v2 + " is already registered for all users\n"}) {
     const Outcome registered = RunHost(sandbox, {"register", "--system", v2});
     EXPECT_EQ(registered.status, 0) << registered.err;
-    EXPECT_EQ(registered.out, "registered " + v2 + " for all users\n");
+    EXPECT_EQ(registered.out, expected);
   }
   ::umask(old_mask);
   EXPECT_FALSE(std::filesystem::exists(sandbox.file()));  // the user's registry is untouched
@@ -239,8 +249,14 @@ TEST(HostTool, RegistersForAllUsersAndTheUsersOwnRegistryWins) {
   EXPECT_EQ(status.st_mode & 07777, 0644u);  // every user reads it
   ASSERT_EQ(::stat(system.parent_path().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0755u);
-  EXPECT_NE(RunHost(sandbox, {"list", "--system"}).out.find("identifier Vorlune.Tallyspeak"),
-            std::string::npos);
+  const std::string system_entries =
+      "system registry " + system.string() +
+      "\nsystem class {62DDE8F2-46EF-4C7E-94CF-910426C55410} Tallyspeak 1.0, Apartment, type "
+      "library Vorlune 2.0: " +
+      v2 + "\nsystem identifier Vorlune.Tallyspeak: {62DDE8F2-46EF-4C7E-94CF-910426C55410}\n";
+  EXPECT_EQ(RunHost(sandbox, {"list", "--system"}).out, system_entries);
+  EXPECT_EQ(RunHost(sandbox, {"list"}).out, "user registry " + sandbox.file().string() +
+                                                ": no classes registered\n" + system_entries);
 
   // Every user finds the class there; the identifier leads to version 2.
   Outcome called = RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "7"});
@@ -249,6 +265,7 @@ TEST(HostTool, RegistersForAllUsersAndTheUsersOwnRegistryWins) {
   ASSERT_EQ(RunHost(sandbox, {"register", v1}).status, 0);
   called = RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fChange", "7", "--flag=-1"});
   EXPECT_EQ(called.out, " Seven Dollars only.\n") << called.err;
+  EXPECT_EQ(called.err, "");
   ASSERT_EQ(RunHost(sandbox, {"unregister", v1}).status, 0);
 
   for (int time = 0; time < 2; ++time) {
@@ -266,6 +283,72 @@ TEST(HostTool, UnregisteringWhatIsNotThereCreatesNothing) {
   const Outcome outcome = RunHost(sandbox, {"unregister", VORLUNE_TEST_SERVER_V2});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_FALSE(std::filesystem::exists(sandbox.directory() / "a"));
+}
+
+TEST(HostTool, SaysWhichMethodAnsweredANameInAnotherLetterCase) {
+  RegistrySandbox sandbox;
+  const std::string v2 = VORLUNE_TEST_SERVER_V2;
+  ASSERT_EQ(RunHost(sandbox, {"register", "--system", v2}).status, 0);
+  // The trap: version 1's name given, version 2 registered.
+  const struct {
+    const char* method;
+    std::string err;
+  } cases[] = {
+      {"fchange", ""},
+      {"fChange", "vorlune-host: calling fchange of " + v2 +
+                      " for fChange (method names match in any letter case)\n"},
+      {"FCHANGE", "vorlune-host: calling fchange of " + v2 +
+                      " for FCHANGE (method names match in any letter case)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    const Outcome called = RunHost(sandbox, {"call", "Vorlune.Tallyspeak", c.method, "7"});
+    EXPECT_EQ(called.out, "Seven \n");
+    EXPECT_EQ(called.err, c.err);
+    EXPECT_EQ(called.status, 0);
+  }
+}
+
+TEST(HostTool, ListsRegistryValuesWithTheirControlCharactersMasked) {
+  RegistrySandbox sandbox;
+  // C1 controls (U+0085 next line, U+009B the control sequence introducer) pass the registry's
+  // own check, which refuses only C0 controls and DEL.
+  sandbox.Write(
+      "[CLSID\\{62DDE8F2-46EF-4C7E-94CF-910426C55410}\\InprocServer32]\n"
+      "@=/opt/\xc2\x85x/\xc2\x9b"
+      "2Jlibvorlune.so.2\n"
+      "[Vorlune\xc2\x9b.Tallyspeak\\CLSID]\n"
+      "@={62DDE8F2-46EF-4C7E-94CF-910426C55410}\n",
+      0600);
+  const Outcome listed = RunHost(sandbox, {"list"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "user registry " + sandbox.file().string() +
+                "\nuser class {62DDE8F2-46EF-4C7E-94CF-910426C55410} ? ?, ?, type library ?: "
+                "/opt/?x/?2Jlibvorlune.so.2\n"
+                "user identifier Vorlune?.Tallyspeak: {62DDE8F2-46EF-4C7E-94CF-910426C55410}\n"
+                "system registry " +
+                sandbox.system_file().string() + ": no classes registered\n");
+}
+
+TEST(HostTool, TakesShortHelpAndOptionPrefixesAndEndsHelpWithTheContacts) {
+  RegistrySandbox sandbox;
+  const std::string v2 = VORLUNE_TEST_SERVER_V2;
+  const Outcome registered = RunHost(sandbox, {"register", "--sys", v2});
+  EXPECT_EQ(registered.out, "registered " + v2 + " for all users\n") << registered.err;
+  const Outcome called =
+      RunHost(sandbox, {"call", "Vorlune.Tallyspeak", "fchange", "7", "--m", "--fl=true"});
+  EXPECT_EQ(called.out, "Seven Dollars \n") << called.err;
+  for (const char* help : {"-h", "--he"}) {
+    SCOPED_TRACE(help);
+    const Outcome shown = RunHost(sandbox, {help});
+    EXPECT_TRUE(shown.out.starts_with("Usage: vorlune-host COMMAND")) << shown.out;
+    EXPECT_TRUE(
+        shown.out.ends_with("\n\nReport bugs to: vorlune@example.org\n"
+                            "Vorlune home page: <https://vorlune.example.org/>\n"))
+        << shown.out;
+  }
+  EXPECT_TRUE(RunHost(sandbox, {"--vers"}).out.starts_with("vorlune-host " VORLUNE_VERSION_STRING));
 }
 
 }  // namespace

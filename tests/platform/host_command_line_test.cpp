@@ -23,6 +23,7 @@ TEST(HostCommandLine, ReadsEachCommand) {
   const Case cases[] = {
       {{"--help"}, Command::kHelp, ""},
       {{"--version"}, Command::kVersion, ""},
+      {{"--v"}, Command::kVersion, ""},
       {{"register", "/lib/libvorlune.so.2"}, Command::kRegisterLibrary, "/lib/libvorlune.so.2"},
       {{"unregister", "libvorlune.so.1"}, Command::kUnregisterLibrary, "libvorlune.so.1"},
       {{"list"}, Command::kList, ""},
@@ -53,6 +54,11 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
       {{"call", "--help"}, Command::kCall},
       {{"call", "C", "m", "1", "--help"}, Command::kCall},
       {{"fly", "--help"}, Command::kHelp},
+      {{"-h"}, Command::kHelp},
+      {{"--he"}, Command::kHelp},
+      {{"list", "-h"}, Command::kList},
+      {{"register", "--h", "x"}, Command::kRegisterLibrary},
+      {{"call", "C", "m", "--he"}, Command::kCall},
   };
   for (const Case& c : cases) {
     const HostParseResult result = Parse(c.args);
@@ -62,8 +68,10 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
   }
   for (const Command topic :
        {Command::kHelp, Command::kRegisterLibrary, Command::kList, Command::kCall}) {
-    std::string_view text = HostHelpText(topic);
+    const std::string help = HostHelpText(topic);
+    std::string_view text = help;
     EXPECT_TRUE(text.starts_with("Usage: vorlune-host"));
+    EXPECT_TRUE(text.ends_with("\nVorlune home page: <https://vorlune.example.org/>\n")) << text;
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
       EXPECT_LE(end, 80u) << text.substr(0, end);
@@ -75,6 +83,7 @@ TEST(HostCommandLine, FindsHelpInEveryPositionAndTheSystemOption) {
   EXPECT_TRUE(system.invocation.system);
   EXPECT_EQ(system.invocation.library, "/lib/libvorlune.so.2");
   EXPECT_TRUE(Parse({"list", "--system"}).invocation.system);
+  EXPECT_TRUE(Parse({"list", "--sys"}).invocation.system);
   EXPECT_FALSE(Parse({"list"}).invocation.system);
 }
 
@@ -82,13 +91,14 @@ TEST(HostCommandLine, ReadsCallArguments) {
   const HostParseResult result =
       Parse({"call", "{62DDE8F2-46EF-4C7E-94CF-910426C55410}", "fchange", "12.5", "-5", "",
              "--text=--x", "--text=", "--flag=-1", "--flag=true", "--flag=false", "--flag=1",
-             "--flag=-32768", "--missing"});
+             "--flag=-32768", "--missing", "--t=-h", "--fl=0", "--m"});
   ASSERT_TRUE(result.ok) << result.problem;
   EXPECT_EQ(result.invocation.method, "fchange");
   const std::vector<CallArgument> expected = {
       {Kind::kText, "12.5"}, {Kind::kText, "-5"},       {Kind::kText, ""},     {Kind::kText, "--x"},
       {Kind::kText, ""},     {Kind::kFlag, "", -1},     {Kind::kFlag, "", -1}, {Kind::kFlag, "", 0},
-      {Kind::kFlag, "", 1},  {Kind::kFlag, "", -32768}, {Kind::kMissing, ""},
+      {Kind::kFlag, "", 1},  {Kind::kFlag, "", -32768}, {Kind::kMissing, ""},  {Kind::kText, "-h"},
+      {Kind::kFlag, "", 0},  {Kind::kMissing, ""},
   };
   EXPECT_EQ(result.invocation.arguments, expected);
 }
@@ -114,6 +124,12 @@ TEST(HostCommandLine, RefusesWhatItCannotRead) {
       {{"call", "C", "m", "--flag="}, "--flag takes true, false or an integer"},
       {{"call", "C", "m", "--frob"}, "unknown argument form \"--frob\""},
       {{"fly"}, "unknown command \"fly\""},
+      {{"--system"}, "unknown command \"--system\""},
+      {{"--version=1"}, "unknown command \"--version=1\""},
+      {{"list", "--system=yes"}, "option \"--system\" takes no value"},
+      {{"call", "C", "m", "--text"}, "--text needs a value: --text=VALUE"},
+      {{"call", "C", "m", "--mi=x"}, "--missing takes no value"},
+      {{"call", "C", "m", "--ma"}, "unknown argument form \"--ma\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

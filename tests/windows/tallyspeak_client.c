@@ -13,6 +13,7 @@
  * vorlune/identities.h. */
 #include "test_support.h"
 
+#include <math.h>
 #include <stddef.h>
 
 #include "vorlune/identities.h"
@@ -156,6 +157,8 @@ static HRESULT CallEarly(Speller* speller, const Case* c, wchar_t** text) {
 typedef enum Way {
   kEarly,         /* the _Tallyspeak slot */
   kByName,        /* IDispatch::GetIDsOfNames and IDispatch::Invoke */
+  kNamed,         /* the same with the first argument by position and the others given by
+                   * their names, last first */
   kThroughTypes,  /* ITypeInfo::Invoke on the _Tallyspeak interface, as dispatch wrappers
                    * built on the type library call: with the object's own description
                    * (IDispatch::GetTypeInfo(0)), or for a proxy, whose type description
@@ -172,8 +175,61 @@ static HRESULT TypeDescriptionFor(IDispatch* dispatch, int proxied, ITypeInfo** 
   return hr;
 }
 
-/* Late-bound: trailing empty arguments are left off, an empty one before a given one is passed
- * as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. */
+/* The arguments of `c` but the first, each given by its name (rgdispidNamedArgs), the last
+ * parameter first; a text left empty and a flag left off are not given. Then the first one by
+ * position. Returns the count, of which *named are named. */
+static UINT NamedArguments(IDispatch* dispatch, const Case* c, VARIANT* arguments,
+                           DISPID* named_ids, UINT* named) {
+  LPOLESTR names[kParameters + 1] = {METHOD_NAME};
+  DISPID ids[kParameters + 1];
+  for (int i = 0; i < kParameters; i++) names[i + 1] = (LPOLESTR)kParameterNames[i];
+  *named = 0;
+  if (FAILED(IDispatch_GetIDsOfNames(dispatch, &IID_NULL, names, kParameters + 1,
+                                     LOCALE_USER_DEFAULT, ids))) {
+    return 0;
+  }
+  for (int i = kParameters - 1; i > 0; i--) {
+    VARIANT* argument = &arguments[*named];
+    if (IsFlag(i) ? !FlagOf(c->arguments[i]) : !*c->arguments[i]) continue;
+    if (IsFlag(i)) {
+      V_VT(argument) = VT_BOOL;
+      V_BOOL(argument) = VARIANT_TRUE;
+    } else {
+      V_VT(argument) = VT_BSTR;
+      V_BSTR(argument) = SysAllocString(c->arguments[i]);
+    }
+    named_ids[(*named)++] = ids[i + 1];
+  }
+  V_VT(&arguments[*named]) = VT_BSTR;
+  V_BSTR(&arguments[*named]) = SysAllocString(c->arguments[0]);
+  return *named + 1;
+}
+
+/* The arguments of `c` by position: trailing empty ones left off, an empty one before a given
+ * one passed as "missing" (VT_ERROR DISP_E_PARAMNOTFOUND), as script hosts do. Returns the
+ * count. */
+static UINT PositionalArguments(const Case* c, VARIANT* arguments) {
+  int count = kParameters;
+  while (count > 1 &&
+         (IsFlag(count - 1) ? !FlagOf(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
+    count--;
+  }
+  for (int i = 0; i < count; i++) {
+    VARIANT* argument = &arguments[count - 1 - i]; /* rgvarg runs from the last argument */
+    if (IsFlag(i)) {
+      V_VT(argument) = VT_BOOL;
+      V_BOOL(argument) = FlagOf(c->arguments[i]);
+    } else if (*c->arguments[i] || i == 0) {
+      V_VT(argument) = VT_BSTR;
+      V_BSTR(argument) = SysAllocString(c->arguments[i]);
+    } else {
+      V_VT(argument) = VT_ERROR;
+      V_ERROR(argument) = DISP_E_PARAMNOTFOUND;
+    }
+  }
+  return (UINT)count;
+}
+
 static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispatch,
                         const Case* c, wchar_t** text) {
   LPOLESTR name = METHOD_NAME;
@@ -192,26 +248,12 @@ static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispa
     if (info) ITypeInfo_Release(info);
     return hr;
   }
-  int count = kParameters;
-  while (count > 1 &&
-         (IsFlag(count - 1) ? !FlagOf(c->arguments[count - 1]) : !*c->arguments[count - 1])) {
-    count--;
-  }
   VARIANT arguments[kParameters];
-  for (int i = 0; i < count; i++) {
-    VARIANT* argument = &arguments[count - 1 - i]; /* rgvarg runs from the last argument */
-    if (IsFlag(i)) {
-      V_VT(argument) = VT_BOOL;
-      V_BOOL(argument) = FlagOf(c->arguments[i]);
-    } else if (*c->arguments[i] || i == 0) {
-      V_VT(argument) = VT_BSTR;
-      V_BSTR(argument) = SysAllocString(c->arguments[i]);
-    } else {
-      V_VT(argument) = VT_ERROR;
-      V_ERROR(argument) = DISP_E_PARAMNOTFOUND;
-    }
-  }
-  DISPPARAMS parameters = {arguments, NULL, (UINT)count, 0};
+  DISPID named_ids[kParameters];
+  DISPPARAMS parameters = {arguments, named_ids, 0, 0};
+  parameters.cArgs = way == kNamed
+                         ? NamedArguments(dispatch, c, arguments, named_ids, &parameters.cNamedArgs)
+                         : PositionalArguments(c, arguments);
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO exception = {0};
@@ -224,7 +266,7 @@ static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispa
     hr = IDispatch_Invoke(dispatch, id, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                           &parameters, &result, &exception, &argument_error);
   }
-  for (int i = 0; i < count; i++) VariantClear(&arguments[i]);
+  for (UINT i = 0; i < parameters.cArgs; i++) VariantClear(&arguments[i]);
   *text = ResultText(&result);
   return hr;
 }
@@ -263,6 +305,8 @@ static void RunEveryWay(const char* where, int proxied, IUnknown* object) {
   if (SUCCEEDED(IUnknown_QueryInterface(object, &IID_IDispatch, (void**)&dispatch))) {
     snprintf(how, sizeof how, "%s, late-bound by name", where);
     RunCases(how, kByName, proxied, speller, dispatch);
+    snprintf(how, sizeof how, "%s, late-bound with named arguments", where);
+    RunCases(how, kNamed, proxied, speller, dispatch);
     snprintf(how, sizeof how, "%s, through its type description (ITypeInfo::Invoke)", where);
     RunCases(how, kThroughTypes, proxied, speller, dispatch);
     IDispatch_Release(dispatch);
@@ -271,6 +315,8 @@ static void RunEveryWay(const char* where, int proxied, IUnknown* object) {
 }
 
 /* ---- Activation and apartments ---- */
+
+static void CheckConversions(IDispatch* dispatch, Speller* speller);
 
 static IUnknown* Create(REFIID requested) {
   IUnknown* object = NULL;
@@ -314,6 +360,11 @@ static void CheckActivation(void) {
     if (identity_b) IUnknown_Release(identity_b);
   }
   if (by_prog_id) RunEveryWay("single-threaded apartment", 0, (IUnknown*)by_prog_id);
+  Speller* speller = NULL;
+  if (by_prog_id && SUCCEEDED(IDispatch_QueryInterface(by_prog_id, &iid, (void**)&speller))) {
+    CheckConversions(by_prog_id, speller);
+    IUnknown_Release((IUnknown*)speller);
+  }
   if (by_prog_id) IDispatch_Release(by_prog_id);
   if (by_class_id) IUnknown_Release(by_class_id);
 }
@@ -348,10 +399,17 @@ static DWORD WINAPI ReceivingThread(void* stream) {
   return 0;
 }
 
-/* Waits for a thread while serving the calls that arrive for this apartment's objects. */
+/* Waits for a thread while serving the calls that arrive for this apartment's objects, in
+ * short slices: under Wine one long wait of an apartment serving callers from another one
+ * hung now and then, a loop of short ones never did. Gives up after a minute. */
 static void WaitServing(HANDLE thread) {
   DWORD index;
-  CoWaitForMultipleHandles(0, INFINITE, 1, &thread, &index);
+  HRESULT hr = RPC_S_CALLPENDING;
+  for (int slice = 0; slice < 600 && hr == RPC_S_CALLPENDING; slice++) {
+    hr = CoWaitForMultipleHandles(0, 100, 1, &thread, &index);
+  }
+  Check(hr == S_OK, "the other thread's calls end within a minute", "hr 0x%08lx",
+        (unsigned long)hr);
   CloseHandle(thread);
 }
 
@@ -367,6 +425,110 @@ static void CheckApartments(void) {
     WaitServing(CreateThread(NULL, 0, ReceivingThread, stream, 0, NULL));
   }
   IUnknown_Release(object);
+}
+
+/* ---- Argument conversions ---- */
+
+/* The words of an early-bound call with the number text `number` and every option left out. */
+static wchar_t* EarlyWords(Speller* speller, const wchar_t* number) {
+  Case c = {{0}, NULL};
+  wchar_t* text = NULL;
+  for (int i = 0; i < kParameters; i++) c.arguments[i] = L"";
+  c.arguments[0] = (wchar_t*)number;
+  return SUCCEEDED(CallEarly(speller, &c, &text)) ? text : NULL;
+}
+
+/* Invoke with `first` as the only argument, in the German locale, where the platform writes
+ * 12.345 as "12,345"; the result's text in *text (NULL when there is none). */
+static HRESULT InvokeGerman(IDispatch* dispatch, VARIANT* first, VARIANT* result_at,
+                            wchar_t** text) {
+  DISPPARAMS parameters = {first, NULL, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  HRESULT hr = IDispatch_Invoke(dispatch, VORLUNE_DISPID_METHOD, &IID_NULL,
+                                MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT),
+                                DISPATCH_METHOD, &parameters, result_at ? result_at : &result,
+                                NULL, NULL);
+  *text = SUCCEEDED(hr) ? ResultText(result_at ? result_at : &result) : NULL;
+  VariantClear(&result);
+  return hr;
+}
+
+/* Numbers passed as numbers give the words of their text on every locale; NaN, infinities and
+ * references to references are refused as on Linux; a result in place of the argument is read
+ * as the argument first. */
+static void CheckConversions(IDispatch* dispatch, Speller* speller) {
+  double real = 12.345;
+  DECIMAL decimal;
+  VARIANT cases[7];
+  for (int i = 0; i < 7; i++) VariantInit(&cases[i]);
+  V_VT(&cases[0]) = VT_R8;
+  V_R8(&cases[0]) = 12.345;
+  V_VT(&cases[1]) = VT_R4;
+  V_R4(&cases[1]) = 12.345f;
+  V_VT(&cases[2]) = VT_CY;
+  V_CY(&cases[2]).int64 = 123450;
+  VarDecFromR8(12.345, &decimal);
+  V_DECIMAL(&cases[3]) = decimal;
+  V_VT(&cases[3]) = VT_DECIMAL;
+  V_VT(&cases[4]) = VT_BYREF | VT_R8;
+  V_R8REF(&cases[4]) = &real;
+  V_VT(&cases[5]) = VT_BYREF | VT_VARIANT;
+  V_VARIANTREF(&cases[5]) = &cases[0];
+  V_VT(&cases[6]) = VT_I4;
+  V_I4(&cases[6]) = -12345;
+  const wchar_t* const texts[7] = {L"12.345", L"12.345", L"12.345", L"12.345",
+                                   L"12.345", L"12.345", L"-12345"};
+  int wrong = 0;
+  for (int i = 0; i < 7; i++) {
+    wchar_t* expected = EarlyWords(speller, texts[i]);
+    wchar_t* text = NULL;
+    HRESULT hr = InvokeGerman(dispatch, &cases[i], NULL, &text);
+    if (hr != S_OK || !text || !expected || wcscmp(text, expected)) {
+      if (!wrong++) Check(0, "numbers passed as numbers: the words of their text, in German too", "");
+      printf("#   type %d: hr 0x%08lx, [%s], expected [%s]\n", V_VT(&cases[i]), (unsigned long)hr,
+             Utf8(text), Utf8(expected));
+    }
+    free(expected);
+    free(text);
+  }
+  if (!wrong) Check(1, "numbers passed as numbers: the words of their text, in German too", "");
+
+  VARIANT refused[5];
+  V_VT(&refused[0]) = VT_R8;
+  V_R8(&refused[0]) = NAN;
+  V_VT(&refused[1]) = VT_R8;
+  V_R8(&refused[1]) = -INFINITY;
+  V_VT(&refused[2]) = VT_R4;
+  V_R4(&refused[2]) = INFINITY;
+  V_VT(&refused[3]) = VT_BYREF | VT_VARIANT; /* to a reference */
+  V_VARIANTREF(&refused[3]) = &cases[5];
+  V_VT(&refused[4]) = VT_BYREF | VT_BSTR; /* a NULL reference */
+  V_BSTRREF(&refused[4]) = NULL;
+  wrong = 0;
+  for (int i = 0; i < 5; i++) {
+    wchar_t* text = NULL;
+    HRESULT hr = InvokeGerman(dispatch, &refused[i], NULL, &text);
+    if (hr != DISP_E_TYPEMISMATCH) {
+      wrong++;
+      printf("#   case %d: hr 0x%08lx, [%s]\n", i, (unsigned long)hr, Utf8(text));
+    }
+    free(text);
+  }
+  Check(!wrong, "NaN, infinities, a reference to a reference, a NULL reference: type mismatch",
+        "");
+
+  VARIANT in_place;
+  V_VT(&in_place) = VT_BSTR;
+  V_BSTR(&in_place) = SysAllocString(L"12.5"); /* handed over: the call releases it */
+  wchar_t* expected = EarlyWords(speller, L"12.5");
+  wchar_t* text = NULL;
+  HRESULT hr = InvokeGerman(dispatch, &in_place, &in_place, &text);
+  Check(hr == S_OK && text && expected && !wcscmp(text, expected),
+        "a result in place of the argument: the argument read first", "hr 0x%08lx, [%s]",
+        (unsigned long)hr, Utf8(text));
+  free(expected);
+  free(text);
 }
 
 /* ---- Type library ---- */

@@ -188,14 +188,16 @@ def test_a_call_from_a_signal_handler_leaves_the_interrupted_call_alone() -> Non
         signal.SIGALRM,
         lambda *_: inside.append(vorlune.spell("7", currency=True, major="Pound")))
     signal.setitimer(signal.ITIMER_REAL, 0.0001, 0.0001)
+    rounds = 0
     try:
-        found = [vorlune.spell(n, currency=True) for _ in range(10) for n in numbers]
+        while len(inside) < 50 and rounds < 1000:  # until the handler has interrupted enough
+            assert [vorlune.spell(n, currency=True) for n in numbers] == expected
+            rounds += 1
     finally:
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
-    assert len(inside) > 10
+    assert len(inside) >= 50
     assert all(result == expected_inside for result in inside)
-    assert found == expected * 10
 
 
 def test_the_library_is_never_looked_for_by_a_relative_path() -> None:

@@ -32,16 +32,25 @@ def _lines(data: bytes) -> List[bytes]:
     return lines
 
 
+_LONG_OPTIONS = (b"--case", b"--currency", b"--major", b"--minor", b"--plain", b"--json",
+                 b"--max-line-length", b"--help", b"--version")
+
+
 def _conversion_cases() -> List[Path]:
     cases = []
     for case in sorted(CASES.iterdir()):
         args = _lines((case / "args").read_bytes()) if (case / "args").exists() else []
         converts = int((case / "status").read_text()) in (0, 1)
         redirected = (case / "stdout_to").exists() or (case / "stdin_from").exists()
-        informational = b"--help" in args or b"--version" in args
+        informational = b"--help" in args or b"-h" in args or b"--version" in args
         # The command's cap on a line's length is the command's own, not a conversion.
         capped = any(arg.startswith(b"--max-line-length") for arg in args)
-        if converts and not redirected and not informational and not capped:
+        # So is its reading of a long option cut to a prefix (--cur for --currency).
+        shortened = any(
+            arg.startswith(b"--") and len(arg) > 2 and arg.partition(b"=")[0] not in _LONG_OPTIONS
+            for arg in args
+        )
+        if converts and not redirected and not informational and not capped and not shortened:
             cases.append(case)
     return cases
 

@@ -6,7 +6,7 @@ import ctypes
 import itertools
 import struct
 import threading
-from typing import Callable, Iterable, List, Optional, Tuple
+from typing import Any, Callable, Iterable, List, Optional, Tuple
 
 from . import _library
 from ._result import Message, Result, Status
@@ -130,7 +130,8 @@ def _convert_in(state: _CallState, speller: Speller, number: bytes) -> Result:
     return _read_result(state, state.buffer)
 
 
-def _read_result(state: _CallState, buffer: ctypes.Array) -> Result:
+def _read_result(state: _CallState, buffer: Any) -> Result:
+    # `buffer` is a ctypes char array, whose slices are bytes (typeshed calls them lists).
     size, status, message_count = _unpack_outcome(state.outcome, _OUTCOME_OFFSET)
     if status == _library.STATUS_TEXT and not message_count:
         return _new_result(Result, (buffer[:size].decode(), _OK, _NO_MESSAGES))

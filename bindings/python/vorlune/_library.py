@@ -114,8 +114,9 @@ def _loader_cache() -> list[str]:
     else:
         return []
     try:
-        listing = subprocess.run([ldconfig, "-p"], capture_output=True, text=True, env={},
-                                 check=False).stdout
+        no_environment: dict[str, str] = {}
+        listing = subprocess.run([ldconfig, "-p"], capture_output=True, text=True,
+                                 env=no_environment, check=False).stdout
     except OSError:
         return []
     return [line.split(" => ", 1)[1].strip() for line in listing.splitlines()

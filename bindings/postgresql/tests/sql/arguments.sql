@@ -6,7 +6,8 @@ SELECT vorlune_spell(922337203685476::numeric, currency => true);
 SELECT vorlune_spell(922337203685476.01::numeric), vorlune_spell(922337203685477::numeric);
 SELECT vorlune_spell(1e300::numeric);
 SELECT vorlune_cheque(999999999999999.99::numeric);
-SELECT vorlune_spell_json(1e-300::numeric)->>'result' AS tiny;
+SELECT vorlune_spell_json(1e-300::numeric)->>'result' AS tiny,
+       vorlune_spell_json(1e-1000::numeric)->>'result' AS tinier;
 -- text: as typed, as the command reads it.
 SELECT vorlune_spell('1,234.50'), vorlune_spell(' 5 '), vorlune_spell('1e3');
 SELECT vorlune_cheque('12.5'), vorlune_cheque('1.996');

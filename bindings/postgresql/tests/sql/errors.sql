@@ -20,6 +20,7 @@ SELECT query, (caught(query)).* FROM (VALUES
   ('SELECT vorlune_cheque(''abc'')'),
   ('SELECT vorlune_spell(''1e400'')'),
   ('SELECT vorlune_spell(''-1e300'')'),
+  ('SELECT vorlune_spell(1e1000)'),
   ('SELECT vorlune_spell(-922337203685477.5809)'),
   ('SELECT vorlune_cheque(''1e400'')'),
   ('SELECT vorlune_cheque(1e15)'),

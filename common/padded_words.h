@@ -36,6 +36,18 @@ template <std::size_t Room>
   }
 }
 
+// The same into UTF-8 storage, for ASCII units: each unit becomes its byte.
+template <std::size_t Room>
+[[gnu::always_inline]] inline void CopyRoom(char* to, const char16_t* from) noexcept {
+  static_assert(Room % kUnitsPerVector == 0);
+  typedef char VectorOfBytes __attribute__((vector_size(kUnitsPerVector), aligned(1)));
+  for (std::size_t i = 0; i < Room; i += kUnitsPerVector) {
+    VectorOfUnits units;
+    std::memcpy(&units, from + i, sizeof units);
+    *reinterpret_cast<VectorOfBytes*>(to + i) = __builtin_convertvector(units, VectorOfBytes);
+  }
+}
+
 // A constant word in `Room` units; the units past `size` are zero. The whole room is copied
 // and only `size` of it kept, so the copy has a fixed size whatever the word. Rooms are chosen
 // per table, as small as its longest entry allows, since every copy moves the whole room.

@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/padded_words.h"
+#include "vorlune/utf.h"
 #include "vorlune/types.h"
 
 namespace vorlune::detail {
@@ -78,21 +79,32 @@ struct ForwardedText {
 
 // Writes the words straight into the caller's storage of `capacity` units, like snprintf:
 // `size` is the words' length whether or not they fit, and they are written only when they do
-// (no terminator). Words that do not fit are no failure.
+// (no terminator). Words that do not fit are no failure. `Unit` is char16_t for UTF-16 storage,
+// or char for UTF-8, whose size then counts bytes.
+template <class Unit>
 struct StoredText {
-  void Join(const TextView* pieces, std::size_t count) noexcept {
+  void Join(const TextView* pieces, std::size_t count) {
+    if constexpr (sizeof(Unit) == 1) {
+      if (!AllAscii(pieces, count)) {
+        // Words beyond ASCII (a caller's currency words) are encoded first.
+        std::string bytes;
+        for (std::size_t i = 0; i < count; ++i) AppendUtf8(bytes, pieces[i]);
+        size = bytes.size();
+        if (size <= capacity) std::memcpy(storage, bytes.data(), size);
+        return;
+      }
+    }
     size = 0;
     for (std::size_t i = 0; i < count; ++i) size += pieces[i].size();
     if (size > capacity) return;
-    char16_t* next = storage;
+    Unit* next = storage;
     for (std::size_t i = 0; i < count; ++i) {
-      if (pieces[i].empty()) continue;  // the empty text may have no storage at all
-      std::memcpy(next, pieces[i].data(), pieces[i].size() * sizeof(char16_t));
-      next += pieces[i].size();
+      for (const char16_t unit : pieces[i]) *next++ = static_cast<Unit>(unit);
     }
   }
   void Nothing() noexcept { size = 0; }
 
+  // The words of the in-place routes are ASCII.
   template <class Write>
   void WriteInPlace(std::size_t words, Write&& write) noexcept {
     size = words;
@@ -100,12 +112,20 @@ struct StoredText {
     if (words > capacity) return;
     // Too close to the end for the copies' room: written beside, then copied.
     assert(words <= kMaxInPlaceUnits);
-    char16_t units[kMaxInPlaceUnits + kMaxRoom];
+    Unit units[kMaxInPlaceUnits + kMaxRoom];
     write(units);
-    std::memcpy(storage, units, words * sizeof(char16_t));
+    std::memcpy(storage, units, words * sizeof(Unit));
   }
 
-  char16_t* storage;
+  static bool AllAscii(const TextView* pieces, std::size_t count) noexcept {
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const char16_t unit : pieces[i]) seen |= unit;
+    }
+    return seen < 0x80;
+  }
+
+  Unit* storage;
   std::size_t capacity;
   std::size_t size = 0;
 };

@@ -26,7 +26,7 @@ using Piece = PaddedWord<kPieceRoom>;
 // A joined piece at compile time; one that overruns its room does not compile.
 struct PieceText {
   Piece piece{};
-  constexpr void Put(TextView text) {
+  constexpr void Append(TextView text) {
     for (const char16_t unit : text) {
       if (piece.size == kPieceRoom) throw "a piece overruns its room";
       piece.units[piece.size++] = unit;
@@ -40,10 +40,10 @@ consteval std::array<Piece, kGroupValues> MakeGroupPieces() {
   std::array<Piece, kGroupValues> table{};
   for (std::size_t g = 0; g < kGroupValues; ++g) {
     PieceText text;
-    text.Put(u" ");
+    text.Append(u" ");
     const std::size_t tens = g / 10 % 10;
-    text.Put(kHundredsWords[2 * (g / 100) + (tens > 1 ? 1 : 0)].view());
-    text.Put(kTensUnitsWords[g % 100].view());
+    text.Append(kHundredsWords[2 * (g / 100) + (tens > 1 ? 1 : 0)].view());
+    text.Append(kTensUnitsWords[g % 100].view());
     table[g] = text.piece;
   }
   return table;
@@ -55,7 +55,7 @@ consteval std::array<Piece, 5> MakeScalePieces() {
   std::array<Piece, 5> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     PieceText text;
-    text.Put(kScaleWords[i]);
+    text.Append(kScaleWords[i]);
     table[i] = text.piece;
   }
   return table;
@@ -75,15 +75,15 @@ consteval std::array<Piece, 4 * kHundredthValues> MakeTailPieces() {
       const bool plural = kind % 2 == 1;
       PieceText text;
       if (cheque) {
-        text.Put(u"Dollar");
-        if (plural) text.Put(u"s");
-        text.Put(h == 0 ? u" only." : u" and ");
+        text.Append(u"Dollar");
+        if (plural) text.Append(u"s");
+        text.Append(h == 0 ? u" only." : u" and ");
       } else if (h != 0) {
-        text.Put(u"and ");
+        text.Append(u"and ");
       }
       if (h != 0) {
-        text.Put(kTensUnitsWords[h].view());
-        text.Put(!cheque ? u"Hundredths." : h == 1 ? u"Cent only." : u"Cents only.");
+        text.Append(kTensUnitsWords[h].view());
+        text.Append(!cheque ? u"Hundredths." : h == 1 ? u"Cent only." : u"Cents only.");
       }
       table[kind * kHundredthValues + h] = text.piece;
     }
@@ -111,8 +111,9 @@ class CommonShapePieces {
 
   std::size_t size() const noexcept { return size_; }
 
-  // Writes the words at `units`, and up to kPieceRoom units past them.
-  void WriteTo(char16_t* units) const noexcept {
+  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to kPieceRoom units past them.
+  template <class Unit>
+  void WriteTo(Unit* units) const noexcept {
     for (std::size_t i = 0; i < count_; ++i) {
       vorlune::detail::CopyRoom<kPieceRoom>(units, pieces_[i]);
       units += sizes_[i];

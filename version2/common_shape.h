@@ -95,8 +95,9 @@ class CommonShapePieces {
 
   std::size_t size() const noexcept { return size_; }
 
-  // Writes the words at `units`, and up to kPieceRoom units past them.
-  void WriteTo(char16_t* units) const noexcept {
+  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to kPieceRoom units past them.
+  template <class Unit>
+  void WriteTo(Unit* units) const noexcept {
     for (std::size_t i = 0; i < count_; ++i) {
       vorlune::detail::CopyRoom<kPieceRoom>(units, pieces_[i]);
       units += sizes_[i];
@@ -141,7 +142,7 @@ class CommonShapePieces {
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const CommonShape& shape, Receive& receive) {
   const CommonShapePieces pieces(shape);
-  receive.WriteInPlace(pieces.size(), [&pieces](char16_t* units) { pieces.WriteTo(units); });
+  receive.WriteInPlace(pieces.size(), [&pieces](auto* units) { pieces.WriteTo(units); });
 }
 
 }  // namespace vorlune::v2::detail

@@ -1,5 +1,5 @@
 // NumberReading: the number text of one conversion, read once and shared by the limit test,
-// the digit strings and the place name, each of which still sees the failure the reading met.
+// the spelling, and by the reports of a reading that failed.
 #pragma once
 
 #include <cassert>
@@ -42,8 +42,8 @@ class NumberReading {
     return value_;
   }
 
-  // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
-  // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.
+  // The value read to four places, a tie to the even one. Raises error 13 for text that is not
+  // a number, 6 outside the Currency range.
   Currency Value() const {
     if (failure_ != 0) RaiseError(failure_);
     return value_;
@@ -88,7 +88,7 @@ constexpr std::uint32_t FractionNumber(std::uint32_t fraction, bool currency_mod
 }
 
 // The decimal places of a fraction of `fraction` ten-thousandths as its text shows them: the
-// four places less the trailing zeros, 0 for no fraction (what GetLenDeci counts in it).
+// four places less the trailing zeros, 0 for no fraction.
 constexpr std::int16_t DecimalPlaces(std::uint32_t fraction) noexcept {
   if (fraction == 0) return 0;
   std::int16_t places = Currency::kPlaces;

@@ -149,8 +149,9 @@ void Spell(Result& result, Currency value, const Spelling& spelling) {
 }
 
 // A reading that failed once past the limit test (a value outside the Currency range): the
-// procedures of the two digit strings each report it, and with no group to spell the
-// conversion ends with the word list's out-of-range error.
+// whole part's digits and the fraction's each report it, under the names of the procedures
+// that made them, and with no group to spell the conversion ends with the word list's
+// out-of-range error.
 [[noreturn]] void FailReading(const ReportSink& sink, const NumberReading& reading) {
   const ErrorRecord record{reading.failure(), ErrorDescription(reading.failure())};
   detail::ReportFailure(sink, u"DoNumber", record);
@@ -189,8 +190,7 @@ Outcome ConvertGeneral(const ReportSink& sink, const NumberReading& reading,
     // The words of this system are ASCII; only the caller's currency words may not be.
     const LetterCase letter_case = detail::CaseNamed(arguments.sCase);
     const bool ascii = letter_case == LetterCase::kAsBuilt || !spelling.currency_mode ||
-                       (detail::IsAscii(spelling.currency_type) &&
-                        detail::IsAscii(spelling.currency_unit));
+                       (IsAscii(spelling.currency_type) && IsAscii(spelling.currency_unit));
     result.Finish(letter_case, ascii, receive);
     return {Status::kText, sink.shown()};
   } catch (...) {
@@ -260,7 +260,17 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit, char16_t* buffer,
                             std::size_t capacity, std::size_t& size) const noexcept {
-  vorlune::detail::StoredText words{buffer, capacity};
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                            TextView strCurrencyType, TextView strCurrencyUnit, char* buffer,
+                            std::size_t capacity, std::size_t& size) const noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what =
       Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
   size = words.size;

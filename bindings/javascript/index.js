@@ -368,12 +368,13 @@ function readBatch(batch) {
   const all = readUtf8(wordsAt, wordsSize);
   const ascii = all.length === wordsSize;
   const step = Layout.entryBytes >>> 2;
+  const { entryStart, entryWordsSize, entryStatus, entryMessageCount } = Layout;
   const results = new Array(count);
   for (let i = 0, e = entries; i < count; ++i, e += step) {
-    const start = heap[e + Layout.entryStart];
-    const size = heap[e + Layout.entryWordsSize];
-    const status = heap[e + Layout.entryStatus];
-    const messageCount = heap[e + Layout.entryMessageCount];
+    const start = heap[e + entryStart];
+    const size = heap[e + entryWordsSize];
+    const status = heap[e + entryStatus];
+    const messageCount = heap[e + entryMessageCount];
     let text = null;
     if (status !== STATUS_EMPTY) {
       text = ascii ? all.slice(start, start + size) : readUtf8(wordsAt + start, size);

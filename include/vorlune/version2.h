@@ -68,6 +68,12 @@ class Tallyspeak {
   Outcome fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
                   TextView strCurrencyUnit, char16_t* buffer, std::size_t capacity,
                   std::size_t& size) const noexcept;
+  // The same with the words in UTF-8: `capacity` and `size` count bytes. May allocate for words
+  // beyond ASCII (which only the caller's currency words make), and then, out of memory, gives
+  // the failure's result as the other forms do.
+  Outcome fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
+                  TextView strCurrencyUnit, char* buffer, std::size_t capacity,
+                  std::size_t& size) const noexcept;
 
   // The same with UTF-8 arguments and result; nullopt for the empty variant. Arguments that
   // are not valid UTF-8 are read with U+FFFD in place of the bad bytes (so such a number text

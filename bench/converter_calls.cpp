@@ -2,6 +2,7 @@
 // currency mode, version 1's fChange in cheque and plain form.
 #include <atomic>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 
 #include "contender.h"
@@ -56,6 +57,18 @@ void AddVersion2Receiver(Catalog& catalog, const Settings& settings, const Workl
       });
 }
 
+void AddVersion2Buffer(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  AddConverter<v2::Tallyspeak>(
+      catalog, settings, workload, "v2_buffer_currency",
+      "v2 fchange, currency mode, written into the caller's buffer",
+      [buffer = std::make_shared<CallerBuffer>()](const v2::Tallyspeak& speller, TextView text) {
+        const Outcome outcome = speller.fchange(text, {}, kTrue, {}, {}, buffer->units,
+                                                std::size(buffer->units), buffer->size);
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(buffer->units[0]);
+      });
+}
+
 void AddVersion2(Catalog& catalog, const Settings& settings, const Workload& workload,
                  Flag bUseCurrency, const char* id, const char* label) {
   AddConverter<v2::Tallyspeak>(catalog, settings, workload, id, label,
@@ -74,6 +87,18 @@ void AddVersion1Receiver(Catalog& catalog, const Settings& settings, const Workl
       [buffer = std::make_shared<CallerBuffer>()](v1::Tallyspeak& speller, TextView text) {
         const Outcome outcome =
             speller.fChange(text, kTrue, {}, CallerBuffer::Receive, buffer.get());
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(buffer->units[0]);
+      });
+}
+
+void AddVersion1Buffer(Catalog& catalog, const Settings& settings, const Workload& workload) {
+  AddConverter<v1::Tallyspeak>(
+      catalog, settings, workload, "v1_buffer_cheque",
+      "v1 fChange, cheque form, written into the caller's buffer",
+      [buffer = std::make_shared<CallerBuffer>()](v1::Tallyspeak& speller, TextView text) {
+        const Outcome outcome =
+            speller.fChange(text, kTrue, {}, buffer->units, std::size(buffer->units), buffer->size);
         benchmark::DoNotOptimize(outcome);
         benchmark::DoNotOptimize(buffer->units[0]);
       });
@@ -110,9 +135,11 @@ void RegisterConverterContenders(Catalog& catalog, [[maybe_unused]] const Settin
 #endif
 #if VORLUNE_HAVE_VERSION2
     AddVersion2Receiver(catalog, settings, *amounts);
+    AddVersion2Buffer(catalog, settings, *amounts);
 #endif
 #if VORLUNE_HAVE_VERSION1
     AddVersion1Receiver(catalog, settings, *amounts);
+    AddVersion1Buffer(catalog, settings, *amounts);
 #endif
   }
 #if VORLUNE_HAVE_VERSION2

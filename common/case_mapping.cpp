@@ -11,12 +11,6 @@
 namespace vorlune {
 namespace {
 
-bool IsAscii(TextView text) noexcept {
-  char16_t any = 0;
-  for (char16_t c : text) any |= c;
-  return any < 0x80;
-}
-
 using IcuCaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*,
                                    UErrorCode*);
 
@@ -44,26 +38,13 @@ Text MapWithIcu(TextView text, IcuCaseMapping map) {
 
 }  // namespace
 
-Text ToUpper(TextView text) {
+Text MapCase(TextView text, CaseDirection direction) {
   if (IsAscii(text)) {
     Text out(text);
-    for (char16_t& c : out) {
-      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    }
+    MapAsciiCase(out.data(), out.size(), direction);
     return out;
   }
-  return MapWithIcu(text, u_strToUpper);
-}
-
-Text ToLower(TextView text) {
-  if (IsAscii(text)) {
-    Text out(text);
-    for (char16_t& c : out) {
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    }
-    return out;
-  }
-  return MapWithIcu(text, u_strToLower);
+  return MapWithIcu(text, direction == CaseDirection::kUpper ? u_strToUpper : u_strToLower);
 }
 
 bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
@@ -75,7 +56,7 @@ bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
   while (i < text.size()) {
     char16_t c = text[i];
     if (c < 0x80) {
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      MapAsciiCase(&c, 1, CaseDirection::kLower);
       if (j == lower.size() || lower[j] != c) return false;
       ++i;
       ++j;

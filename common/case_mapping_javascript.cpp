@@ -44,12 +44,8 @@ Text Map(TextView text, int upper) {
 
 }  // namespace
 
-Text ToUpper(TextView text) {
-  return Map(text, 1);
-}
-
-Text ToLower(TextView text) {
-  return Map(text, 0);
+Text MapCase(TextView text, CaseDirection direction) {
+  return Map(text, direction == CaseDirection::kUpper ? 1 : 0);
 }
 
 bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {

@@ -11,8 +11,8 @@
 namespace vorlune {
 namespace {
 
-constexpr DWORD kUpper = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
-constexpr DWORD kLower = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
+constexpr DWORD kUpperFlags = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
+constexpr DWORD kLowerFlags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
 
 // The mapped form of `text` into `out` (room for `capacity` units); returns its length, or 0
 // with `capacity` 0 to ask for the length only. 0 on a failure.
@@ -34,12 +34,8 @@ Text Map(TextView text, DWORD flags) {
 
 }  // namespace
 
-Text ToUpper(TextView text) {
-  return Map(text, kUpper);
-}
-
-Text ToLower(TextView text) {
-  return Map(text, kLower);
+Text MapCase(TextView text, CaseDirection direction) {
+  return Map(text, direction == CaseDirection::kUpper ? kUpperFlags : kLowerFlags);
 }
 
 bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
@@ -48,7 +44,7 @@ bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
   if (text.size() != lower.size() || text.size() > kLongest) return false;
   if (text.empty()) return true;
   char16_t mapped[kLongest];
-  const int length = MapInto(text, kLower, mapped, static_cast<int>(kLongest));
+  const int length = MapInto(text, kLowerFlags, mapped, static_cast<int>(kLongest));
   return length > 0 && std::u16string_view(mapped, static_cast<std::size_t>(length)) == lower;
 }
 

@@ -1,4 +1,4 @@
-// FixedText: UTF-16 text in inline storage, for the short texts of a conversion (digit strings,
+// FixedText: UTF-16 text in inline storage, for the short texts of a conversion (reports,
 // group words, formatted numbers) so that the hot path allocates nothing.
 #pragma once
 

@@ -3,6 +3,7 @@
 // length per word.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +13,40 @@
 
 namespace vorlune::detail {
 
-// The most room a padded word takes.
-inline constexpr std::size_t kMaxRoom = 32;
+// The most room a padded word takes: the merged tails of the common shape need 40.
+inline constexpr std::size_t kMaxRoom = 40;
+
+// Eight units, the 16 bytes of one vector register, at the alignment of a unit.
+inline constexpr std::size_t kUnitsPerVector = 8;
+typedef char16_t VectorOfUnits
+    __attribute__((vector_size(2 * kUnitsPerVector), aligned(2)));
+
+// Copies `Room` units from `from` to `to`, a vector of units at a time: loaded through memcpy
+// into a register, stored through a vector of char16_t. A store through memcpy may alias any
+// object, so a size kept in memory would be reloaded after each copy; a whole room staged in a
+// local array first is spilled to the stack and read back. Both cost more than the copy
+// itself. `from` is constant storage, never the destination.
+template <std::size_t Room>
+[[gnu::always_inline]] inline void CopyRoom(char16_t* to, const char16_t* from) noexcept {
+  static_assert(Room % kUnitsPerVector == 0);
+  for (std::size_t i = 0; i < Room; i += kUnitsPerVector) {
+    VectorOfUnits units;
+    std::memcpy(&units, from + i, sizeof units);
+    *reinterpret_cast<VectorOfUnits*>(to + i) = units;
+  }
+}
+
+// The same into UTF-8 storage, for ASCII units: each unit becomes its byte.
+template <std::size_t Room>
+[[gnu::always_inline]] inline void CopyRoom(char* to, const char16_t* from) noexcept {
+  static_assert(Room % kUnitsPerVector == 0);
+  typedef char VectorOfBytes __attribute__((vector_size(kUnitsPerVector), aligned(1)));
+  for (std::size_t i = 0; i < Room; i += kUnitsPerVector) {
+    VectorOfUnits units;
+    std::memcpy(&units, from + i, sizeof units);
+    *reinterpret_cast<VectorOfBytes*>(to + i) = __builtin_convertvector(units, VectorOfBytes);
+  }
+}
 
 // A constant word in `Room` units; the units past `size` are zero. The whole room is copied
 // and only `size` of it kept, so the copy has a fixed size whatever the word. Rooms are chosen
@@ -50,9 +83,6 @@ consteval PaddedWord<Room> Pad(TextView first, TextView second = {}, TextView th
 template <std::size_t Capacity>
 class WordWriter {
   static_assert(Capacity >= kMaxRoom);
-  // Eight units, the 16 bytes of one vector register, at the alignment of a unit.
-  static constexpr std::size_t kUnitsPerVector = 8;
-  typedef char16_t Units __attribute__((vector_size(2 * kUnitsPerVector), aligned(2)));
 
  public:
   WordWriter() noexcept {}  // the buffer is left unset: only what was written is read
@@ -66,22 +96,11 @@ class WordWriter {
 
   // `text`, of at most `Room` units, with `Room` units readable from its start (a view into
   // padded storage), copied as one block of `Room` units.
-  // The source is constant storage, never this buffer.
   template <std::size_t Room>
   void AppendRoom(TextView text) {
-    static_assert(Room % kUnitsPerVector == 0);
+    assert(text.size() <= Room);
     if (size_ > Capacity - Room) RaiseError(kOutOfMemory);
-    // A vector of units at a time: loaded through memcpy into a register, stored through a
-    // vector of char16_t. A store through memcpy may alias any object, so size_ would be
-    // reloaded after each copy; a whole room staged in a local array first is spilled to the
-    // stack and read back. Both cost more than the copy itself.
-    const char16_t* from = text.data();
-    char16_t* to = buffer_ + size_;
-    for (std::size_t i = 0; i < Room; i += kUnitsPerVector) {
-      Units units;
-      std::memcpy(&units, from + i, sizeof units);
-      *reinterpret_cast<Units*>(to + i) = units;
-    }
+    CopyRoom<Room>(buffer_ + size_, text.data());
     size_ += text.size();
   }
 

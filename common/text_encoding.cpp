@@ -59,15 +59,15 @@ bool CopyIfAscii(const From* from, To* to, std::size_t n) {
   return i == n || CopyChunkIfAscii(from + n - kAsciiChunk, to + n - kAsciiChunk);
 }
 
-bool NarrowIfAscii(const char16_t* from, char* to, std::size_t n) {
-  return CopyIfAscii(from, to, n);
-}
-
 }  // namespace
 }  // namespace detail
 
 bool WidenIfAscii(std::string_view utf8, char16_t* out) noexcept {
   return detail::CopyIfAscii(utf8.data(), out, utf8.size());
+}
+
+bool NarrowIfAscii(TextView text, char* out) noexcept {
+  return detail::CopyIfAscii(text.data(), out, text.size());
 }
 
 void DecodeUtf8Into(Text& out, std::string_view utf8) {
@@ -78,7 +78,7 @@ void DecodeUtf8Into(Text& out, std::string_view utf8) {
 void AppendAsUtf8(std::string& out, TextView text) {
   const std::size_t old_size = out.size();
   out.resize(old_size + text.size());
-  if (detail::NarrowIfAscii(text.data(), out.data() + old_size, text.size())) return;
+  if (NarrowIfAscii(text, out.data() + old_size)) return;
   out.resize(old_size);
   AppendUtf8(out, text);
 }

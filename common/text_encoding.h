@@ -20,6 +20,10 @@ constexpr bool IsControlCharacter(char32_t c) noexcept {
 // is ASCII, and says whether it was; otherwise `out` holds garbage. No allocation.
 bool WidenIfAscii(std::string_view utf8, char16_t* out) noexcept;
 
+// Copies `text` into `out` (room for text.size() bytes) narrowed unit by unit when every unit
+// is ASCII, and says whether it was; otherwise `out` holds garbage. No allocation.
+bool NarrowIfAscii(TextView text, char* out) noexcept;
+
 // Replaces `out` by `utf8` decoded, each ill-formed sequence as one U+FFFD (as Utf8ToUtf16
 // does). ASCII text, which is what number lines are, reuses the capacity of `out` and so does
 // not allocate once `out` is large enough. Throws only std::bad_alloc.

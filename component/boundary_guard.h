@@ -1,8 +1,9 @@
 // Keeps C++ exceptions from crossing a component entry point.
 #pragma once
 
-#include <new>
+#include <utility>
 
+#include "common/boundary_guard.h"
 #include "component/com_platform.h"
 
 namespace vorlune::component {
@@ -11,13 +12,7 @@ namespace vorlune::component {
 // E_UNEXPECTED.
 template <class Body>
 HRESULT Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  return GuardedCall<E_OUTOFMEMORY, E_UNEXPECTED>(std::forward<Body>(body));
 }
 
 }  // namespace vorlune::component

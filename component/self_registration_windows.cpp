@@ -69,9 +69,9 @@ struct FileIdentity {
   DWORD index_low = 0;
 };
 bool IdentifyFile(const std::wstring& path, FileIdentity& identity) {
-  const HANDLE file = CreateFileW(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information{};
   const bool known = GetFileInformationByHandle(file, &information) != 0;
@@ -246,9 +246,7 @@ bool OtherLibraryPaths(const TypeLibraryDescription& library, const std::wstring
 // Removes only what names this file: a copy registered elsewhere since keeps its class and type
 // library, and the other architecture's library keeps the identifier, its type library path
 // and the interface keys.
-HRESULT Unregister(const TypeLibraryDescription& library) {
-  const std::wstring own = ThisModulePath();
-  if (own.empty()) return HRESULT_FROM_WIN32(GetLastError());
+HRESULT RemoveWhatNamesThisFile(const TypeLibraryDescription& library, const std::wstring& own) {
   const std::wstring class_key = L"CLSID\\" + GuidText(library.clsid);
   HRESULT result = S_OK;
   if (NamesThisFile(DefaultText(class_key + L"\\InprocServer32"), own)) {
@@ -266,6 +264,24 @@ HRESULT Unregister(const TypeLibraryDescription& library) {
   }
   // The last path: the platform removes it, the interface keys and the library's keys.
   return UnRegisterTypeLib(library.libid, library.major, library.minor, library.locale, kSystem);
+}
+
+// Whether `registered` is a path, of another file than `own`.
+bool NamesAnotherFile(const std::wstring& registered, const std::wstring& own) {
+  return !registered.empty() && !NamesThisFile(registered, own);
+}
+
+// S_FALSE when this file's class or type library path now names another copy, whose
+// registration stays.
+HRESULT Unregister(const TypeLibraryDescription& library) {
+  const std::wstring own = ThisModulePath();
+  if (own.empty()) return HRESULT_FROM_WIN32(GetLastError());
+  const bool another =
+      NamesAnotherFile(DefaultText(L"CLSID\\" + GuidText(library.clsid) + L"\\InprocServer32"),
+                       own) ||
+      NamesAnotherFile(DefaultText(LocaleKey(library) + L"\\" + kSystemKey), own);
+  const HRESULT result = RemoveWhatNamesThisFile(library, own);
+  return SUCCEEDED(result) && another ? S_FALSE : result;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The bodies of the four entry points that every component library exports; each version's
-// server file defines the exports with its own identities and calls these.
+// The four entry points that every component library exports are written once, in
+// server_exports.cpp, which each library compiles in; each version's server file says through
+// ThisServer() which class they serve.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,16 @@
 #include "component/type_library.h"
 
 namespace vorlune::component {
+
+// What one component library serves: its type library (class, identities, registration) and
+// how its objects are made.
+struct ServerDescription {
+  const TypeLibraryDescription& library;
+  CreateObjectFunction create;
+};
+
+// Defined by each version's server file, once per library.
+const ServerDescription& ThisServer() noexcept;
 
 // DllGetClassObject: the class object of `library`'s class, creating objects with `create`.
 HRESULT GetServerClassObject(const TypeLibraryDescription& library, CreateObjectFunction create,

@@ -1,7 +1,5 @@
 // libvorlune.so.1 (Vorlune.dll version 1 on Windows): the version-1 Tallyspeak (fChange) as an
 // in-process component server.
-#include "component/module_state.h"
-#include "component/self_registration.h"
 #include "component/server_entry_points.h"
 #include "component/tallyspeak_object.h"
 #include "vorlune/version1.h"
@@ -54,23 +52,10 @@ const _Tallyspeak1Vtbl Version1::kTable = {
 };
 
 }  // namespace
+
+const ServerDescription& ThisServer() noexcept {
+  static constexpr ServerDescription kServer = {kVersion1Library, Object::Create};
+  return kServer;
+}
+
 }  // namespace vorlune::component
-
-using namespace vorlune::component;
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllGetClassObject(REFCLSID clsid, REFIID iid,
-                                                                  void** object) {
-  return GetServerClassObject(kVersion1Library, Object::Create, clsid, iid, object);
-}
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllCanUnloadNow(void) {
-  return CanUnloadModule();
-}
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllRegisterServer(void) {
-  return RegisterThisServer(kVersion1Library);
-}
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllUnregisterServer(void) {
-  return UnregisterThisServer(kVersion1Library);
-}

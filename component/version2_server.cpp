@@ -1,7 +1,5 @@
 // libvorlune.so.2 (Vorlune.dll version 2 on Windows): the version-2 Tallyspeak (fchange) as an
 // in-process component server.
-#include "component/module_state.h"
-#include "component/self_registration.h"
 #include "component/server_entry_points.h"
 #include "component/tallyspeak_object.h"
 #include "vorlune/version2.h"
@@ -62,23 +60,10 @@ const _Tallyspeak2Vtbl Version2::kTable = {
 };
 
 }  // namespace
+
+const ServerDescription& ThisServer() noexcept {
+  static constexpr ServerDescription kServer = {kVersion2Library, Object::Create};
+  return kServer;
+}
+
 }  // namespace vorlune::component
-
-using namespace vorlune::component;
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllGetClassObject(REFCLSID clsid, REFIID iid,
-                                                                  void** object) {
-  return GetServerClassObject(kVersion2Library, Object::Create, clsid, iid, object);
-}
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllCanUnloadNow(void) {
-  return CanUnloadModule();
-}
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllRegisterServer(void) {
-  return RegisterThisServer(kVersion2Library);
-}
-
-VORLUNE_COMPONENT_EXPORT HRESULT VORLUNE_METHOD DllUnregisterServer(void) {
-  return UnregisterThisServer(kVersion2Library);
-}

@@ -47,7 +47,8 @@ function(vorlune_add_windows_server target version source converter result)
   set_source_files_properties("${generated}/Vorlune.rc" PROPERTIES
     OBJECT_DEPENDS "${generated}/Vorlune.tlb")
 
-  add_library(${target} SHARED ${source} this_module_windows.cpp server_exports.def
+  add_library(${target} SHARED ${source} server_exports.cpp this_module_windows.cpp
+    server_exports.def
     "${generated}/Vorlune.rc" "${generated}/tallyspeak_interface.h")
   target_include_directories(${target} PRIVATE "${generated}")
   target_compile_definitions(${target} PRIVATE VORLUNE_BUILDING_COMPONENT)

@@ -85,9 +85,9 @@ LetterCase CaseOf(TextView sCase) {
 Text Cased(LetterCase letter_case, TextView text) {
   switch (letter_case) {
     case LetterCase::kUpper:
-      return vorlune::ToUpper(text);
+      return vorlune::MapCase(text, vorlune::CaseDirection::kUpper);
     case LetterCase::kLower:
-      return vorlune::ToLower(text);
+      return vorlune::MapCase(text, vorlune::CaseDirection::kLower);
     case LetterCase::kAsBuilt:
       break;
   }

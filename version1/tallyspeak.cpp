@@ -10,6 +10,7 @@
 #include "common/padded_words.h"
 #include "common/result_pieces.h"
 #include "version1/amount_reading.h"
+#include "version1/common_shape.h"
 #include "version1/failure_report.h"
 #include "version1/group_to_words.h"
 #include "vorlune/utf.h"
@@ -24,20 +25,12 @@ using vorlune::detail::WordWriter;
 
 constexpr TextView kSpace = u" ";
 constexpr TextView kOne = u" One ";
-constexpr TextView kDollar = u"Dollar";
 constexpr PaddedWord<16> kZero = Pad<16>(u"Zero ");
 constexpr PaddedWord<16> kPlural = Pad<16>(u"s");
 constexpr PaddedWord<16> kOnly = Pad<16>(u" only.");
 constexpr PaddedWord<16> kAnd = Pad<16>(u" and ");
 constexpr PaddedWord<16> kCentOnly = Pad<16>(u"Cent only.");
 constexpr PaddedWord<16> kCentsOnly = Pad<16>(u"Cents only.");
-constexpr PaddedWord<16> kPlainAnd = Pad<16>(u"and ");
-constexpr PaddedWord<16> kHundredths = Pad<16>(u"Hundredths.");
-// The default currency word of the cheque form with its plural and what follows it up to the
-// hundredths, indexed [plural][hundredths]: one copy instead of three.
-constexpr PaddedWord<16> kDollarJoints[2][2] = {
-    {Pad<16>(kDollar, u" only."), Pad<16>(kDollar, u" and ")},
-    {Pad<16>(kDollar, u"s only."), Pad<16>(kDollar, u"s and ")}};
 
 constexpr std::size_t kMaxGroups = 5;
 // Each group's words after its space: at most 40 units ("Seven Hundred and Seventy Seven
@@ -49,11 +42,11 @@ constexpr std::size_t kTailRoom = 32 + vorlune::detail::kMaxRoom;
 // Currency words up to this size go into the same buffer as the words around them.
 constexpr std::size_t kCurrencyRoom = 64;
 
-// The amount words, then, as a rule, the currency word and the tail.
+// The amount words, then, as a rule, the currency word and the tail. The capacity holds them
+// all, so no Append of the general route raises.
 using AmountWriter = WordWriter<kMaxGroups * kGroupRoom + kCurrencyRoom + kTailRoom>;
 
-// Step 1: the amount words, each group's words after one space, from the highest group down;
-// every group is spelled (highest index last) before any is joined, so a failure leaves none.
+// Step 1: the amount words, each group's words after one space, from the highest group down.
 // Only a whole part of 0 joins to a lone space, since its one group "000" has no words: it
 // becomes "Zero ".
 template <std::size_t Capacity>
@@ -75,39 +68,18 @@ void WriteAmountWords(std::uint64_t whole, WordWriter<Capacity>& out) {
   }
 }
 
-// Step 2: everything after the currency word. The cheque form: the plural, then " only." or
-// the hundredths and "Cent only."/"Cents only.". The plain form: "and ", the hundredths and
-// "Hundredths.", only when there are any.
+// Step 2: everything after the caller's currency word in the cheque form: the plural, then
+// " only." or " and ", the hundredths and "Cent only."/"Cents only.". (The default word and
+// the plain form are the common shape's.)
 struct Tail {
-  bool cheque;
   bool singular;
   std::int32_t hundredths;
   detail::GroupWords hundredths_words;
 
   template <std::size_t Capacity>
   void WriteTo(WordWriter<Capacity>& out) const {
-    if (cheque) {
-      if (!singular) out.Append(kPlural);
-      out.Append(hundredths <= 0 ? kOnly : kAnd);
-      WriteCents(out);
-    } else if (hundredths > 0) {
-      out.Append(kPlainAnd);
-      hundredths_words.WriteTo(out);
-      out.Append(kHundredths);
-    }
-  }
-
-  // The cheque form after the default currency word, which comes with it.
-  template <std::size_t Capacity>
-  void WriteWithDefaultCurrency(WordWriter<Capacity>& out) const {
-    out.Append(kDollarJoints[!singular][hundredths > 0]);
-    WriteCents(out);
-  }
-
- private:
-  // The cheque form's hundredths after its " and ".
-  template <std::size_t Capacity>
-  void WriteCents(WordWriter<Capacity>& out) const {
+    if (!singular) out.Append(kPlural);
+    out.Append(hundredths <= 0 ? kOnly : kAnd);
     if (hundredths <= 0) return;
     hundredths_words.WriteTo(out);
     out.Append(hundredths == 1 ? kCentOnly : kCentsOnly);
@@ -118,22 +90,16 @@ struct Tail {
 // currency word too long for the buffer goes as a piece of its own between the other two.
 template <class Receive>
 void FinishWords(AmountWriter& words, TextView sCurrency, const Tail& tail, Receive& receive) {
-  const TextView currency = !tail.cheque ? TextView() : sCurrency.empty() ? kDollar : sCurrency;
-  if (currency.size() <= kCurrencyRoom) {
-    // The default word is the common case: fixed-size copies instead of a copy of its size.
-    if (tail.cheque && sCurrency.empty()) {
-      tail.WriteWithDefaultCurrency(words);
-    } else {
-      words.Append(currency);
-      tail.WriteTo(words);
-    }
+  if (sCurrency.size() <= kCurrencyRoom) {
+    words.Append(sCurrency);
+    tail.WriteTo(words);
     const TextView all = words.view();
     receive.Join(&all, 1);
     return;
   }
   WordWriter<kTailRoom> tail_words;
   tail.WriteTo(tail_words);
-  const TextView pieces[] = {words.view(), currency, tail_words.view()};
+  const TextView pieces[] = {words.view(), sCurrency, tail_words.view()};
   receive.Join(pieces, 3);
 }
 
@@ -148,10 +114,12 @@ void HandOverAsItStands(TextView as_it_stands, Receive& receive) noexcept {
 }
 
 // The conversion behind every form of fChange; `receive` takes the words, and a failure's
-// report goes to `sink` and into `sErrorMessage`.
+// report goes to `sink` and into `sErrorMessage`. Forced inline into each form, so that the
+// common shape runs as one function with the arguments in registers.
 template <class Receive>
-Outcome Convert(const MessageSink& sink, Text& sErrorMessage, TextView sNumber, Flag bUseForChecks,
-                TextView sCurrency, Receive& receive) noexcept {
+[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, Text& sErrorMessage,
+                                              TextView sNumber, Flag bUseForChecks,
+                                              TextView sCurrency, Receive& receive) noexcept {
   if (sNumber.empty()) {
     receive.Nothing();
     return {};
@@ -159,17 +127,35 @@ Outcome Convert(const MessageSink& sink, Text& sErrorMessage, TextView sNumber, 
   AmountWriter words;
   // How much of `words` is the amount words: the result as it stands after a failure.
   std::size_t joined_size = 0;
+  // The amount whose words the common shape wrote, for what a failure leaves.
+  bool common_shape = false;
+  detail::Amount amount{};
   try {
-    const detail::Amount amount = detail::ReadAmount(sNumber);
+    amount = detail::ReadAmount(sNumber);
+    const bool cheque = bUseForChecks == kTrue;
+    if (!cheque || sCurrency.empty()) {
+      common_shape = true;
+      const detail::CommonShapePieces pieces(amount, cheque);
+      receive.WriteInPlace(pieces.size(), [&pieces](auto* units) { pieces.WriteTo(units); });
+      return {};
+    }
     WriteAmountWords(amount.whole, words);
     joined_size = words.size();
-    const bool cheque = bUseForChecks == kTrue;
-    const Tail tail{cheque, words.view() == kOne, amount.hundredths,
+    const Tail tail{words.view() == kOne, amount.hundredths,
                     detail::GroupWordsOf(static_cast<unsigned>(amount.hundredths), 1)};
     FinishWords(words, sCurrency, tail, receive);
     return {};
   } catch (...) {
     detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
+  }
+  // Only the hand-over fails in the common shape; it leaves the amount words, as the general
+  // route does (their writer has the room, so this cannot fail).
+  if (common_shape) {
+    try {
+      WriteAmountWords(amount.whole, words);
+      joined_size = words.size();
+    } catch (...) {
+    }
   }
   HandOverAsItStands(words.view().substr(0, joined_size), receive);
   return {Status::kText, true};
@@ -189,6 +175,22 @@ Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurr
                             ResultReceiver receive, void* context) noexcept {
   vorlune::detail::ForwardedText words{receive, context};
   return Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+}
+
+Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                            char16_t* buffer, std::size_t capacity, std::size_t& size) noexcept {
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char* buffer,
+                            std::size_t capacity, std::size_t& size) noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
 }
 
 std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,

@@ -1,10 +1,10 @@
 // GroupList: the words of a number's groups with 1-based positions, held inline.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
-#include "common/error.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v2::detail {
@@ -22,23 +22,20 @@ class GroupList {
   std::int64_t Count() const noexcept { return static_cast<std::int64_t>(count_); }
 
   // Raises error 9 unless 1 <= position <= Count().
-  TextView Item(std::int64_t position) const {
-    const Entry& entry = items_[Index(position)];
+  // 1 <= position <= Count(): the driver reads only the groups it made.
+  TextView Item(std::int64_t position) const noexcept {
+    assert(position >= 1 && position <= Count());
+    const Entry& entry = items_[static_cast<std::size_t>(position - 1)];
     return TextView(entry.data, entry.size);
   }
-  void Replace(std::int64_t position, TextView words) { items_[Index(position)] = {words}; }
 
-  // Raises error 9 when the list is full.
-  void Append(TextView words) {
-    if (count_ == Capacity) RaiseError(kSubscriptOutOfRange);
+  // A value below the limit never fills the list.
+  void Append(TextView words) noexcept {
+    assert(count_ < Capacity);
     items_[count_++] = {words};
   }
 
  private:
-  std::size_t Index(std::int64_t position) const {
-    if (position < 1 || position > Count()) RaiseError(kSubscriptOutOfRange);
-    return static_cast<std::size_t>(position - 1);
-  }
 
   // A view's parts without the view's zero-initialising constructor.
   struct Entry {

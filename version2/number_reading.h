@@ -1,7 +1,8 @@
 // NumberReading: the number text of one conversion, read once and shared by the limit test,
-// the digit strings and the place name, each of which still sees the failure the reading met.
+// the spelling, and by the reports of a reading that failed.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "common/currency.h"
@@ -32,8 +33,17 @@ class NumberReading {
   // The error number Value() raises; 0 when it returns a value.
   std::int32_t failure() const noexcept { return failure_; }
 
-  // The value as TextToCurrency reads it (four places, a tie to the even one). Raises what
-  // TextToCurrency raises: error 13 for text that is not a number, 6 outside the Currency range.
+  // True when the value was read and lies below the limit without asking the double: every
+  // number spelled but a few texts at the limit itself.
+  bool IsBelowLimit() const noexcept { return failure_ == 0 && limit_ == Limit::kBelow; }
+  // The value, when IsBelowLimit().
+  Currency ValueBelowLimit() const noexcept {
+    assert(IsBelowLimit());
+    return value_;
+  }
+
+  // The value read to four places, a tie to the even one. Raises error 13 for text that is not
+  // a number, 6 outside the Currency range.
   Currency Value() const {
     if (failure_ != 0) RaiseError(failure_);
     return value_;
@@ -78,7 +88,7 @@ constexpr std::uint32_t FractionNumber(std::uint32_t fraction, bool currency_mod
 }
 
 // The decimal places of a fraction of `fraction` ten-thousandths as its text shows them: the
-// four places less the trailing zeros, 0 for no fraction (what GetLenDeci counts in it).
+// four places less the trailing zeros, 0 for no fraction.
 constexpr std::int16_t DecimalPlaces(std::uint32_t fraction) noexcept {
   if (fraction == 0) return 0;
   std::int16_t places = Currency::kPlaces;

@@ -1,6 +1,7 @@
 // ResultBuilder: the words of one conversion kept as a list of pieces and joined once.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,8 +12,8 @@
 namespace vorlune::v2::detail {
 
 // The converter's own pieces are read as one padded block of this many units, whatever their
-// length (common/padded_words.h says why).
-inline constexpr std::size_t kBlockUnits = vorlune::detail::kMaxRoom;
+// length (common/padded_words.h says why): the longest group words, 31 units, fit.
+inline constexpr std::size_t kBlockUnits = 32;
 
 // The words of a result, copied piece by piece into an inline buffer and handed over in one
 // go: the returned text is then the only allocation, whatever the length of the caller's
@@ -30,7 +31,6 @@ class ResultBuilder {
   ResultBuilder(const ResultBuilder&) = delete;
   ResultBuilder& operator=(const ResultBuilder&) = delete;
 
-  // Raises error 7 when more than kMaxPieces pieces are kept, which no conversion reaches.
   void Append(TextView piece) {
     if (!Fits(piece)) return Keep(piece);
     buffer_.Append(piece);
@@ -70,12 +70,15 @@ class ResultBuilder {
   static constexpr std::size_t kInlineUnits = 512;
 
   // The size never exceeds limit_, so the difference cannot wrap.
-  bool Fits(TextView piece) const noexcept { return piece.size() <= limit_ - buffer_.size(); }
+  bool Fits(TextView piece) const noexcept {
+    assert(buffer_.size() <= limit_);
+    return piece.size() <= limit_ - buffer_.size();
+  }
 
   // Once one piece is kept the buffer takes no more, so the pieces stay in order (an empty
   // piece still fits, but adds nothing).
-  void Keep(TextView piece) {
-    if (kept_count_ == kMaxPieces) RaiseError(kOutOfMemory);
+  void Keep(TextView piece) noexcept {
+    assert(kept_count_ < kMaxPieces);
     kept_[kept_count_++] = {piece.data(), piece.size()};
     limit_ = buffer_.size();
   }

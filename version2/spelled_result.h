@@ -25,22 +25,6 @@ inline LetterCase CaseNamed(TextView sCase) noexcept {
   return LetterCase::kAsBuilt;
 }
 
-inline bool IsAscii(TextView text) noexcept {
-  char16_t all_bits = 0;
-  for (const char16_t unit : text) all_bits |= unit;
-  return all_bits < 0x80;
-}
-
-// An ASCII letter and its other case differ in bit 0x20 alone. No early exit, so that the loop
-// runs as vector code.
-inline void MapAsciiCase(char16_t* units, std::size_t size, bool upper) noexcept {
-  const char16_t first = upper ? u'a' : u'A';
-  for (std::size_t i = 0; i < size; ++i) {
-    const bool letter = static_cast<char16_t>(units[i] - first) < 26;
-    units[i] = static_cast<char16_t>(letter ? units[i] ^ 0x20 : units[i]);
-  }
-}
-
 // Words followed by the scale word of their position, kept as two views: the words, then " ",
 // the scale word and " " as one constant with kScaleRoom units readable from its start.
 struct ScaledWords {
@@ -81,18 +65,19 @@ class SpelledResult {
   template <class Receive>
   void Finish(LetterCase letter_case, bool ascii, Receive& receive) {
     if (letter_case == LetterCase::kAsBuilt) return HandOver(receive);
-    const bool upper = letter_case == LetterCase::kUpper;
+    const CaseDirection direction =
+        letter_case == LetterCase::kUpper ? CaseDirection::kUpper : CaseDirection::kLower;
     if (ascii && text_.HoldsAll()) {
-      MapAsciiCase(text_.BufferData(), text_.BufferSize(), upper);
+      MapAsciiCase(text_.BufferData(), text_.BufferSize(), direction);
       return HandOver(receive);
     }
     TextView views[ResultBuilder::kMaxViews];
     const std::size_t count = text_.Pieces(views);
     Text text = vorlune::detail::JoinPieces(views, count);
     if (ascii) {
-      MapAsciiCase(text.data(), text.size(), upper);
+      MapAsciiCase(text.data(), text.size(), direction);
     } else {
-      text = upper ? ToUpper(text) : ToLower(text);
+      text = MapCase(text, direction);
     }
     const TextView mapped = text;
     receive.Join(&mapped, 1);

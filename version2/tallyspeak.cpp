@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/report.h"
 #include "common/result_pieces.h"
+#include "version2/common_shape.h"
 #include "version2/driver_words.h"
 #include "version2/number_reading.h"
 #include "version2/procedure_report.h"
@@ -148,8 +149,9 @@ void Spell(Result& result, Currency value, const Spelling& spelling) {
 }
 
 // A reading that failed once past the limit test (a value outside the Currency range): the
-// procedures of the two digit strings each report it, and with no group to spell the
-// conversion ends with the word list's out-of-range error.
+// whole part's digits and the fraction's each report it, under the names of the procedures
+// that made them, and with no group to spell the conversion ends with the word list's
+// out-of-range error.
 [[noreturn]] void FailReading(const ReportSink& sink, const NumberReading& reading) {
   const ErrorRecord record{reading.failure(), ErrorDescription(reading.failure())};
   detail::ReportFailure(sink, u"DoNumber", record);
@@ -157,36 +159,83 @@ void Spell(Result& result, Currency value, const Spelling& spelling) {
   RaiseError(kSubscriptOutOfRange);
 }
 
-// The conversion behind every form of fchange; `receive` takes the words.
+// The arguments of one call, passed on by reference.
+struct Arguments {
+  TextView sStrNum;
+  TextView sCase;
+  Flag bUseCurrency;
+  TextView strCurrencyType;
+  TextView strCurrencyUnit;
+};
+
+// The general route: every call but the common shape; `receive` takes the words.
 template <class Receive>
-Outcome Convert(const MessageSink& caller_sink, TextView sStrNum, TextView sCase, Flag bUseCurrency,
-                TextView strCurrencyType, TextView strCurrencyUnit, Receive& receive) noexcept {
-  const ReportSink sink(caller_sink);
+Outcome ConvertGeneral(const ReportSink& sink, const NumberReading& reading,
+                       const Arguments& arguments, Receive& receive) noexcept {
   Result result;
   try {
-    const NumberReading reading(sStrNum);
     if (reading.IsAboveLimit()) {
       receive.Join(&kTooBig, 1);
       return {Status::kTooBig, false};
     }
     if (!reading.has_value()) FailReading(sink, reading);
     const Currency value = reading.Value();
-    const Spelling spelling{value.is_negative(), bUseCurrency == kTrue,
-                            strCurrencyType.empty() ? kPaddedCurrencyType.view() : strCurrencyType,
-                            strCurrencyUnit.empty() ? kPaddedCurrencyUnit.view() : strCurrencyUnit};
+    const TextView type = arguments.strCurrencyType;
+    const TextView unit = arguments.strCurrencyUnit;
+    const Spelling spelling{value.is_negative(), arguments.bUseCurrency == kTrue,
+                            type.empty() ? kPaddedCurrencyType.view() : type,
+                            unit.empty() ? kPaddedCurrencyUnit.view() : unit};
     Spell(result, value, spelling);
 
     // The words of this system are ASCII; only the caller's currency words may not be.
-    const LetterCase letter_case = detail::CaseNamed(sCase);
+    const LetterCase letter_case = detail::CaseNamed(arguments.sCase);
     const bool ascii = letter_case == LetterCase::kAsBuilt || !spelling.currency_mode ||
-                       (detail::IsAscii(spelling.currency_type) &&
-                        detail::IsAscii(spelling.currency_unit));
+                       (IsAscii(spelling.currency_type) && IsAscii(spelling.currency_unit));
     result.Finish(letter_case, ascii, receive);
     return {Status::kText, sink.shown()};
   } catch (...) {
     detail::ReportFailure(sink, detail::kDriverName, CurrentErrorRecord());
   }
   return {result.HandOverAsItStands(receive), true};
+}
+
+// The route of the common shape (common_shape.h). A failure can only be the hand-over's, and
+// what it leaves is what the general route leaves: the words once more, or nothing.
+template <class Receive>
+[[gnu::always_inline]] inline Outcome ConvertCommonShape(const ReportSink& sink, Currency value,
+                                                         bool currency_mode,
+                                                         Receive& receive) noexcept {
+  const detail::CommonShape shape(value, currency_mode);
+  try {
+    detail::WriteCommonShape(shape, receive);
+    return {Status::kText, false};
+  } catch (...) {
+    detail::ReportFailure(sink, detail::kDriverName, CurrentErrorRecord());
+  }
+  try {
+    detail::WriteCommonShape(shape, receive);
+    return {Status::kText, true};
+  } catch (...) {
+  }
+  receive.Nothing();
+  return {Status::kEmpty, true};
+}
+
+// The conversion behind every form of fchange. Forced inline into each form, so that the
+// common shape runs as one function with the arguments in registers.
+template <class Receive>
+[[gnu::always_inline]] inline Outcome Convert(const MessageSink& caller_sink,
+                                              const Arguments& arguments,
+                                              Receive& receive) noexcept {
+  const ReportSink sink(caller_sink);
+  const NumberReading reading(arguments.sStrNum);
+  const bool currency_mode = arguments.bUseCurrency == kTrue;
+  if (reading.IsBelowLimit() && detail::CaseNamed(arguments.sCase) == LetterCase::kAsBuilt &&
+      (!currency_mode ||
+       (arguments.strCurrencyType.empty() && arguments.strCurrencyUnit.empty()))) {
+    return ConvertCommonShape(sink, reading.ValueBelowLimit(), currency_mode, receive);
+  }
+  return ConvertGeneral(sink, reading, arguments, receive);
 }
 
 }  // namespace
@@ -196,7 +245,7 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             Outcome* outcome) const noexcept {
   vorlune::detail::ReturnedText words;
   const Outcome what =
-      Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
   if (outcome != nullptr) *outcome = what;
   return words.text ? Variant(std::move(*words.text)) : Variant();
 }
@@ -205,7 +254,27 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             ResultReceiver receive, void* context) const noexcept {
   vorlune::detail::ForwardedText words{receive, context};
-  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
+  return Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+}
+
+Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                            TextView strCurrencyType, TextView strCurrencyUnit, char16_t* buffer,
+                            std::size_t capacity, std::size_t& size) const noexcept {
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                            TextView strCurrencyType, TextView strCurrencyUnit, char* buffer,
+                            std::size_t capacity, std::size_t& size) const noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  size = words.size;
+  return what;
 }
 
 std::optional<std::string> Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase,

@@ -1,8 +1,9 @@
-// The table of every group's words, made at compile time.
+// The tables of every group's words and of every default currency tail, made at compile time.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "version2/driver_words.h"
 #include "version2/value_words.h"
 
 namespace vorlune::v2::detail {
@@ -63,8 +64,41 @@ constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> BuildGroupWords()
   return table;
 }
 
+// The default words after the whole part: " Dollar", its plural, the joint and, with cents, their
+// words, " Cent" and its plural, as AppendCurrencyAndJoint and AppendFractionName join them.
+constexpr std::array<CurrencyTail, 2 * kCentValues> BuildCurrencyTails() {
+  using namespace driver_words;
+  std::array<CurrencyTail, 2 * kCentValues> table{};
+  for (std::size_t plural = 0; plural < 2; ++plural) {
+    for (std::size_t cents = 0; cents < kCentValues; ++cents) {
+      const GroupEntry words = SpellEntry(0, static_cast<int>(cents), false);
+      CurrencyTail& tail = table[plural * kCentValues + cents];
+      const auto put = [&tail](TextView piece) {
+        for (const char16_t unit : piece) {
+          if (tail.size == kTailRoom) throw "a currency tail overruns its room";
+          tail.units[tail.size++] = unit;
+        }
+      };
+      put(u" ");
+      put(kDefaultCurrencyType);
+      if (plural != 0) put(u"s");
+      if (cents == 0) {
+        put(u" ");
+        continue;
+      }
+      put(u" and ");
+      put(TextView(words.units, words.size));
+      put(u" ");
+      put(kDefaultCurrencyUnit);
+      if (cents != 1) put(u"s");
+    }
+  }
+  return table;
+}
+
 }  // namespace
 
 constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords = BuildGroupWords();
+constexpr std::array<CurrencyTail, 2 * kCentValues> kCurrencyTails = BuildCurrencyTails();
 
 }  // namespace vorlune::v2::detail

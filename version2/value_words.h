@@ -43,6 +43,28 @@ inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
   return TextView(entry.units, entry.size);
 }
 
+// The default currency words after the whole part, for each plural and count of cents: " Dollar",
+// the plural, the joint and, with cents, their words, " Cent" and its plural, as one block
+// (" Dollars and Seventy Seven Cents" has 32 units). Entry 100 * plural + cents; made in
+// value_words.cpp.
+inline constexpr std::size_t kCentValues = 100;
+inline constexpr std::size_t kTailRoom = 32;
+using CurrencyTail = vorlune::detail::PaddedWord<kTailRoom>;
+extern const std::array<CurrencyTail, 2 * kCentValues> kCurrencyTails;
+
+inline const CurrencyTail& DefaultCurrencyTail(bool plural, std::uint32_t cents) noexcept {
+  assert(cents < kCentValues);
+  return kCurrencyTails[(plural ? kCentValues : 0) + cents];
+}
+
+// The words of a group of value 0..999, with a leading "and " when `use_and` and the value is
+// below one hundred: EntryView of its digits.
+inline TextView GroupView(std::uint32_t group, bool use_and) noexcept {
+  assert(group < kGroups);
+  const GroupEntry& entry = kGroupWords[use_and && group < 100 ? kGroups + group : group];
+  return TextView(entry.units, entry.size);
+}
+
 // The room of a scale word between its spaces: " Thousand " has 10 units.
 inline constexpr std::size_t kScaleRoom = 16;
 

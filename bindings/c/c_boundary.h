@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <string_view>
+#include <utility>
 
+#include "common/boundary_guard.h"
 #include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {
@@ -21,13 +22,7 @@ inline std::string_view TextArgument(const char* data, std::size_t size) noexcep
 // Runs `body` (returning a vorlune_code) so that no exception leaves the library.
 template <class Body>
 vorlune_code Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    return VORLUNE_OUT_OF_MEMORY;
-  } catch (...) {
-    return VORLUNE_INTERNAL_ERROR;
-  }
+  return GuardedCall<VORLUNE_OUT_OF_MEMORY, VORLUNE_INTERNAL_ERROR>(std::forward<Body>(body));
 }
 
 }  // namespace vorlune::c_api

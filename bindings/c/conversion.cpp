@@ -39,4 +39,18 @@ Outcome Convert(const ChequeOptions& options, TextView number, ResultReceiver re
   return speller.fChange(number, options.use_for_checks, options.currency_word, receive, context);
 }
 
+Outcome Convert(const SpellOptions& options, TextView number, char* buffer, std::size_t capacity,
+                std::size_t& size, const MessageSink& sink) {
+  const v2::Tallyspeak speller(sink);
+  return speller.fchange(number, options.letter_case, options.use_currency, options.major_word,
+                         options.minor_word, buffer, capacity, size);
+}
+
+Outcome Convert(const ChequeOptions& options, TextView number, char* buffer, std::size_t capacity,
+                std::size_t& size, const MessageSink& sink) {
+  v1::Tallyspeak speller(sink);
+  return speller.fChange(number, options.use_for_checks, options.currency_word, buffer, capacity,
+                         size);
+}
+
 }  // namespace vorlune::c_api

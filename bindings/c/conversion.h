@@ -43,6 +43,13 @@ Outcome Convert(const SpellOptions& options, TextView number, ResultReceiver rec
 Outcome Convert(const ChequeOptions& options, TextView number, ResultReceiver receive,
                 void* context, const MessageSink& sink);
 
+// Converts `number`, writing its words in UTF-8 straight into `buffer` of `capacity` bytes when
+// they fit (no terminator); `size` receives their length in bytes either way.
+Outcome Convert(const SpellOptions& options, TextView number, char* buffer, std::size_t capacity,
+                std::size_t& size, const MessageSink& sink);
+Outcome Convert(const ChequeOptions& options, TextView number, char* buffer, std::size_t capacity,
+                std::size_t& size, const MessageSink& sink);
+
 // The same as convert, leaving the words in `words` (empty for the empty variant).
 template <class Options>
 Outcome Convert(const Options& options, TextView number, Text& words, const MessageSink& sink) {

@@ -17,6 +17,25 @@ vorlune_code ConvertWithOptions(const Options& options, std::string_view number,
                                 vorlune_output& output) {
   const NumberText number_text(number);
   MessageRelay relay(on_message, context, as_json);
+  if (!as_json && output.buffer != nullptr) {
+    // Straight into the caller's buffer, with room kept for the terminator.
+    std::size_t size = 0;
+    const Outcome outcome =
+        Convert(options, number_text.view(), output.buffer,
+                output.capacity == 0 ? 0 : output.capacity - 1, size, relay.Sink());
+    output.status = CStatus(outcome.status);
+    output.message_count = relay.count();
+    if (relay.lost_any()) return relay.failure();
+    if (outcome.status == Status::kEmpty) return VORLUNE_OK;
+    if (output.capacity < size + 1) {
+      output.size = size + 1;
+      return VORLUNE_BUFFER_TOO_SMALL;
+    }
+    output.buffer[size] = '\0';
+    output.words = output.buffer;
+    output.size = size;
+    return VORLUNE_OK;
+  }
   if (!as_json) {
     DirectWords words(output);
     const Outcome outcome =

@@ -1,9 +1,11 @@
 #include "words_delivery.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/text_encoding.h"
+#include "common/text_ops.h"
 #include "conversion.h"
 #include "vorlune/utf.h"
 
@@ -32,7 +34,6 @@ vorlune_code DirectWords::Finish(bool empty_variant) {
     Release();
     return VORLUNE_OK;
   }
-  if (too_small_) return VORLUNE_BUFFER_TOO_SMALL;
   if (!beyond_ascii_ && output_.words != nullptr) {
     kept_ = false;  // now the caller's
     return VORLUNE_OK;
@@ -45,41 +46,32 @@ vorlune_code DirectWords::Finish(bool empty_variant) {
 bool DirectWords::Take(const TextView* pieces, std::size_t count) noexcept {
   Release();  // a converter may hand over its result again, as it then stands
   std::size_t total = 0;
-  char16_t seen = 0;  // every unit or-ed together: ASCII when below 0x80
+  bool ascii = true;
   for (std::size_t i = 0; i < count; ++i) {
     total += pieces[i].size();
-    for (const char16_t unit : pieces[i]) seen |= unit;
+    ascii = ascii && IsAscii(pieces[i]);
   }
-  if (seen >= 0x80) {
+  if (!ascii) {
     beyond_ascii_ = true;
     ResultWords received;
     received.BeginText(wide_);
     return ResultWords::Receive(&received, pieces, count);
   }
   if (count == 0) return true;
-  char* destination = output_.buffer;
-  if (destination == nullptr) {
-    destination = static_cast<char*>(std::malloc(total + 1));
-    if (destination == nullptr) return false;
-    kept_ = true;
-  } else if (output_.capacity < total + 1) {
-    too_small_ = true;
-    output_.size = total + 1;
-    return true;
-  }
+  assert(output_.buffer == nullptr);
+  char* const destination = static_cast<char*>(std::malloc(total + 1));
+  if (destination == nullptr) return false;
+  kept_ = true;
   char* next = destination;
-  for (std::size_t i = 0; i < count; ++i) next = Narrow(pieces[i], next);
+  for (std::size_t i = 0; i < count; ++i) {
+    [[maybe_unused]] const bool narrowed = NarrowIfAscii(pieces[i], next);
+    assert(narrowed);  // every piece was found ASCII above
+    next += pieces[i].size();
+  }
   *next = '\0';
   output_.words = destination;
   output_.size = total;
   return true;
-}
-
-char* DirectWords::Narrow(TextView piece, char* destination) noexcept {
-  const char16_t* units = piece.data();
-  const std::size_t size = piece.size();
-  for (std::size_t k = 0; k < size; ++k) destination[k] = static_cast<char>(units[k]);
-  return destination + size;
 }
 
 void DirectWords::Release() noexcept {
@@ -87,7 +79,6 @@ void DirectWords::Release() noexcept {
   kept_ = false;
   output_.words = nullptr;
   output_.size = 0;
-  too_small_ = false;
   beyond_ascii_ = false;
   wide_.clear();
 }

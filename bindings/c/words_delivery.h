@@ -13,8 +13,10 @@ namespace vorlune::c_api {
 // when it gave none.
 vorlune_code Deliver(const std::string& bytes, vorlune_output& output) noexcept;
 
-// Receives the words and writes them straight into the caller's storage when they are ASCII,
-// which they are but for caller words beyond it; keeps them as UTF-16 otherwise.
+// Receives the words for a caller that gave no buffer and writes them straight into an
+// allocation of the exact size when they are ASCII, which they are but for caller words beyond
+// it; keeps them as UTF-16 otherwise. (A caller's buffer takes the words from the converters'
+// buffer forms instead, without a receiver in between.)
 class DirectWords {
  public:
   explicit DirectWords(vorlune_output& output) noexcept : output_(output) {}
@@ -34,14 +36,11 @@ class DirectWords {
 
  private:
   bool Take(const TextView* pieces, std::size_t count) noexcept;
-  // Copies ASCII units as bytes; returns the end of the copy.
-  static char* Narrow(TextView piece, char* destination) noexcept;
   // Drops what an earlier hand-over left.
   void Release() noexcept;
 
   vorlune_output& output_;
   bool kept_ = false;  // output_.words is an allocation of ours
-  bool too_small_ = false;
   bool beyond_ascii_ = false;
   Text wide_;
 };

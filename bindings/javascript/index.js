@@ -368,12 +368,13 @@ function readBatch(batch) {
   const all = readUtf8(wordsAt, wordsSize);
   const ascii = all.length === wordsSize;
   const step = Layout.entryBytes >>> 2;
+  const { entryStart, entryWordsSize, entryStatus, entryMessageCount } = Layout;
   const results = new Array(count);
   for (let i = 0, e = entries; i < count; ++i, e += step) {
-    const start = heap[e + Layout.entryStart];
-    const size = heap[e + Layout.entryWordsSize];
-    const status = heap[e + Layout.entryStatus];
-    const messageCount = heap[e + Layout.entryMessageCount];
+    const start = heap[e + entryStart];
+    const size = heap[e + entryWordsSize];
+    const status = heap[e + entryStatus];
+    const messageCount = heap[e + entryMessageCount];
     let text = null;
     if (status !== STATUS_EMPTY) {
       text = ascii ? all.slice(start, start + size) : readUtf8(wordsAt + start, size);
@@ -391,37 +392,50 @@ function readBatch(batch) {
   return results;
 }
 
-// Every number of `numbers` in one batch call, made by `call(numbers, ends, count, batchAt)`.
-function convertMany(numbers, call, functionName) {
+// The numbers as texts: those of an array of strings are its own elements.
+function numberTexts(numbers, functionName) {
   if (numbers === null || typeof numbers !== "object" ||
       typeof numbers[Symbol.iterator] !== "function") {
     throw new TypeError(
       `vorlune: ${functionName} takes an array (or another iterable) of numbers, not ${typeName(numbers)}`);
   }
-  const texts = Array.isArray(numbers) ? numbers.slice() : Array.from(numbers);
+  let texts = Array.isArray(numbers) ? numbers : Array.from(numbers);
   for (let i = 0; i < texts.length; ++i) {
-    if (typeof texts[i] !== "string") texts[i] = numberText(texts[i]);
+    if (typeof texts[i] === "string") continue;
+    if (texts === numbers) texts = numbers.slice();
+    texts[i] = numberText(texts[i]);
   }
-  if (texts.length === 0) return [];
+  return texts;
+}
+
+// Every number of `numbers` in one batch call, made by `call(numbers, ends, count, batchAt)`.
+// One block holds the numbers' ends, the slot the batch's pointer is returned in, and the
+// numbers' UTF-8 texts back to back.
+function convertMany(numbers, call, functionName) {
+  const texts = numberTexts(numbers, functionName);
   const count = texts.length;
-  // The ends of the numbers, then the slot the batch's pointer is returned in.
-  const endsAt = allocate(count * 4 + 4);
+  if (count === 0) return [];
+  let bound = 0;
+  for (let i = 0; i < count; ++i) bound += texts[i].length * 3;
+  const endsAt = allocate(count * 4 + 4 + bound);
   try {
-    return withTexts(texts, (pairs) => {
-      const heap = u32;
-      const first = pairs[0];
-      for (let i = 0, e = endsAt >>> 2; i < count; ++i) heap[e + i] = pairs[2 * i] + pairs[2 * i + 1] - first;
-      const batchAt = endsAt + count * 4;
-      const code = call(first, endsAt, count, batchAt);
-      renewViews();
-      if (code !== OK) throw failure(code, functionName);
-      const batch = u32[batchAt >>> 2];
-      try {
-        return readBatch(batch);
-      } finally {
-        batchFree(batch);
-      }
-    });
+    const batchAt = endsAt + count * 4;
+    const textsAt = batchAt + 4;
+    const heap = u32;
+    let size = 0;
+    for (let i = 0, e = endsAt >>> 2; i < count; ++i) {
+      size += writeUtf8(texts[i], textsAt + size);
+      heap[e + i] = size;
+    }
+    const code = call(textsAt, endsAt, count, batchAt);
+    renewViews();
+    if (code !== OK) throw failure(code, functionName);
+    const batch = u32[batchAt >>> 2];
+    try {
+      return readBatch(batch);
+    } finally {
+      batchFree(batch);
+    }
   } finally {
     free(endsAt);
   }

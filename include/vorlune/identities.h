@@ -12,12 +12,10 @@
 #ifndef VORLUNE_IDENTITIES_H
 #define VORLUNE_IDENTITIES_H
 
-/* Included alone, it takes the types and the constant form from the platform's own header. */
-#ifndef VORLUNE_HEADER_CONSTANT
-#include "vorlune/automation.h"
-#endif
-
-#define VORLUNE_PROG_ID u"Vorlune.Tallyspeak"
+/* The programmatic identifier of both versions' class: as UTF-16 for CLSIDFromProgID, and as
+ * bytes for what registration writes. */
+#define VORLUNE_PROG_ID_BYTES "Vorlune.Tallyspeak"
+#define VORLUNE_PROG_ID u"" VORLUNE_PROG_ID_BYTES
 
 /* The dispatch ID of each version's one method. */
 #define VORLUNE_DISPID_METHOD ((DISPID)0x60030000)

@@ -61,6 +61,17 @@ class Tallyspeak {
   Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, ResultReceiver receive,
                   void* context) noexcept;
 
+  // The same conversion, writing the words straight into the caller's `buffer` of `capacity`
+  // units, like snprintf: `size` receives the words' length in units whether or not they fit,
+  // and the words are written (without a terminator) only when size <= capacity; otherwise
+  // call again with a buffer of `size` units. Allocates nothing on success.
+  Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char16_t* buffer,
+                  std::size_t capacity, std::size_t& size) noexcept;
+  // The same with the words in UTF-8: `capacity` and `size` count bytes. May allocate for a
+  // currency word beyond ASCII.
+  Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char* buffer,
+                  std::size_t capacity, std::size_t& size) noexcept;
+
   // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with
   // U+FFFD in place of the bad bytes (so such a number text gets the "Sorry." report). Throws
   // only std::bad_alloc.

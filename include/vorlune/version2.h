@@ -1,6 +1,7 @@
 // Version 2 of the speller: Tallyspeak::fchange, numbers to words with place names or currency.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,22 @@ class Tallyspeak {
   // beyond ASCII or longer than a few hundred units.
   Outcome fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
                   TextView strCurrencyUnit, ResultReceiver receive, void* context) const noexcept;
+
+  // The same conversion, writing the words straight into the caller's `buffer` of `capacity`
+  // units, like snprintf: `size` receives the words' length in units whether or not they fit,
+  // and the words are written (without a terminator) only when size <= capacity; otherwise
+  // call again with a buffer of `size` units. The empty variant is a size of 0 with the
+  // outcome's status Status::kEmpty. Allocates nothing, except for a letter case applied to
+  // currency words beyond ASCII or longer than a few hundred units.
+  Outcome fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
+                  TextView strCurrencyUnit, char16_t* buffer, std::size_t capacity,
+                  std::size_t& size) const noexcept;
+  // The same with the words in UTF-8: `capacity` and `size` count bytes. May allocate for words
+  // beyond ASCII (which only the caller's currency words make), and then, out of memory, gives
+  // the failure's result as the other forms do.
+  Outcome fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency, TextView strCurrencyType,
+                  TextView strCurrencyUnit, char* buffer, std::size_t capacity,
+                  std::size_t& size) const noexcept;
 
   // The same with UTF-8 arguments and result; nullopt for the empty variant. Arguments that
   // are not valid UTF-8 are read with U+FFFD in place of the bad bytes (so such a number text

@@ -21,65 +21,50 @@
 namespace vorlune::host {
 namespace {
 
+// The codes the platform and the component libraries return, each with its name as the
+// diagnostics print it; the macro writes each name once, from the code itself.
+struct NamedCode {
+  HRESULT code;
+  std::string_view name;
+};
+#define VORLUNE_NAMED(code) \
+  { code, #code }
+constexpr NamedCode kNamedCodes[] = {
+    VORLUNE_NAMED(E_NOTIMPL),
+    VORLUNE_NAMED(E_NOINTERFACE),
+    VORLUNE_NAMED(E_POINTER),
+    VORLUNE_NAMED(E_FAIL),
+    VORLUNE_NAMED(E_UNEXPECTED),
+    VORLUNE_NAMED(E_ACCESSDENIED),
+    VORLUNE_NAMED(E_OUTOFMEMORY),
+    VORLUNE_NAMED(E_INVALIDARG),
+    VORLUNE_NAMED(CLASS_E_NOAGGREGATION),
+    VORLUNE_NAMED(CLASS_E_CLASSNOTAVAILABLE),
+    VORLUNE_NAMED(REGDB_E_READREGDB),
+    VORLUNE_NAMED(REGDB_E_WRITEREGDB),
+    VORLUNE_NAMED(REGDB_E_INVALIDVALUE),
+    VORLUNE_NAMED(REGDB_E_CLASSNOTREG),
+    VORLUNE_NAMED(CO_E_CLASSSTRING),
+    VORLUNE_NAMED(CO_E_DLLNOTFOUND),
+    VORLUNE_NAMED(CO_E_ERRORINDLL),
+    VORLUNE_NAMED(DISP_E_UNKNOWNINTERFACE),
+    VORLUNE_NAMED(DISP_E_MEMBERNOTFOUND),
+    VORLUNE_NAMED(DISP_E_PARAMNOTFOUND),
+    VORLUNE_NAMED(DISP_E_TYPEMISMATCH),
+    VORLUNE_NAMED(DISP_E_UNKNOWNNAME),
+    VORLUNE_NAMED(DISP_E_NONAMEDARGS),
+    VORLUNE_NAMED(DISP_E_OVERFLOW),
+    VORLUNE_NAMED(DISP_E_BADPARAMCOUNT),
+    VORLUNE_NAMED(DISP_E_PARAMNOTOPTIONAL),
+    VORLUNE_NAMED(RPC_E_WRONG_THREAD),
+};
+#undef VORLUNE_NAMED
+
 std::string_view NameOf(HRESULT code) {
-  switch (code) {
-    case E_NOTIMPL:
-      return "E_NOTIMPL";
-    case E_NOINTERFACE:
-      return "E_NOINTERFACE";
-    case E_POINTER:
-      return "E_POINTER";
-    case E_FAIL:
-      return "E_FAIL";
-    case E_UNEXPECTED:
-      return "E_UNEXPECTED";
-    case E_ACCESSDENIED:
-      return "E_ACCESSDENIED";
-    case E_OUTOFMEMORY:
-      return "E_OUTOFMEMORY";
-    case E_INVALIDARG:
-      return "E_INVALIDARG";
-    case CLASS_E_NOAGGREGATION:
-      return "CLASS_E_NOAGGREGATION";
-    case CLASS_E_CLASSNOTAVAILABLE:
-      return "CLASS_E_CLASSNOTAVAILABLE";
-    case REGDB_E_READREGDB:
-      return "REGDB_E_READREGDB";
-    case REGDB_E_WRITEREGDB:
-      return "REGDB_E_WRITEREGDB";
-    case REGDB_E_INVALIDVALUE:
-      return "REGDB_E_INVALIDVALUE";
-    case REGDB_E_CLASSNOTREG:
-      return "REGDB_E_CLASSNOTREG";
-    case CO_E_CLASSSTRING:
-      return "CO_E_CLASSSTRING";
-    case CO_E_DLLNOTFOUND:
-      return "CO_E_DLLNOTFOUND";
-    case CO_E_ERRORINDLL:
-      return "CO_E_ERRORINDLL";
-    case DISP_E_UNKNOWNINTERFACE:
-      return "DISP_E_UNKNOWNINTERFACE";
-    case DISP_E_MEMBERNOTFOUND:
-      return "DISP_E_MEMBERNOTFOUND";
-    case DISP_E_PARAMNOTFOUND:
-      return "DISP_E_PARAMNOTFOUND";
-    case DISP_E_TYPEMISMATCH:
-      return "DISP_E_TYPEMISMATCH";
-    case DISP_E_UNKNOWNNAME:
-      return "DISP_E_UNKNOWNNAME";
-    case DISP_E_NONAMEDARGS:
-      return "DISP_E_NONAMEDARGS";
-    case DISP_E_OVERFLOW:
-      return "DISP_E_OVERFLOW";
-    case DISP_E_BADPARAMCOUNT:
-      return "DISP_E_BADPARAMCOUNT";
-    case DISP_E_PARAMNOTOPTIONAL:
-      return "DISP_E_PARAMNOTOPTIONAL";
-    case RPC_E_WRONG_THREAD:
-      return "RPC_E_WRONG_THREAD";
-    default:
-      return "HRESULT";
+  for (const NamedCode& named : kNamedCodes) {
+    if (named.code == code) return named.name;
   }
+  return "HRESULT";
 }
 
 // "vorlune-host: what: detail (NAME 0x8XXXXXXX)"

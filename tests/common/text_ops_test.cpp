@@ -88,15 +88,30 @@ TEST(CaseMapping, UsesFullUnicodeMappings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text));
-    EXPECT_EQ(ToUpper(c.text), c.upper);
-    EXPECT_EQ(ToLower(c.text), c.lower);
+    EXPECT_EQ(MapCase(c.text, CaseDirection::kUpper), c.upper);
+    EXPECT_EQ(MapCase(c.text, CaseDirection::kLower), c.lower);
   }
   // A result longer than the buffer the source needed.
   std::u16string many(1000, u'\u00DF');
-  EXPECT_EQ(ToUpper(many), std::u16string(2000, u'S'));
+  EXPECT_EQ(MapCase(many, CaseDirection::kUpper), std::u16string(2000, u'S'));
 }
 
-TEST(LowercaseEquals, AgreesWithToLower) {
+TEST(AsciiCase, MapsOnlyTheLettersAndTellsAsciiApart) {
+  // The neighbours of each letter range, which a mapping by subtraction must leave alone.
+  Text units = u"@AZ[`az{\x7F\x80\u00E0\u00C0";
+  MapAsciiCase(units.data(), units.size(), CaseDirection::kUpper);
+  EXPECT_EQ(units, u"@AZ[`AZ{\x7F\x80\u00E0\u00C0");
+  MapAsciiCase(units.data(), units.size(), CaseDirection::kLower);
+  EXPECT_EQ(units, u"@az[`az{\x7F\x80\u00E0\u00C0");
+
+  EXPECT_TRUE(IsAscii(u""));
+  EXPECT_TRUE(IsAscii(u"Twelve Dollars\x7F"));
+  EXPECT_FALSE(IsAscii(u"Twelve Dollars\x80"));
+  EXPECT_FALSE(IsAscii(u"\u0100"));  // a unit with its low byte ASCII
+  EXPECT_FALSE(IsAscii(Text(1, u'\xD800')));
+}
+
+TEST(LowercaseEquals, AgreesWithMapCase) {
   struct Case {
     TextView text;
     TextView lower;
@@ -123,7 +138,7 @@ TEST(LowercaseEquals, AgreesWithToLower) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.text) + " / " + Printable(c.lower));
     EXPECT_EQ(LowercaseEquals(c.text, c.lower), c.equal);
-    EXPECT_EQ(ToLower(c.text) == c.lower, c.equal);
+    EXPECT_EQ(MapCase(c.text, CaseDirection::kLower) == c.lower, c.equal);
   }
 }
 

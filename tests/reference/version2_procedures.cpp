@@ -25,8 +25,8 @@ constexpr TextView kUnitWords[] = {
 constexpr TextView kTensWords[] = {
     u"", u"Twenty", u"Thirty", u"Forty", u"Fifty", u"Sixty", u"Seventy", u"Eighty", u"Ninety",
 };
-constexpr TextView kScaleWords[] = {u"", u"Hundred", u"Thousand", u"Million", u"Billion",
-                                    u"Trillion"};
+constexpr TextView kScaleWords[] = {u"",        u"Hundred", u"Thousand",
+                                    u"Million", u"Billion", u"Trillion"};
 constexpr TextView kDeciNames[] = {u"", u" Tenths", u" Hundredths", u" Thousandths",
                                    u" Ten Thousandths"};
 constexpr double kLargestSpelled = 922337203685476.0;
@@ -103,8 +103,8 @@ bool ReadsExactlyOne(const WordList& words) {
 }
 
 // Steps 2 to 15 of one conversion into `result`; false for the refusal of a value too big.
-bool Spell(std::optional<Text>& result, const ReportSink& sink, TextView sStrNum,
-           Flag bUseCurrency, TextView currency_type, TextView currency_unit) {
+bool Spell(std::optional<Text>& result, const ReportSink& sink, TextView sStrNum, Flag bUseCurrency,
+           TextView currency_type, TextView currency_unit) {
   if (TextToDouble(sStrNum) > kLargestSpelled) return false;
   const bool currency_mode = bUseCurrency == kTrue;
   const Text integer_digits = DoNumber(sink, sStrNum);
@@ -235,9 +235,8 @@ std::int16_t GetLenDeci(const ReportSink& sink, TextView sFraction) noexcept {
   return count;
 }
 
-Variant Fchange(const MessageSink& caller_sink, TextView sStrNum, TextView sCase,
-                Flag bUseCurrency, TextView strCurrencyType, TextView strCurrencyUnit,
-                Outcome* outcome) noexcept {
+Variant Fchange(const MessageSink& caller_sink, TextView sStrNum, TextView sCase, Flag bUseCurrency,
+                TextView strCurrencyType, TextView strCurrencyUnit, Outcome* outcome) noexcept {
   const ReportSink sink(caller_sink);
   std::optional<Text> result;
   Outcome what{Status::kText, false};
@@ -248,8 +247,8 @@ Variant Fchange(const MessageSink& caller_sink, TextView sStrNum, TextView sCase
       result = Text(u"Number to big to calculate");
       what = {Status::kTooBig, false};
     } else {
-      if (LowercaseEquals(sCase, u"upper")) result = ToUpper(*result);
-      if (LowercaseEquals(sCase, u"lower")) result = ToLower(*result);
+      if (LowercaseEquals(sCase, u"upper")) result = MapCase(*result, CaseDirection::kUpper);
+      if (LowercaseEquals(sCase, u"lower")) result = MapCase(*result, CaseDirection::kLower);
       what = {Status::kText, sink.shown()};
     }
   } catch (...) {

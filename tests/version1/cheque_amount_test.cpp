@@ -331,3 +331,29 @@ TEST(FChange, HandsTheResultToAReceiver) {
 
 }  // namespace
 }  // namespace vorlune::v1
+
+namespace vorlune::v1 {
+namespace {
+
+// The caller's buffer forms: the words only when they fit, the same size either way.
+TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
+  constexpr TextView kWords = u" One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents only.";
+  Tallyspeak speller;
+  for (const std::size_t capacity : {kWords.size() - 1, kWords.size(), kWords.size() + 50}) {
+    std::vector<char16_t> units(capacity + 1, u'#');
+    std::size_t size = 0;
+    EXPECT_EQ(speller.fChange(u"1234.56", kTrue, {}, units.data(), capacity, size), Outcome{});
+    EXPECT_EQ(size, kWords.size());
+    EXPECT_EQ(units[capacity], u'#');
+    if (capacity >= kWords.size()) EXPECT_EQ(TextView(units.data(), size), kWords);
+  }
+  char bytes[96];
+  std::size_t size = 0;
+  EXPECT_EQ(speller.fChange(u"2", kTrue, u"Złoty", bytes, sizeof bytes, size), Outcome{});
+  EXPECT_EQ(std::string_view(bytes, size), " Two Złotys only.");
+  EXPECT_EQ(speller.fChange(u"0.25", kFalse, {}, bytes, sizeof bytes, size), Outcome{});
+  EXPECT_EQ(std::string_view(bytes, size), "Zero and Twenty Five Hundredths.");
+}
+
+}  // namespace
+}  // namespace vorlune::v1

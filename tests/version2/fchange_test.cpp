@@ -364,3 +364,60 @@ TEST(FchangeUtf8, SameWordsAsUtf16AndNulloptForTheEmptyVariant) {
 
 }  // namespace
 }  // namespace vorlune::v2
+
+namespace vorlune::v2 {
+namespace {
+
+// The caller's buffer forms, sized first like snprintf: the words only when they fit, never a
+// unit past the capacity, the same size whether or not they fit; the UTF-8 form counts bytes.
+TEST(FchangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
+  struct Case {
+    const char16_t* number;
+    Flag currency;
+    const char16_t* major;
+    const char16_t* words;
+  };
+  const Case cases[] = {
+      {u"1234.56", kTrue, u"", u"One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents"},
+      {u"1", kTrue, u"", u"One Dollar "},
+      {u"0.5", kFalse, u"", u"Zero and Five Tenths"},
+      {u"2.05", kTrue, u"Pound", u"Two Pounds and Five Cents"},
+  };
+  const Tallyspeak speller;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.number));
+    const std::size_t length = std::char_traits<char16_t>::length(c.words);
+    for (const std::size_t capacity : {length - 1, length, length + 1, length + 100}) {
+      std::vector<char16_t> units(capacity + 1, u'#');
+      std::size_t size = 0;
+      const Outcome outcome =
+          speller.fchange(c.number, {}, c.currency, c.major, {}, units.data(), capacity, size);
+      EXPECT_EQ(outcome, (Outcome{Status::kText, false}));
+      EXPECT_EQ(size, length);
+      EXPECT_EQ(units[capacity], u'#');
+      if (capacity < length) {
+        EXPECT_EQ(std::count(units.begin(), units.end(), u'#'), capacity + 1);
+      } else {
+        EXPECT_EQ(TextView(units.data(), size), TextView(c.words));
+      }
+    }
+  }
+}
+
+TEST(FchangeBuffer, Utf8FormEncodesWordsBeyondAsciiAndGivesNothingForTheEmptyVariant) {
+  const Tallyspeak speller{[](const MessageBox&) {}};
+  char bytes[64];
+  std::size_t size = 0;
+  EXPECT_EQ(speller.fchange(u"2", {}, kTrue, u"Złoty", {}, bytes, sizeof bytes, size).status,
+            Status::kText);
+  EXPECT_EQ(std::string_view(bytes, size), "Two Złotys ");
+  EXPECT_EQ(speller.fchange(u"2", {}, kTrue, {}, {}, bytes, sizeof bytes, size).status,
+            Status::kText);
+  EXPECT_EQ(std::string_view(bytes, size), "Two Dollars ");
+  EXPECT_EQ(speller.fchange(u"abc", {}, kTrue, {}, {}, bytes, sizeof bytes, size),
+            (Outcome{Status::kEmpty, true}));
+  EXPECT_EQ(size, 0u);
+}
+
+}  // namespace
+}  // namespace vorlune::v2

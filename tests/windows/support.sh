@@ -55,11 +55,31 @@ vor_library() { echo "$vor_root/build-windows/$vor_arch/version$1/Vorlune.dll"; 
 vor_wine() { timeout 120 "$vor_loader" "$@" </dev/null; }
 vor_win_path() { winepath -w "$1" 2>/dev/null; }
 
-# regsvr32 (/u to unregister) on version N's library; quiet, its exit status is the result.
+# Notes for the log that no check's captured output swallows.
+exec 9>&1
+
+# regsvr32 /s (/u to unregister) on a library file, started by LOADER (wine or wine64, which
+# picks regsvr32's architecture); its exit status is the result. Status 3 means the library
+# did not load, before any of its code ran (DllRegisterServer itself has nothing that fails
+# now and not later); Wine once did that under heavy load, so it is tried again up to twice,
+# without /s so that regsvr32 says why, and each retry is noted in the log.
+vor_regsvr32_file() {  # loader, library, [/u]
+  local loader=$1 library status=0 attempt said
+  library=$(vor_win_path "$2")
+  timeout 120 "$loader" regsvr32 /s ${3:+"$3"} "$library" </dev/null || status=$?
+  for attempt in 2 3; do
+    ((status == 3)) || break
+    status=0
+    said=$(timeout 120 "$loader" regsvr32 ${3:+"$3"} "$library" </dev/null 2>&1) || status=$?
+    echo "# $vor_arch regsvr32 ${3:-} $2: the library did not load (status 3); attempt" \
+      "$attempt: status $status, $(tr -d '\r' <<<"$said")" >&9
+  done
+  return "$status"
+}
+
+# regsvr32 (/u to unregister) on version N's library.
 vor_regsvr32() {  # version, [/u]
-  local library
-  library=$(vor_win_path "$(vor_library "$1")")
-  vor_wine regsvr32 /s ${2:+"$2"} "$library"
+  vor_regsvr32_file "$vor_loader" "$(vor_library "$1")" ${2:+"$2"}
 }
 
 vor_work=$(mktemp -d "${TMPDIR:-/tmp}/vorlune-wine-$vor_arch.XXXXXX")

@@ -13,6 +13,7 @@
  * vorlune/identities.h. */
 #include "test_support.h"
 
+#include <math.h>
 #include <stddef.h>
 
 #include "vorlune/identities.h"
@@ -315,6 +316,8 @@ static void RunEveryWay(const char* where, int proxied, IUnknown* object) {
 
 /* ---- Activation and apartments ---- */
 
+static void CheckConversions(IDispatch* dispatch, Speller* speller);
+
 static IUnknown* Create(REFIID requested) {
   IUnknown* object = NULL;
   HRESULT hr = CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, requested, (void**)&object);
@@ -357,6 +360,11 @@ static void CheckActivation(void) {
     if (identity_b) IUnknown_Release(identity_b);
   }
   if (by_prog_id) RunEveryWay("single-threaded apartment", 0, (IUnknown*)by_prog_id);
+  Speller* speller = NULL;
+  if (by_prog_id && SUCCEEDED(IDispatch_QueryInterface(by_prog_id, &iid, (void**)&speller))) {
+    CheckConversions(by_prog_id, speller);
+    IUnknown_Release((IUnknown*)speller);
+  }
   if (by_prog_id) IDispatch_Release(by_prog_id);
   if (by_class_id) IUnknown_Release(by_class_id);
 }
@@ -391,10 +399,17 @@ static DWORD WINAPI ReceivingThread(void* stream) {
   return 0;
 }
 
-/* Waits for a thread while serving the calls that arrive for this apartment's objects. */
+/* Waits for a thread while serving the calls that arrive for this apartment's objects, in
+ * short slices: under Wine one long wait of an apartment serving callers from another one
+ * hung now and then, a loop of short ones never did. Gives up after a minute. */
 static void WaitServing(HANDLE thread) {
   DWORD index;
-  CoWaitForMultipleHandles(0, INFINITE, 1, &thread, &index);
+  HRESULT hr = RPC_S_CALLPENDING;
+  for (int slice = 0; slice < 600 && hr == RPC_S_CALLPENDING; slice++) {
+    hr = CoWaitForMultipleHandles(0, 100, 1, &thread, &index);
+  }
+  Check(hr == S_OK, "the other thread's calls end within a minute", "hr 0x%08lx",
+        (unsigned long)hr);
   CloseHandle(thread);
 }
 
@@ -410,6 +425,110 @@ static void CheckApartments(void) {
     WaitServing(CreateThread(NULL, 0, ReceivingThread, stream, 0, NULL));
   }
   IUnknown_Release(object);
+}
+
+/* ---- Argument conversions ---- */
+
+/* The words of an early-bound call with the number text `number` and every option left out. */
+static wchar_t* EarlyWords(Speller* speller, const wchar_t* number) {
+  Case c = {{0}, NULL};
+  wchar_t* text = NULL;
+  for (int i = 0; i < kParameters; i++) c.arguments[i] = L"";
+  c.arguments[0] = (wchar_t*)number;
+  return SUCCEEDED(CallEarly(speller, &c, &text)) ? text : NULL;
+}
+
+/* Invoke with `first` as the only argument, in the German locale, where the platform writes
+ * 12.345 as "12,345"; the result's text in *text (NULL when there is none). */
+static HRESULT InvokeGerman(IDispatch* dispatch, VARIANT* first, VARIANT* result_at,
+                            wchar_t** text) {
+  DISPPARAMS parameters = {first, NULL, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  HRESULT hr = IDispatch_Invoke(dispatch, VORLUNE_DISPID_METHOD, &IID_NULL,
+                                MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT),
+                                DISPATCH_METHOD, &parameters, result_at ? result_at : &result,
+                                NULL, NULL);
+  *text = SUCCEEDED(hr) ? ResultText(result_at ? result_at : &result) : NULL;
+  VariantClear(&result);
+  return hr;
+}
+
+/* Numbers passed as numbers give the words of their text on every locale; NaN, infinities and
+ * references to references are refused as on Linux; a result in place of the argument is read
+ * as the argument first. */
+static void CheckConversions(IDispatch* dispatch, Speller* speller) {
+  double real = 12.345;
+  DECIMAL decimal;
+  VARIANT cases[7];
+  for (int i = 0; i < 7; i++) VariantInit(&cases[i]);
+  V_VT(&cases[0]) = VT_R8;
+  V_R8(&cases[0]) = 12.345;
+  V_VT(&cases[1]) = VT_R4;
+  V_R4(&cases[1]) = 12.345f;
+  V_VT(&cases[2]) = VT_CY;
+  V_CY(&cases[2]).int64 = 123450;
+  VarDecFromR8(12.345, &decimal);
+  V_DECIMAL(&cases[3]) = decimal;
+  V_VT(&cases[3]) = VT_DECIMAL;
+  V_VT(&cases[4]) = VT_BYREF | VT_R8;
+  V_R8REF(&cases[4]) = &real;
+  V_VT(&cases[5]) = VT_BYREF | VT_VARIANT;
+  V_VARIANTREF(&cases[5]) = &cases[0];
+  V_VT(&cases[6]) = VT_I4;
+  V_I4(&cases[6]) = -12345;
+  const wchar_t* const texts[7] = {L"12.345", L"12.345", L"12.345", L"12.345",
+                                   L"12.345", L"12.345", L"-12345"};
+  int wrong = 0;
+  for (int i = 0; i < 7; i++) {
+    wchar_t* expected = EarlyWords(speller, texts[i]);
+    wchar_t* text = NULL;
+    HRESULT hr = InvokeGerman(dispatch, &cases[i], NULL, &text);
+    if (hr != S_OK || !text || !expected || wcscmp(text, expected)) {
+      if (!wrong++) Check(0, "numbers passed as numbers: the words of their text, in German too", "");
+      printf("#   type %d: hr 0x%08lx, [%s], expected [%s]\n", V_VT(&cases[i]), (unsigned long)hr,
+             Utf8(text), Utf8(expected));
+    }
+    free(expected);
+    free(text);
+  }
+  if (!wrong) Check(1, "numbers passed as numbers: the words of their text, in German too", "");
+
+  VARIANT refused[5];
+  V_VT(&refused[0]) = VT_R8;
+  V_R8(&refused[0]) = NAN;
+  V_VT(&refused[1]) = VT_R8;
+  V_R8(&refused[1]) = -INFINITY;
+  V_VT(&refused[2]) = VT_R4;
+  V_R4(&refused[2]) = INFINITY;
+  V_VT(&refused[3]) = VT_BYREF | VT_VARIANT; /* to a reference */
+  V_VARIANTREF(&refused[3]) = &cases[5];
+  V_VT(&refused[4]) = VT_BYREF | VT_BSTR; /* a NULL reference */
+  V_BSTRREF(&refused[4]) = NULL;
+  wrong = 0;
+  for (int i = 0; i < 5; i++) {
+    wchar_t* text = NULL;
+    HRESULT hr = InvokeGerman(dispatch, &refused[i], NULL, &text);
+    if (hr != DISP_E_TYPEMISMATCH) {
+      wrong++;
+      printf("#   case %d: hr 0x%08lx, [%s]\n", i, (unsigned long)hr, Utf8(text));
+    }
+    free(text);
+  }
+  Check(!wrong, "NaN, infinities, a reference to a reference, a NULL reference: type mismatch",
+        "");
+
+  VARIANT in_place;
+  V_VT(&in_place) = VT_BSTR;
+  V_BSTR(&in_place) = SysAllocString(L"12.5"); /* handed over: the call releases it */
+  wchar_t* expected = EarlyWords(speller, L"12.5");
+  wchar_t* text = NULL;
+  HRESULT hr = InvokeGerman(dispatch, &in_place, &in_place, &text);
+  Check(hr == S_OK && text && expected && !wcscmp(text, expected),
+        "a result in place of the argument: the argument read first", "hr 0x%08lx, [%s]",
+        (unsigned long)hr, Utf8(text));
+  free(expected);
+  free(text);
 }
 
 /* ---- Type library ---- */

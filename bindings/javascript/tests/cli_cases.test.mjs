@@ -52,6 +52,9 @@ function invocation(args) {
   return { subcommand, numbers, jsonArgs, convert };
 }
 
+const LONG_OPTIONS = ["--case", "--currency", "--major", "--minor", "--plain", "--json",
+  "--max-line-length", "--help", "--version"];
+
 function conversionCases() {
   const found = [];
   for (const name of readdirSync(CASES).sort()) {
@@ -60,10 +63,15 @@ function conversionCases() {
     const converts = ["0", "1"].includes(read(folder, "status").toString().trim());
     const redirected = read(folder, "stdout_to") !== null || read(folder, "stdin_from") !== null;
     const texts = args.map((arg) => arg.toString());
-    const informational = texts.includes("--help") || texts.includes("--version");
-    // The command's cap on a line's length is the command's own, not a conversion.
+    const informational = ["--help", "-h", "--version"].some((flag) => texts.includes(flag));
+    // The command's cap on a line's length is the command's own, not a conversion; so is its
+    // reading of a long option cut to a prefix (--cur for --currency).
     const capped = texts.some((arg) => arg.startsWith("--max-line-length"));
-    if (converts && !redirected && !informational && !capped) found.push({ name, folder, args });
+    const shortened = texts.some((arg) => arg.startsWith("--") && arg.length > 2 &&
+      !LONG_OPTIONS.includes(arg.split("=")[0]));
+    if (converts && !redirected && !informational && !capped && !shortened) {
+      found.push({ name, folder, args });
+    }
   }
   return found;
 }

@@ -15,6 +15,9 @@
 # shellcheck shell=bash
 # shellcheck source=/dev/null
 . "$1"
+# shellcheck disable=SC2154  # pg_* and vorlune_build_dir come from the file just read
+: "$pg_bindir" "$pg_pkglibdir" "$pg_sharedir" "$pg_bindir_in_tree" "$pg_libdir_in_tree" \
+  "$pg_sharedir_in_tree" "$pg_pgxs" "$vorlune_build_dir"
 
 if [[ $(id -u) -eq 0 ]]; then
   if getent passwd postgres >/dev/null; then pg_owner=postgres; else pg_owner=nobody; fi

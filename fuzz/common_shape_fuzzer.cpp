@@ -1,0 +1,123 @@
+// Fuzzes the two routes of both converters against each other. A call of the common shape (a
+// number with the default currency words and no letter case) takes the lean route; the same
+// call with the default words spelled out takes the general route, and must give the same
+// bytes, boxes and outcome. Every form must agree as well: the returned words, the receiver
+// form and the caller's buffer at every capacity around the words' length. Version 2's plain
+// form, which has no currency words, is checked against the reference procedures instead.
+// Input: the number, then the flag, on two lines.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "tests/reference/version2_procedures.h"
+#include "tests/support/box_recorder.h"
+#include "vorlune/version1.h"
+#include "vorlune/version2.h"
+
+namespace {
+
+using vorlune::Flag;
+using vorlune::Outcome;
+using vorlune::Text;
+using vorlune::TextView;
+using vorlune::test_support::BoxRecorder;
+
+// Keeps what a receiver form hands over, the pieces joined.
+bool Keep(void* context, const TextView* pieces, std::size_t count) {
+  Text& words = *static_cast<Text*>(context);
+  words.clear();
+  for (std::size_t i = 0; i < count; ++i) words.append(pieces[i]);
+  return true;
+}
+
+// The caller's buffer form at capacities below, at and above the words' length: the size is
+// always the words' length, the words are written only when they fit, and a unit past the
+// capacity is never touched.
+template <class Call>
+void CheckBuffer(TextView expected, Call call) {
+  constexpr char16_t kUntouched = u'\uFFFF';
+  for (const std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{39},
+                                  std::size_t{40}, std::size_t{64}}) {
+    for (const bool short_by_one : {false, true}) {
+      if (short_by_one && (slack != 0 || expected.empty())) continue;
+      const std::size_t capacity = expected.size() + slack - (short_by_one ? 1 : 0);
+      std::vector<char16_t> buffer(capacity + 1, kUntouched);
+      std::size_t size = 12345;
+      call(buffer.data(), capacity, size);
+      FUZZ_CHECK(size == expected.size());
+      FUZZ_CHECK(buffer[capacity] == kUntouched);
+      if (short_by_one) {
+        for (const char16_t unit : buffer) FUZZ_CHECK(unit == kUntouched);
+      } else {
+        FUZZ_CHECK(TextView(buffer.data(), size) == expected);
+      }
+    }
+  }
+}
+
+void CheckVersion2(const Text& number, Flag flag) {
+  BoxRecorder lean_boxes;
+  BoxRecorder general_boxes;
+  Outcome lean_outcome;
+  Outcome general_outcome;
+  const vorlune::v2::Tallyspeak lean(lean_boxes.Sink());
+  const vorlune::v2::Tallyspeak general(general_boxes.Sink());
+  const vorlune::Variant words = lean.fchange(number, {}, flag, {}, {}, &lean_outcome);
+  const vorlune::Variant expected =
+      flag == vorlune::kTrue
+          ? general.fchange(number, {}, flag, u"Dollar", u"Cent", &general_outcome)
+          : vorlune::reference::v2::Fchange(general_boxes.Sink(), number, {}, flag, {}, {},
+                                            &general_outcome);
+  FUZZ_CHECK(words == expected);
+  FUZZ_CHECK(lean_boxes.boxes() == general_boxes.boxes());
+  FUZZ_CHECK(lean_outcome == general_outcome);
+
+  const vorlune::v2::Tallyspeak quiet;
+  Text received;
+  FUZZ_CHECK(quiet.fchange(number, {}, flag, {}, {}, Keep, &received).status ==
+             lean_outcome.status);
+  FUZZ_CHECK(received == words.text());
+  CheckBuffer(words.text(), [&](char16_t* buffer, std::size_t capacity, std::size_t& size) {
+    FUZZ_CHECK(quiet.fchange(number, {}, flag, {}, {}, buffer, capacity, size).status ==
+               lean_outcome.status);
+  });
+}
+
+void CheckVersion1(const Text& number, Flag flag) {
+  BoxRecorder lean_boxes;
+  BoxRecorder general_boxes;
+  Outcome lean_outcome;
+  Outcome general_outcome;
+  vorlune::v1::Tallyspeak lean(lean_boxes.Sink());
+  vorlune::v1::Tallyspeak general(general_boxes.Sink());
+  const Text words = lean.fChange(number, flag, {}, &lean_outcome);
+  if (flag == vorlune::kTrue) {
+    FUZZ_CHECK(words == general.fChange(number, flag, u"Dollar", &general_outcome));
+    FUZZ_CHECK(lean_boxes.boxes() == general_boxes.boxes());
+    FUZZ_CHECK(lean_outcome == general_outcome);
+    FUZZ_CHECK(lean.sErrorMessage() == general.sErrorMessage());
+  }
+
+  vorlune::v1::Tallyspeak quiet;
+  Text received;
+  FUZZ_CHECK(quiet.fChange(number, flag, {}, Keep, &received) == lean_outcome);
+  FUZZ_CHECK(received == words);
+  CheckBuffer(words, [&](char16_t* buffer, std::size_t capacity, std::size_t& size) {
+    FUZZ_CHECK(quiet.fChange(number, flag, {}, buffer, capacity, size) == lean_outcome);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> fields =
+      vorlune::fuzz::SplitFields(std::string_view(reinterpret_cast<const char*>(data), size), 2);
+  const Text number = vorlune::fuzz::DecodeFuzzText(fields[0]);
+  const Flag flag = vorlune::fuzz::ParseFlag(fields[1]);
+  CheckVersion2(number, flag);
+  CheckVersion1(number, flag);
+  return 0;
+}

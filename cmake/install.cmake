@@ -23,9 +23,9 @@ set(VORLUNE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vorlune")
 # (a package's /usr/lib/<triplet>), else that directory, absolute. The build tree keeps its own
 # run paths. The path follows the configured prefix: binaries installed elsewhere with
 # --prefix find the platform library through LD_LIBRARY_PATH.
-set(vorlune_system_lib_dirs ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES}
-  ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES})
-if("${CMAKE_INSTALL_FULL_LIBDIR}" IN_LIST vorlune_system_lib_dirs)
+include("${CMAKE_CURRENT_LIST_DIR}/loader_search.cmake")
+vorlune_loader_searches_libdir(vorlune_libdir_searched)
+if(vorlune_libdir_searched)
   set(vorlune_install_rpath "")
 else()
   set(vorlune_install_rpath "${CMAKE_INSTALL_FULL_LIBDIR}")

@@ -1,6 +1,8 @@
 # Install step: writes vorlune/_location.py with the library's final absolute path (DESTDIR
-# is where files are staged, not where they will be).
-if(IS_ABSOLUTE "${vorlune_libdir}")
+# is where files are staged, not where they will be), or none where the loader finds it.
+if(vorlune_libdir_searched AND CMAKE_INSTALL_PREFIX STREQUAL vorlune_configured_prefix)
+  set(VORLUNE_C_INSTALLED_LIBRARY "")
+elseif(IS_ABSOLUTE "${vorlune_libdir}")
   set(VORLUNE_C_INSTALLED_LIBRARY "${vorlune_libdir}/libvorlune-c.so.1")
 else()
   set(VORLUNE_C_INSTALLED_LIBRARY "${CMAKE_INSTALL_PREFIX}/${vorlune_libdir}/libvorlune-c.so.1")

@@ -12,11 +12,6 @@
 #ifndef VORLUNE_IDENTITIES_H
 #define VORLUNE_IDENTITIES_H
 
-/* Included alone, it takes the types and the constant form from the platform's own header. */
-#ifndef VORLUNE_HEADER_CONSTANT
-#include "vorlune/automation.h"
-#endif
-
 /* The programmatic identifier of both versions' class: as UTF-16 for CLSIDFromProgID, and as
  * bytes for what registration writes. */
 #define VORLUNE_PROG_ID_BYTES "Vorlune.Tallyspeak"

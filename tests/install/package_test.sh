@@ -16,21 +16,33 @@ suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 base=$work/base root=$work/root
 mkdir -p "$work"
 
-mapfile -t debs < <(VORLUNE_PACKAGE_BUILD_DIR="$work/packages" "$source_dir/scripts/package" | grep -v -- '-dbgsym_')
+VORLUNE_PACKAGE_BUILD_DIR="$work/packages" "$source_dir/scripts/package" >"$work/debs" ||
+  { echo "FAIL: scripts/package failed" >&2; exit 1; }
+mapfile -t debs < <(grep -v -- '-dbgsym_' "$work/debs")
 echo "built: ${debs[*]##*/}"
-lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning "$work"/packages/*.changes 2>&1 |
+lintian --pedantic -I --tag-display-limit 0 "$work"/packages/*.changes 2>&1 |
   grep -v 'running with root privileges' || true
 lintian --pedantic --fail-on error,warning "$work"/packages/*.changes >/dev/null 2>&1 ||
   { echo "FAIL: lintian reports errors or warnings (above)" >&2; exit 1; }
 
-if [[ ! -e $base/.vorlune-base ]]; then
+# The bare root: minbase, the tools the checks use and PostgreSQL 15 (no cluster of its own, no
+# service started inside the root). The marker names the recipe, so a changed one starts over.
+marker=$base/.vorlune-base-2
+if [[ ! -e $marker ]]; then
   echo "making the scratch root ($suite minbase from $mirror, once)"
   rm -rf "$base"
-  debootstrap --variant=minbase --include=g++,cmake,make,pkgconf,sqlite3,python3,libicu-dev \
-    "$suite" "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-    { tail -20 "$work/debootstrap.log" >&2; exit 1; }
+  {
+    debootstrap --variant=minbase --include=g++,cmake,make,pkgconf,sqlite3,python3,libicu-dev \
+      "$suite" "$base" "$mirror" &&
+      printf '#!/bin/sh\nexit 101\n' >"$base/usr/sbin/policy-rc.d" &&
+      chmod 755 "$base/usr/sbin/policy-rc.d" &&
+      mkdir -p "$base/etc/postgresql-common" &&
+      echo 'create_main_cluster = false' >"$base/etc/postgresql-common/createcluster.conf" &&
+      chroot "$base" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+        apt-get -qq -y --no-install-recommends install postgresql-15
+  } >"$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log" >&2; exit 1; }
   rm -f "$base"/var/cache/apt/archives/*.deb
-  touch "$base/.vorlune-base"
+  touch "$marker"
 fi
 rm -rf "$root"
 cp -a "$base" "$root"
@@ -80,7 +92,6 @@ apt_in_root install --reinstall "${vorlune_debs[0]}" || fail "reinstall failed"
 listed=$(in_root vorlune-host list --system)
 [[ $listed == *": /opt/vorlune/libvorlune.so.2"* ]] || fail "the reinstall lost the registration of /opt/vorlune/libvorlune.so.2: $listed"
 [[ $listed == *": $libdir/libvorlune.so.1"* ]] || fail "the reinstall lost the packaged libvorlune.so.1: $listed"
-in_root cat /etc/vorlune/registry >"$work/registry-before-remove"
 apt_in_root remove vorlune || fail "remove failed"
 grep -q "^@=/opt/vorlune/libvorlune.so.2\$" "$root/etc/vorlune/registry" ||
   fail "removal took out the administrator's entry: $(cat "$root/etc/vorlune/registry")"

@@ -13,6 +13,7 @@ expect() { # NAME EXPECTED ACTUAL
 currency="One Thousand Two Hundred and Thirty Four Dollars and Fifty  Cents"
 libdir=/usr/lib/$(gcc -print-multiarch)
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # vorlune: the command, its manual page and completion.
 expect "vorlune spell" "$currency" "$(vorlune spell --currency 1234.5)"
@@ -67,6 +68,28 @@ else
   fail "cc client.c \$(pkg-config --cflags --libs vorlune-c) did not build"
 fi
 
-rm -rf "$work"
+# postgresql-15-vorlune: CREATE EXTENSION in a server of this script's own, run as postgres,
+# on a Unix socket only, stopped again whatever happens.
+pg=/usr/lib/postgresql/15/bin
+pgdir=$(mktemp -d)
+chown postgres: "$pgdir"
+as_postgres() { setpriv --reuid=postgres --regid=postgres --init-groups env HOME="$pgdir" "$@"; }
+stop_server() {
+  if [ -f "$pgdir/data/postmaster.pid" ]; then
+    as_postgres "$pg/pg_ctl" -D "$pgdir/data" -m fast -w stop >/dev/null 2>&1
+  fi
+  rm -rf "$pgdir" "$work"
+}
+trap stop_server EXIT
+if as_postgres "$pg/initdb" -D "$pgdir/data" -U vorlune -A trust -E UTF8 --locale=C --no-sync \
+  >"$pgdir/log" 2>&1 && as_postgres "$pg/pg_ctl" -D "$pgdir/data" -w -l "$pgdir/server.log" \
+  -o "-c listen_addresses= -k $pgdir" start >>"$pgdir/log" 2>&1; then
+  expect "CREATE EXTENSION vorlune" "$currency" "$(as_postgres "$pg/psql" -h "$pgdir" -U vorlune \
+    -d postgres -qAt -c 'CREATE EXTENSION vorlune' -c "SELECT vorlune_spell('1234.5', '', true)")"
+else
+  cat "$pgdir/log" "$pgdir/server.log" >&2
+  fail "no PostgreSQL server to try the extension in"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "every package works from the root"

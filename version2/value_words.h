@@ -72,7 +72,8 @@ inline constexpr std::size_t kScaleRoom = 16;
 // that follows the group's words and the one that follows the scale word.
 inline constexpr vorlune::detail::PaddedWord<kScaleRoom> kScaleSuffixes[] = {
     vorlune::detail::Pad<kScaleRoom>(u" Thousand "), vorlune::detail::Pad<kScaleRoom>(u" Million "),
-    vorlune::detail::Pad<kScaleRoom>(u" Billion "), vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
+    vorlune::detail::Pad<kScaleRoom>(u" Billion "),
+    vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
 
 // The scale suffix of a group at `position` (2..5) counted from the lowest.
 inline const vorlune::detail::PaddedWord<kScaleRoom>& ScaleSuffix(std::int64_t position) noexcept {

@@ -337,7 +337,8 @@ namespace {
 
 // The caller's buffer forms: the words only when they fit, the same size either way.
 TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
-  constexpr TextView kWords = u" One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents only.";
+  constexpr TextView kWords =
+      u" One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents only.";
   Tallyspeak speller;
   for (const std::size_t capacity : {kWords.size() - 1, kWords.size(), kWords.size() + 50}) {
     std::vector<char16_t> units(capacity + 1, u'#');

@@ -346,7 +346,9 @@ TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
     EXPECT_EQ(speller.fChange(u"1234.56", kTrue, {}, units.data(), capacity, size), Outcome{});
     EXPECT_EQ(size, kWords.size());
     EXPECT_EQ(units[capacity], u'#');
-    if (capacity >= kWords.size()) EXPECT_EQ(TextView(units.data(), size), kWords);
+    if (capacity >= kWords.size()) {
+      EXPECT_EQ(TextView(units.data(), size), kWords);
+    }
   }
   char bytes[96];
   std::size_t size = 0;

@@ -12,10 +12,14 @@ set -euo pipefail
 work=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 mirror=${VORLUNE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# shellcheck source=/dev/null
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 base=$work/base root=$work/root
 mkdir -p "$work"
 
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
+[[ $version == "$(cat "$source_dir/VERSION")" ]] ||
+  { echo "FAIL: debian/changelog is at $version, VERSION at $(cat "$source_dir/VERSION")" >&2; exit 1; }
 VORLUNE_PACKAGE_BUILD_DIR="$work/packages" "$source_dir/scripts/package" >"$work/debs" ||
   { echo "FAIL: scripts/package failed" >&2; exit 1; }
 mapfile -t debs < <(grep -v -- '-dbgsym_' "$work/debs")

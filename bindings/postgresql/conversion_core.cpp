@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/currency.h"
 #include "common/number_text.h"
+#include "common/result_pieces.h"
 #include "common/text_encoding.h"
 #include "output/json_lines.h"
 #include "output/result_words.h"
 #include "version1/amount_reading.h"
+#include "version2/common_shape.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
@@ -195,6 +198,17 @@ extern "C" void vorlune_pg_convert(const vorlune_pg_request* request, vorlune_pg
     *result = vorlune_pg_result{};
     result->status = VORLUNE_PG_NO_MEMORY;
   }
+}
+
+extern "C" size_t vorlune_pg_spell_count(int negative, uint64_t ten_thousandths, int currency,
+                                         char* words, std::size_t capacity) {
+  // Version 2 spells such an amount by its common shape (common_shape.h), from the value its
+  // text reads as; the numeric gives that value without a text to read.
+  const vorlune::Currency value = vorlune::CurrencyFromMagnitude(negative != 0, ten_thousandths);
+  vorlune::detail::StoredText<char> stored{words, capacity};
+  vorlune::v2::detail::WriteCommonShape(vorlune::v2::detail::CommonShape(value, currency != 0),
+                                        stored);
+  return stored.size;
 }
 
 extern "C" size_t vorlune_pg_utf16(vorlune_pg_bytes utf8, char16_t* out) {

@@ -5,6 +5,7 @@
 #define VORLUNE_PG_CONVERSION_CORE_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <uchar.h>
 
 #ifdef __cplusplus
@@ -67,6 +68,13 @@ typedef struct vorlune_pg_result {
 
 /* One conversion; never throws. */
 void vorlune_pg_convert(const vorlune_pg_request* request, vorlune_pg_result* result);
+
+/* The words of vorlune_spell for an amount given as its sign and magnitude in ten-thousandths
+ * (below 10^16), with the letter case and currency words left empty: what the conversion of
+ * its text writes, without reading a text. Written into `words` when they fit its `capacity`
+ * bytes; returns their length either way. Never fails. */
+size_t vorlune_pg_spell_count(int negative, uint64_t ten_thousandths, int currency, char* words,
+                              size_t capacity);
 
 /* `utf8` decoded into `out`, which has room for utf8.size units (never fewer bytes than
  * units); returns the units written, or (size_t)-1 when memory ran out. */

@@ -30,23 +30,14 @@ enum {
   kDigitsPerGroup = 4
 };
 
-typedef struct numeric_fields {
-  int negative;
-  int scale;
-  int weight;
-  const unsigned char* digits;
-  int count;
-} numeric_fields;
-
 static uint16_t Read16(const unsigned char* bytes) {
   uint16_t value;
   memcpy(&value, bytes, sizeof value);
   return value;
 }
 
-/* Reads the header: FINITE for a number whose text may fit the room. */
-static vorlune_pg_numeric_kind Fields(const unsigned char* payload, size_t size,
-                                      numeric_fields* n) {
+vorlune_pg_numeric_kind vorlune_pg_numeric_read(const unsigned char* payload, size_t size,
+                                                vorlune_pg_numeric* n) {
   if (size < 2) return VORLUNE_PG_NUMERIC_OTHER;
   const uint16_t header = Read16(payload);
   size_t header_size = 2;
@@ -69,18 +60,23 @@ static vorlune_pg_numeric_kind Fields(const unsigned char* payload, size_t size,
       header_size = 4;
       break;
   }
-  /* Sixteen groups of four digits fill the room; a number of more is left to numeric_out. */
+  /* Groups are written four digits at a time, so the room counts whole groups; sixteen fill
+   * it. */
   const size_t count = (size - header_size) / 2;
   if (count > VORLUNE_PG_NUMERIC_TEXT_ROOM / kDigitsPerGroup || n->weight >= 16 ||
       n->scale > VORLUNE_PG_NUMERIC_TEXT_ROOM)
     return VORLUNE_PG_NUMERIC_OTHER;
+  const int fraction_groups = (n->scale + kDigitsPerGroup - 1) / kDigitsPerGroup;
+  const int room = n->negative + (n->weight < 0 ? 1 : kDigitsPerGroup * (n->weight + 1)) +
+                   (n->scale > 0) + kDigitsPerGroup * fraction_groups;
+  if (room > VORLUNE_PG_NUMERIC_TEXT_ROOM) return VORLUNE_PG_NUMERIC_OTHER;
   n->digits = payload + header_size;
   n->count = (int)count;
   return VORLUNE_PG_NUMERIC_FINITE;
 }
 
 /* A digit past the stored ones (or before them) is zero. */
-static unsigned DigitAt(const numeric_fields* n, int index) {
+static unsigned DigitAt(const vorlune_pg_numeric* n, int index) {
   return index >= 0 && index < n->count ? Read16(n->digits + 2 * index) : 0;
 }
 
@@ -121,44 +117,50 @@ static char16_t* PutLeadingGroup(char16_t* out, unsigned digit) {
   return out + 1;
 }
 
-vorlune_pg_numeric_kind vorlune_pg_numeric_text(const unsigned char* payload, size_t size,
-                                                char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM],
-                                                size_t* length) {
-  numeric_fields n;
-  const vorlune_pg_numeric_kind kind = Fields(payload, size, &n);
-  if (kind != VORLUNE_PG_NUMERIC_FINITE) return kind;
-  /* Groups are written four digits at a time, so the room counts whole groups. */
-  const int fraction_groups = (n.scale + kDigitsPerGroup - 1) / kDigitsPerGroup;
-  const int room = n.negative + (n.weight < 0 ? 1 : kDigitsPerGroup * (n.weight + 1)) +
-                   (n.scale > 0) + kDigitsPerGroup * fraction_groups;
-  if (room > VORLUNE_PG_NUMERIC_TEXT_ROOM) return VORLUNE_PG_NUMERIC_OTHER;
-
+int vorlune_pg_numeric_text(const vorlune_pg_numeric* n,
+                            char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM], size_t* length) {
   char16_t* next = out;
-  if (n.negative) *next++ = u'-';
+  if (n->negative) *next++ = u'-';
   int index = 0;
-  if (n.weight < 0) {
+  if (n->weight < 0) {
     *next++ = u'0';
-    index = n.weight + 1;
+    index = n->weight + 1;
   } else {
-    const unsigned leading = DigitAt(&n, 0);
-    if (!Valid(leading)) return VORLUNE_PG_NUMERIC_OTHER;
+    const unsigned leading = DigitAt(n, 0);
+    if (!Valid(leading)) return 0;
     next = PutLeadingGroup(next, leading);
-    for (index = 1; index <= n.weight; ++index) {
-      const unsigned digit = DigitAt(&n, index);
-      if (!Valid(digit)) return VORLUNE_PG_NUMERIC_OTHER;
+    for (index = 1; index <= n->weight; ++index) {
+      const unsigned digit = DigitAt(n, index);
+      if (!Valid(digit)) return 0;
       next = PutGroup(next, digit);
     }
   }
-  if (n.scale > 0) {
+  if (n->scale > 0) {
     *next++ = u'.';
-    char16_t* const end = next + n.scale;
-    for (int i = 0; i < fraction_groups; ++i, ++index) {
-      const unsigned digit = DigitAt(&n, index);
-      if (!Valid(digit)) return VORLUNE_PG_NUMERIC_OTHER;
+    char16_t* const end = next + n->scale;
+    for (int shown = 0; shown < n->scale; shown += kDigitsPerGroup, ++index) {
+      const unsigned digit = DigitAt(n, index);
+      if (!Valid(digit)) return 0;
       next = PutGroup(next, digit);
     }
     next = end;
   }
   *length = (size_t)(next - out);
-  return VORLUNE_PG_NUMERIC_FINITE;
+  return 1;
+}
+
+int vorlune_pg_numeric_count(const vorlune_pg_numeric* n, uint64_t* ten_thousandths) {
+  /* Whole groups of weight 0 to 2, then the one group of four places, of which the text shows
+   * the scale's first. */
+  static const unsigned kShownPlaces[] = {10000, 1000, 100, 10, 1};
+  if (n->scale > kDigitsPerGroup || n->weight > 2) return 0;
+  uint64_t count = 0;
+  for (int index = 0; index <= n->weight + 1; ++index) {
+    const unsigned digit = DigitAt(n, index);
+    if (!Valid(digit)) return 0;
+    count = count * kBase + digit;
+  }
+  const unsigned cut = kShownPlaces[n->scale];
+  *ten_thousandths = count - count % cut;
+  return 1;
 }

@@ -89,27 +89,34 @@ static vorlune_pg_units Widened(const char* digits, size_t size, char16_t* units
   return (vorlune_pg_units){units, size};
 }
 
-/* A numeric's text, read from its stored form into `room`; numeric_out writes the numbers too
- * long for it. */
-static vorlune_pg_units NumericUnits(const function_kind* kind, Datum value,
-                                     char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
+/* A numeric argument's stored form, detoasted first when it is compressed or out of line
+ * (a short header is read in place); NaN and the infinities refused. */
+static vorlune_pg_numeric_kind ReadNumeric(const function_kind* kind, Datum value,
+                                           vorlune_pg_numeric* n) {
   struct varlena* stored = (struct varlena*)DatumGetPointer(value);
   if (VARATT_IS_EXTERNAL(stored) || VARATT_IS_COMPRESSED(stored))
     stored = pg_detoast_datum_packed(stored);
+  const vorlune_pg_numeric_kind read = vorlune_pg_numeric_read(
+      (const unsigned char*)VARDATA_ANY(stored), VARSIZE_ANY_EXHDR(stored), n);
+  RefuseNonFinite(kind, read == VORLUNE_PG_NUMERIC_NAN, read == VORLUNE_PG_NUMERIC_INFINITE);
+  return read;
+}
+
+/* The numeric argument, read once a call. */
+typedef struct numeric_argument {
+  vorlune_pg_numeric_kind read;
+  vorlune_pg_numeric fields; /* for VORLUNE_PG_NUMERIC_FINITE */
+} numeric_argument;
+
+/* A numeric's text: written from its stored form into `room`, or by numeric_out for the
+ * numbers too long for it. */
+static vorlune_pg_units NumericUnits(const function_kind* kind, Datum value,
+                                     const numeric_argument* numeric,
+                                     char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
   size_t size = 0;
-  switch (vorlune_pg_numeric_text((const unsigned char*)VARDATA_ANY(stored),
-                                  VARSIZE_ANY_EXHDR(stored), room, &size)) {
-    case VORLUNE_PG_NUMERIC_FINITE:
-      return (vorlune_pg_units){room, size};
-    case VORLUNE_PG_NUMERIC_NAN:
-      RefuseNonFinite(kind, true, false);
-      break;
-    case VORLUNE_PG_NUMERIC_INFINITE:
-      RefuseNonFinite(kind, false, true);
-      break;
-    case VORLUNE_PG_NUMERIC_OTHER:
-      break;
-  }
+  if (numeric->read == VORLUNE_PG_NUMERIC_FINITE &&
+      vorlune_pg_numeric_text(&numeric->fields, room, &size))
+    return (vorlune_pg_units){room, size};
   Numeric number = DatumGetNumeric(value);
   RefuseNonFinite(kind, numeric_is_nan(number), numeric_is_inf(number));
   const char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(number)));
@@ -119,11 +126,11 @@ static vorlune_pg_units NumericUnits(const function_kind* kind, Datum value,
 
 /* The number text of argument 0, in `room` or palloc'd. */
 static vorlune_pg_units NumberUnits(FunctionCallInfo fcinfo, const function_kind* kind,
-                                    number_type type,
+                                    number_type type, const numeric_argument* numeric,
                                     char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
   switch (type) {
     case kNumeric:
-      return NumericUnits(kind, PG_GETARG_DATUM(0), room);
+      return NumericUnits(kind, PG_GETARG_DATUM(0), numeric, room);
     case kText:
       return Utf16Argument(kind, PG_GETARG_TEXT_PP(0));
     case kBigint: {
@@ -205,18 +212,52 @@ static Datum WordsResult(text* storage, vorlune_pg_bytes words) {
   PG_RETURN_TEXT_P(cstring_to_text(ServerString(words)));
 }
 
+static bool NoOptions(const vorlune_pg_options* options) {
+  return options->letter_case.size == 0 && options->major.size == 0 && options->minor.size == 0;
+}
+
+/* The words of vorlune_spell(numeric) with no letter case or currency words, the query's
+ * usual call, from the amount's value when the numeric has one of at most four places: the
+ * words of its text, without writing a text for the converter to read again. Null otherwise. */
+static text* SpelledAmount(FunctionCallInfo fcinfo, const function_kind* kind,
+                           const vorlune_pg_options* options, const numeric_argument* numeric) {
+  uint64_t ten_thousandths;
+  if (kind != &kSpell || !NoOptions(options) || numeric->read != VORLUNE_PG_NUMERIC_FINITE ||
+      !vorlune_pg_numeric_count(&numeric->fields, &ten_thousandths))
+    return NULL;
+  const int negative = numeric->fields.negative;
+  const int currency = PG_GETARG_BOOL(2);
+  text* words = palloc(VARHDRSZ + kWordsRoom);
+  size_t size =
+      vorlune_pg_spell_count(negative, ten_thousandths, currency, VARDATA(words), kWordsRoom);
+  if (size > kWordsRoom) {
+    words = palloc(VARHDRSZ + size);
+    size = vorlune_pg_spell_count(negative, ten_thousandths, currency, VARDATA(words), size);
+  }
+  /* The words are ASCII, the same bytes in every server encoding. */
+  SET_VARSIZE(words, VARHDRSZ + size);
+  return words;
+}
+
 static Datum Convert(FunctionCallInfo fcinfo, const function_kind* kind, number_type type) {
   /* A long batch stops here when the query is cancelled. */
   CHECK_FOR_INTERRUPTS();
-  char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM];
   vorlune_pg_options row_options;
+  const vorlune_pg_options* options = Options(fcinfo, kind, &row_options);
+  numeric_argument numeric;
+  if (type == kNumeric) {
+    numeric.read = ReadNumeric(kind, PG_GETARG_DATUM(0), &numeric.fields);
+    text* words = SpelledAmount(fcinfo, kind, options, &numeric);
+    if (words != NULL) PG_RETURN_TEXT_P(words);
+  }
+  char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM];
   /* Set member by member: a zero fill first costs more than the conversion's own reading. */
   vorlune_pg_request request;
   request.cheque = kind->cheque;
   request.as_json = kind->as_json;
   request.flag = PG_GETARG_BOOL(kind->cheque ? 1 : 2);
-  request.number = NumberUnits(fcinfo, kind, type, room);
-  request.options = Options(fcinfo, kind, &row_options);
+  request.number = NumberUnits(fcinfo, kind, type, &numeric, room);
+  request.options = options;
   text* storage = NULL;
   request.words = NULL;
   request.capacity = 0;

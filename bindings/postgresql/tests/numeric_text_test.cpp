@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,17 +21,31 @@ std::vector<unsigned char> Stored(std::vector<std::uint16_t> words, std::size_t 
   return bytes;
 }
 
+// A damaged digit reads as OTHER, as the extension then leaves the number to numeric_out.
 struct Reading {
   vorlune_pg_numeric_kind kind;
   std::u16string text;
 };
 
 Reading Read(const std::vector<unsigned char>& bytes, std::size_t offset = 0) {
+  vorlune_pg_numeric n;
+  const vorlune_pg_numeric_kind kind =
+      vorlune_pg_numeric_read(bytes.data() + offset, bytes.size() - offset, &n);
   char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM];
   std::size_t length = 0;
-  const vorlune_pg_numeric_kind kind =
-      vorlune_pg_numeric_text(bytes.data() + offset, bytes.size() - offset, out, &length);
-  return {kind, kind == VORLUNE_PG_NUMERIC_FINITE ? std::u16string(out, length) : u""};
+  if (kind != VORLUNE_PG_NUMERIC_FINITE) return {kind, u""};
+  if (!vorlune_pg_numeric_text(&n, out, &length)) return {VORLUNE_PG_NUMERIC_OTHER, u""};
+  return {kind, std::u16string(out, length)};
+}
+
+// The count of ten-thousandths, or -1 when the reader leaves the amount to its text.
+std::int64_t Count(const std::vector<unsigned char>& bytes) {
+  vorlune_pg_numeric n;
+  std::uint64_t count = 0;
+  if (vorlune_pg_numeric_read(bytes.data(), bytes.size(), &n) != VORLUNE_PG_NUMERIC_FINITE ||
+      !vorlune_pg_numeric_count(&n, &count))
+    return -1;
+  return static_cast<std::int64_t>(count);
 }
 
 constexpr std::uint16_t kShort = 0x8000;
@@ -87,6 +102,21 @@ TEST(NumericTextTest, ReadsEachFormAsNumericOutWritesIt) {
 TEST(NumericTextTest, ReadsAtAnOddAddressAndRefusesAnEmptyPayload) {
   EXPECT_EQ(Read(Stored({kShort | ShortScale(2), 1234, 5000}, 1), 1).text, u"1234.50");
   EXPECT_EQ(Read({}).kind, VORLUNE_PG_NUMERIC_OTHER);
+}
+
+TEST(NumericTextTest, CountsTheTenThousandthsTheTextShows) {
+  const std::vector<std::pair<std::vector<std::uint16_t>, std::int64_t>> cases = {
+      {{kShort | ShortScale(2), 1234, 5000}, 12345000},                // 1234.50
+      {{kShort | kShortNegative | ShortScale(4) | ShortWeight(-1), 5}, 5},  // -0.0005: sign apart
+      {{kShort | ShortScale(2)}, 0},                                   // 0.00
+      {{kShort | ShortScale(2), 1, 2345}, 12300},                      // 1.23, as its text
+      {{kShort | ShortWeight(2), 9999, 9999, 9999}, 9999999999990000}, // just below 10^12
+      {{kShort | ShortScale(3) | ShortWeight(-2), 5000}, 0},           // 0.000, its digits cut
+      {{kShort | ShortWeight(3), 1}, -1},                              // 10^12: too big
+      {{kShort | ShortScale(5), 1, 1}, -1},                            // five places
+      {{kShort | ShortWeight(1), 1, 10000}, -1},                       // a damaged digit
+  };
+  for (const auto& [words, count] : cases) EXPECT_EQ(Count(Stored(words)), count);
 }
 
 }  // namespace

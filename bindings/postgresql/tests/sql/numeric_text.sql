@@ -21,13 +21,18 @@ SELECT count(*) FILTER (WHERE vorlune_spell_json(x) <> vorlune_spell_json(x::tex
        count(*) FILTER (WHERE vorlune_spell_json(x + 0) <> vorlune_spell_json((x + 0)::text))
          AS computed
 FROM amounts;
--- The text forms where they give words.
-SELECT count(*) FILTER (WHERE vorlune_spell(x, currency => true)
-                              IS DISTINCT FROM vorlune_spell(x::text, currency => true)) AS spell,
-       count(*) FILTER (WHERE vorlune_cheque(x, plain => true)
-                              IS DISTINCT FROM vorlune_cheque(x::text, plain => true)) AS cheque
+-- The text forms where they give words. An amount of at most four places below 10^12 is
+-- spelled from its value, the rest from its text: both as the words of the text.
+SELECT count(*) FILTER (WHERE vorlune_spell(x) IS DISTINCT FROM vorlune_spell(x::text))
+         AS spell,
+       count(*) FILTER (WHERE vorlune_spell(x, currency => true)
+                              IS DISTINCT FROM vorlune_spell(x::text, currency => true))
+         AS spell_currency,
+       count(*) FILTER (WHERE x >= 0 AND vorlune_cheque(x, plain => true)
+                              IS DISTINCT FROM vorlune_cheque(x::text, plain => true)) AS cheque,
+       count(*) FILTER (WHERE x = round(x, 4) AND abs(x) < 1e12) AS from_the_value
 FROM amounts
-WHERE abs(x) < 1e14 AND x = round(x, 4) AND x >= 0;
+WHERE abs(x) < 1e14;
 -- A few as text, to see the numbers the comparison covers.
 SELECT x, vorlune_spell_json(x)->>'input' AS input
 FROM (VALUES (1234.50), (-0.00001), (0.000), (100000000.0001), (round(1e70, 2))) AS v(x);

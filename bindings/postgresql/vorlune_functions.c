@@ -18,7 +18,6 @@
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "utils/builtins.h"
-#include "utils/numeric.h"
 
 #include "conversion_core.h"
 #include "numeric_text.h"
@@ -110,16 +109,14 @@ typedef struct numeric_argument {
 
 /* A numeric's text: written from its stored form into `room`, or by numeric_out for the
  * numbers too long for it. */
-static vorlune_pg_units NumericUnits(const function_kind* kind, Datum value,
-                                     const numeric_argument* numeric,
+static vorlune_pg_units NumericUnits(Datum value, const numeric_argument* numeric,
                                      char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
   size_t size = 0;
   if (numeric->read == VORLUNE_PG_NUMERIC_FINITE &&
       vorlune_pg_numeric_text(&numeric->fields, room, &size))
     return (vorlune_pg_units){room, size};
-  Numeric number = DatumGetNumeric(value);
-  RefuseNonFinite(kind, numeric_is_nan(number), numeric_is_inf(number));
-  const char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(number)));
+  /* NaN and the infinities were refused when the argument was read. */
+  const char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, value));
   size = strlen(digits);
   return Widened(digits, size, palloc(size * sizeof(char16_t) + 1));
 }
@@ -130,7 +127,7 @@ static vorlune_pg_units NumberUnits(FunctionCallInfo fcinfo, const function_kind
                                     char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
   switch (type) {
     case kNumeric:
-      return NumericUnits(kind, PG_GETARG_DATUM(0), numeric, room);
+      return NumericUnits(PG_GETARG_DATUM(0), numeric, room);
     case kText:
       return Utf16Argument(kind, PG_GETARG_TEXT_PP(0));
     case kBigint: {

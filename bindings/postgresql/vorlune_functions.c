@@ -236,24 +236,16 @@ static text* SpelledAmount(FunctionCallInfo fcinfo, const function_kind* kind,
   return words;
 }
 
-static Datum Convert(FunctionCallInfo fcinfo, const function_kind* kind, number_type type) {
-  /* A long batch stops here when the query is cancelled. */
-  CHECK_FOR_INTERRUPTS();
-  vorlune_pg_options row_options;
-  const vorlune_pg_options* options = Options(fcinfo, kind, &row_options);
-  numeric_argument numeric;
-  if (type == kNumeric) {
-    numeric.read = ReadNumeric(kind, PG_GETARG_DATUM(0), &numeric.fields);
-    text* words = SpelledAmount(fcinfo, kind, options, &numeric);
-    if (words != NULL) PG_RETURN_TEXT_P(words);
-  }
+/* The conversion of the number's text by the converters, and what they report. */
+static Datum ConvertText(FunctionCallInfo fcinfo, const function_kind* kind, number_type type,
+                         const vorlune_pg_options* options, const numeric_argument* numeric) {
   char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM];
   /* Set member by member: a zero fill first costs more than the conversion's own reading. */
   vorlune_pg_request request;
   request.cheque = kind->cheque;
   request.as_json = kind->as_json;
   request.flag = PG_GETARG_BOOL(kind->cheque ? 1 : 2);
-  request.number = NumberUnits(fcinfo, kind, type, &numeric, room);
+  request.number = NumberUnits(fcinfo, kind, type, numeric, room);
   request.options = options;
   text* storage = NULL;
   request.words = NULL;
@@ -289,6 +281,21 @@ static Datum Convert(FunctionCallInfo fcinfo, const function_kind* kind, number_
   }
   NoMemory(kind);
   PG_RETURN_NULL();
+}
+
+static Datum Convert(FunctionCallInfo fcinfo, const function_kind* kind, number_type type) {
+  /* A long batch stops here when the query is cancelled. */
+  CHECK_FOR_INTERRUPTS();
+  vorlune_pg_options row_options;
+  const vorlune_pg_options* options = Options(fcinfo, kind, &row_options);
+  numeric_argument numeric;
+  numeric.read = VORLUNE_PG_NUMERIC_OTHER; /* its fields are read only when FINITE */
+  if (type == kNumeric) {
+    numeric.read = ReadNumeric(kind, PG_GETARG_DATUM(0), &numeric.fields);
+    text* words = SpelledAmount(fcinfo, kind, options, &numeric);
+    if (words != NULL) PG_RETURN_TEXT_P(words);
+  }
+  return ConvertText(fcinfo, kind, type, options, &numeric);
 }
 
 /* One entry point a function and argument type, named as vorlune--0.1.0.sql names them. */

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "cli/long_options.h"
-#include "cli/terminal_text.h"
 #include "output/control_characters.h"
+#include "tool_support/long_options.h"
+#include "tool_support/terminal_text.h"
 
 namespace vorlune::cli {
 namespace detail {
@@ -89,7 +89,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 // The argument text in quotes for a diagnostic, each control character as "?": a mistyped
 // option must not write terminal controls to standard error either.
 std::string Quoted(std::string_view text) {
-  return "'" + MaskControlCharacters(text) + "'";
+  return "'" + tool_support::MaskControlCharacters(text) + "'";
 }
 
 // "unknown subcommand 'chequ'; the subcommands are cheque, spell and help", closest first.
@@ -131,14 +131,14 @@ const OptionSpec* ResolveOption(std::string_view name, Subcommand subcommand,
     offered.push_back(&option);
     names.push_back(option.name);
   }
-  const LongOptionMatch match = MatchLongOption(name, names);
+  const tool_support::LongOptionMatch match = tool_support::MatchLongOption(name, names);
   switch (match.kind) {
-    case LongOptionMatch::Kind::kFound:
+    case tool_support::LongOptionMatch::Kind::kFound:
       return offered[match.index];
-    case LongOptionMatch::Kind::kAmbiguous:
-      problem = AmbiguousOptionProblem(Quoted(name), match.candidates);
+    case tool_support::LongOptionMatch::Kind::kAmbiguous:
+      problem = tool_support::AmbiguousOptionProblem(Quoted(name), match.candidates);
       return nullptr;
-    case LongOptionMatch::Kind::kUnknown:
+    case tool_support::LongOptionMatch::Kind::kUnknown:
       break;
   }
   problem = "unknown option " + Quoted(name) + " for 'vorlune " +

@@ -1,6 +1,6 @@
 #include "help_text.h"
 
-#include "cli/tool_notices.h"
+#include "tool_support/tool_notices.h"
 #include "vorlune/version.h"
 
 namespace vorlune::cli {
@@ -104,11 +104,11 @@ std::string HelpText(HelpTopic topic) {
       text = std::string(kCheque).append(kCommon).append(kChequeExamples);
       break;
   }
-  return text.append(kContactNotice);
+  return text.append(tool_support::kContactNotice);
 }
 
 std::string VersionText() {
-  return std::string("vorlune " VORLUNE_VERSION_STRING "\n").append(kLegalNotice);
+  return std::string("vorlune " VORLUNE_VERSION_STRING "\n").append(tool_support::kLegalNotice);
 }
 
 }  // namespace vorlune::cli

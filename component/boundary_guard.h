@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "common/boundary_guard.h"
+#include "output/boundary_guard.h"
 #include "component/com_platform.h"
 
 namespace vorlune::component {

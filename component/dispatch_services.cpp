@@ -1,6 +1,6 @@
 // Vorlune's stand-in for the component model's dispatch services: no type description, method
-// and parameter names resolved in any ASCII letter case, and its own rendition of the automation conversions
-// (listed in vorlune/component.h).
+// and parameter names resolved in any ASCII letter case, and its own rendition of the automation
+// conversions (listed in vorlune/component.h).
 #include "component/dispatch_services.h"
 
 #include <charconv>

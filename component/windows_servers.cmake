@@ -22,7 +22,7 @@ target_sources(vorlune_component_support PRIVATE
   self_registration_windows.cpp
 )
 target_compile_definitions(vorlune_component_support PUBLIC CINTERFACE)
-target_link_libraries(vorlune_component_support PUBLIC Vorlune::common
+target_link_libraries(vorlune_component_support PUBLIC Vorlune::common vorlune_output
   oleaut32 ole32 uuid user32 advapi32)
 
 # vorlune_add_windows_server(TARGET version SOURCE converter RESULT): RESULT is the IDL type of

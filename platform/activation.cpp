@@ -15,7 +15,7 @@
 #include "platform/library_loader.h"
 #include "platform/platform_error.h"
 #include "platform/registration_scope.h"
-#include "platform/registry_file.h"
+#include "platform/registry_lookup.h"
 #include "vorlune/component.h"
 #include "vorlune/utf.h"
 
@@ -50,22 +50,9 @@ std::optional<std::string> ToUtf8(const OLECHAR* text) {
   return Utf16ToUtf8(view);
 }
 
-// The value `name` of key `key`: from the user's registry, else from the system's. A user
-// without a registry location (no HOME, as for a service) still finds what root registered.
-std::optional<std::string> FindRegistered(const std::string& key) {
-  for (const std::optional<std::filesystem::path>& path :
-       {UserRegistryPath(), std::optional(RegistryPath(RegistryScope::kSystem))}) {
-    if (!path) continue;
-    const RegistryDocument registry = ReadRegistry(*path);
-    if (const std::string* value = registry.FindValue(key, kDefaultValueName)) return *value;
-  }
-  return std::nullopt;
-}
-
 std::string ServerPathOf(const GUID& clsid) {
   const std::string clsid_text = FormatGuid(clsid);
-  const std::optional<std::string> path =
-      FindRegistered("CLSID\\" + clsid_text + "\\InprocServer32");
+  const std::optional<std::string> path = FindRegisteredServer(clsid);
   if (!path) {
     throw PlatformError(REGDB_E_CLASSNOTREG, "the class " + clsid_text + " is not registered");
   }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/boundary_guard.h"
+#include "output/boundary_guard.h"
 #include "vorlune/vorlune_c.h"
 
 namespace vorlune::c_api {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <optional>
 
-#include "cli/long_options.h"
-#include "cli/tool_notices.h"
 #include "output/control_characters.h"
+#include "tool_support/long_options.h"
+#include "tool_support/tool_notices.h"
 
 namespace vorlune::host {
 namespace {
@@ -116,14 +116,15 @@ bool IsOption(std::string_view arg) {
 // is no other option's, as getopt_long allows; empty, with `problem` set when it is ambiguous.
 std::string_view Resolve(std::string_view name, std::span<const std::string_view> options,
                          std::string& problem) {
-  const cli::LongOptionMatch match = cli::MatchLongOption(name, options);
+  const tool_support::LongOptionMatch match = tool_support::MatchLongOption(name, options);
   switch (match.kind) {
-    case cli::LongOptionMatch::Kind::kFound:
+    case tool_support::LongOptionMatch::Kind::kFound:
       return options[match.index];
-    case cli::LongOptionMatch::Kind::kAmbiguous:
-      problem = cli::AmbiguousOptionProblem("'" + std::string(name) + "'", match.candidates);
+    case tool_support::LongOptionMatch::Kind::kAmbiguous:
+      problem =
+          tool_support::AmbiguousOptionProblem("'" + std::string(name) + "'", match.candidates);
       break;
-    case cli::LongOptionMatch::Kind::kUnknown:
+    case tool_support::LongOptionMatch::Kind::kUnknown:
       break;
   }
   return {};
@@ -299,7 +300,7 @@ std::string HostHelpText(Command topic) {
     default:
       break;
   }
-  return std::string(text).append(cli::kContactNotice);
+  return std::string(text).append(tool_support::kContactNotice);
 }
 
 }  // namespace vorlune::host

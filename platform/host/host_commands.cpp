@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/terminal_text.h"
-#include "cli/tool_notices.h"
-#include "platform/guid_text.h"
 #include "platform/host/host_command_line.h"
 #include "platform/platform_error.h"
 #include "platform/registry_file.h"
+#include "platform/registry_lookup.h"
+#include "tool_support/terminal_text.h"
+#include "tool_support/tool_notices.h"
 #include "vorlune/component.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
@@ -192,7 +192,8 @@ std::vector<std::string> Entries(const platform::RegistryDocument& registry) {
 // A line of the listing, its control characters masked: the values are as the registry file
 // holds them, whoever wrote it.
 void PrintLine(std::FILE* out, std::string_view scope, const std::string& line) {
-  const std::string shown = std::string(scope) + " " + cli::MaskControlCharacters(line) + "\n";
+  const std::string shown =
+      std::string(scope) + " " + tool_support::MaskControlCharacters(line) + "\n";
   std::fwrite(shown.data(), 1, shown.size(), out);
 }
 
@@ -289,19 +290,14 @@ std::string_view OwnMethodName(IDispatch* object) {
   return {};
 }
 
-// The library serving `clsid`, from the registry activation took it from (the user's before
-// the system's); "?" when neither can be read.
+// The library serving `clsid`, found as activation found it; "?" when the registry changed
+// meanwhile so that it no longer names one or cannot be read.
 std::string ServerOf(const CLSID& clsid) {
-  const std::string key = "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32";
-  for (const platform::RegistryScope scope :
-       {platform::RegistryScope::kUser, platform::RegistryScope::kSystem}) {
-    if (const std::optional<platform::RegistryDocument> registry = Snapshot(scope)) {
-      if (const std::string* path = registry->FindValue(key, platform::kDefaultValueName)) {
-        return *path;
-      }
-    }
+  try {
+    return platform::FindRegisteredServer(clsid).value_or("?");
+  } catch (const platform::PlatformError&) {
+    return "?";
   }
-  return "?";
 }
 
 // The dispatch ID of `method`; false, having said why, when the object has no such method.
@@ -321,7 +317,7 @@ bool FindMethod(IDispatch* object, const CLSID& clsid, const HostInvocation& inv
   }
   const std::string_view own = OwnMethodName(object);
   if (!own.empty() && own != invocation.method) {
-    const std::string server = cli::MaskControlCharacters(ServerOf(clsid));
+    const std::string server = tool_support::MaskControlCharacters(ServerOf(clsid));
     std::fprintf(errors,
                  "vorlune-host: calling %.*s of %s for %.*s (method names match in any letter "
                  "case)\n",
@@ -432,8 +428,8 @@ int RunHost(std::span<const char* const> args, std::FILE* out, std::FILE* errors
       return kExitSuccess;
     }
     case Command::kVersion: {
-      const std::string version =
-          std::string("vorlune-host " VORLUNE_VERSION_STRING "\n").append(cli::kLegalNotice);
+      const std::string version = std::string("vorlune-host " VORLUNE_VERSION_STRING "\n")
+                                      .append(tool_support::kLegalNotice);
       std::fwrite(version.data(), 1, version.size(), out);
       return kExitSuccess;
     }

@@ -74,8 +74,7 @@ TEST_F(ComponentDispatch, ResolvesTheMethodNameInAnyLetterCase) {
   EXPECT_EQ(ids[3], 4);
   // A name that is no parameter of this version's method (version 1's) is unknown, the others
   // still resolve.
-  EXPECT_EQ(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 5, 0, ids),
-            DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(object->lpVtbl->GetIDsOfNames(object, &IID_NULL, names, 5, 0, ids), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(ids[3], 4);
   EXPECT_EQ(ids[4], DISPID_UNKNOWN);
   IDispatch* other = version1_.get();
@@ -491,8 +490,7 @@ TEST_F(ComponentDispatch, RefusesWhatIsNotACallOfTheMethod) {
       {"reserved not IID_NULL", VORLUNE_DISPID_METHOD, &IID_IDispatch, DISPATCH_METHOD, &params,
        DISP_E_UNKNOWNINTERFACE},
       {"no parameters", VORLUNE_DISPID_METHOD, &IID_NULL, DISPATCH_METHOD, nullptr, E_INVALIDARG},
-      {"the argument named", VORLUNE_DISPID_METHOD, &IID_NULL, DISPATCH_METHOD, &with_names,
-       S_OK},
+      {"the argument named", VORLUNE_DISPID_METHOD, &IID_NULL, DISPATCH_METHOD, &with_names, S_OK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -529,7 +527,8 @@ TEST_F(ComponentDispatch, TakesNamedArgumentsInAnyOrderAfterPositionalOnes) {
   const Bstr number = MakeBstr(u"1234.5"), upper = MakeBstr(u"upper"), euro = MakeBstr(u"Euro"),
              cent = MakeBstr(u"Cent");
   const v2::Tallyspeak cpp(messages_.AsSink());
-  const std::u16string all = DescribeVariant(cpp.fchange(u"1234.5", u"upper", -1, u"Euro", u"Cent"));
+  const std::u16string all =
+      DescribeVariant(cpp.fchange(u"1234.5", u"upper", -1, u"Euro", u"Cent"));
   const std::u16string no_case = DescribeVariant(cpp.fchange(u"1234.5", u"", -1, u"Euro", u""));
   struct Case {
     const char* name;
@@ -595,8 +594,7 @@ TEST_F(ComponentDispatch, RefusesNamedArgumentsThatNameNoFreeParameter) {
       {"named twice", {}, {{0, text}, {1, text}, {1, text}}, DISP_E_PARAMNOTFOUND, 2},
       {"named after given by position", {text, text}, {{1, text}}, DISP_E_PARAMNOTFOUND, 0},
       {"the first one not given", {}, {{1, text}}, DISP_E_PARAMNOTOPTIONAL, 99},
-      {"the first one named as left out", {}, {{0, MissingArgument()}}, DISP_E_PARAMNOTOPTIONAL,
-       0},
+      {"the first one named as left out", {}, {{0, MissingArgument()}}, DISP_E_PARAMNOTOPTIONAL, 0},
       {"a named flag that does not convert",
        {text},
        {{3, text}, {2, TextArgument(nullptr)}},

@@ -20,7 +20,7 @@ VORLUNE_PACKAGE_BUILD_DIR="$work/packages" "$source_dir/scripts/package" >"$work
   { echo "FAIL: scripts/package failed" >&2; exit 1; }
 mapfile -t debs < <(grep -v -- '-dbgsym_' "$work/debs")
 echo "built: ${debs[*]##*/}"
-lintian --pedantic -I --tag-display-limit 0 --fail-on error,warning "$work"/packages/*.changes 2>&1 |
+lintian --pedantic -I --tag-display-limit 0 "$work"/packages/*.changes 2>&1 |
   grep -v 'running with root privileges' || true
 lintian --pedantic --fail-on error,warning "$work"/packages/*.changes >/dev/null 2>&1 ||
   { echo "FAIL: lintian reports errors or warnings (above)" >&2; exit 1; }
@@ -92,7 +92,6 @@ apt_in_root install --reinstall "${vorlune_debs[0]}" || fail "reinstall failed"
 listed=$(in_root vorlune-host list --system)
 [[ $listed == *": /opt/vorlune/libvorlune.so.2"* ]] || fail "the reinstall lost the registration of /opt/vorlune/libvorlune.so.2: $listed"
 [[ $listed == *": $libdir/libvorlune.so.1"* ]] || fail "the reinstall lost the packaged libvorlune.so.1: $listed"
-in_root cat /etc/vorlune/registry >"$work/registry-before-remove"
 apt_in_root remove vorlune || fail "remove failed"
 grep -q "^@=/opt/vorlune/libvorlune.so.2\$" "$root/etc/vorlune/registry" ||
   fail "removal took out the administrator's entry: $(cat "$root/etc/vorlune/registry")"

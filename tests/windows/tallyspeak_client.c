@@ -155,14 +155,14 @@ static HRESULT CallEarly(Speller* speller, const Case* c, wchar_t** text) {
 
 /* How a call reaches the method. */
 typedef enum Way {
-  kEarly,         /* the _Tallyspeak slot */
-  kByName,        /* IDispatch::GetIDsOfNames and IDispatch::Invoke */
-  kNamed,         /* the same with the first argument by position and the others given by
-                   * their names, last first */
-  kThroughTypes,  /* ITypeInfo::Invoke on the _Tallyspeak interface, as dispatch wrappers
-                   * built on the type library call: with the object's own description
-                   * (IDispatch::GetTypeInfo(0)), or for a proxy, whose type description
-                   * cannot invoke, with the registered type library's */
+  kEarly,        /* the _Tallyspeak slot */
+  kByName,       /* IDispatch::GetIDsOfNames and IDispatch::Invoke */
+  kNamed,        /* the same with the first argument by position and the others given by
+                  * their names, last first */
+  kThroughTypes, /* ITypeInfo::Invoke on the _Tallyspeak interface, as dispatch wrappers
+                  * built on the type library call: with the object's own description
+                  * (IDispatch::GetTypeInfo(0)), or for a proxy, whose type description
+                  * cannot invoke, with the registered type library's */
 } Way;
 
 static HRESULT TypeDescriptionFor(IDispatch* dispatch, int proxied, ITypeInfo** info) {
@@ -230,8 +230,8 @@ static UINT PositionalArguments(const Case* c, VARIANT* arguments) {
   return (UINT)count;
 }
 
-static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispatch,
-                        const Case* c, wchar_t** text) {
+static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispatch, const Case* c,
+                        wchar_t** text) {
   LPOLESTR name = METHOD_NAME;
   DISPID id = DISPID_UNKNOWN;
   ITypeInfo* info = NULL;
@@ -272,8 +272,7 @@ static HRESULT CallLate(Way way, int proxied, Speller* speller, IDispatch* dispa
 }
 
 /* Makes every call one way and reports them as one check, listing the calls that differ. */
-static void RunCases(const char* how, Way way, int proxied, Speller* speller,
-                     IDispatch* dispatch) {
+static void RunCases(const char* how, Way way, int proxied, Speller* speller, IDispatch* dispatch) {
   char what[200];
   int wrong = 0;
   snprintf(what, sizeof what, "%s: %d calls give what the vorlune command gives", how, case_count);
@@ -445,10 +444,10 @@ static HRESULT InvokeGerman(IDispatch* dispatch, VARIANT* first, VARIANT* result
   DISPPARAMS parameters = {first, NULL, 1, 0};
   VARIANT result;
   VariantInit(&result);
-  HRESULT hr = IDispatch_Invoke(dispatch, VORLUNE_DISPID_METHOD, &IID_NULL,
-                                MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT),
-                                DISPATCH_METHOD, &parameters, result_at ? result_at : &result,
-                                NULL, NULL);
+  HRESULT hr =
+      IDispatch_Invoke(dispatch, VORLUNE_DISPID_METHOD, &IID_NULL,
+                       MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT),
+                       DISPATCH_METHOD, &parameters, result_at ? result_at : &result, NULL, NULL);
   *text = SUCCEEDED(hr) ? ResultText(result_at ? result_at : &result) : NULL;
   VariantClear(&result);
   return hr;
@@ -485,7 +484,8 @@ static void CheckConversions(IDispatch* dispatch, Speller* speller) {
     wchar_t* text = NULL;
     HRESULT hr = InvokeGerman(dispatch, &cases[i], NULL, &text);
     if (hr != S_OK || !text || !expected || wcscmp(text, expected)) {
-      if (!wrong++) Check(0, "numbers passed as numbers: the words of their text, in German too", "");
+      if (!wrong++)
+        Check(0, "numbers passed as numbers: the words of their text, in German too", "");
       printf("#   type %d: hr 0x%08lx, [%s], expected [%s]\n", V_VT(&cases[i]), (unsigned long)hr,
              Utf8(text), Utf8(expected));
     }
@@ -515,8 +515,7 @@ static void CheckConversions(IDispatch* dispatch, Speller* speller) {
     }
     free(text);
   }
-  Check(!wrong, "NaN, infinities, a reference to a reference, a NULL reference: type mismatch",
-        "");
+  Check(!wrong, "NaN, infinities, a reference to a reference, a NULL reference: type mismatch", "");
 
   VARIANT in_place;
   V_VT(&in_place) = VT_BSTR;

@@ -1,5 +1,5 @@
 // Long options matched as getopt_long matches them.
-#include "cli/long_options.h"
+#include "tool_support/long_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlune::cli {
+namespace vorlune::tool_support {
 namespace {
 
 using Kind = LongOptionMatch::Kind;
@@ -53,4 +53,4 @@ TEST(LongOptions, NamesTheCandidatesOfAnAmbiguousPrefix) {
 }
 
 }  // namespace
-}  // namespace vorlune::cli
+}  // namespace vorlune::tool_support

@@ -1,6 +1,6 @@
-#include "cli/tool_notices.h"
+#include "tool_support/tool_notices.h"
 
-namespace vorlune::cli {
+namespace vorlune::tool_support {
 
 const std::string_view kLegalNotice =
     "Copyright (C) 2026 The Vorlune authors\n"
@@ -13,4 +13,4 @@ const std::string_view kContactNotice =
     "\n"
     "Vorlune home page: <" VORLUNE_HOME_PAGE ">\n";
 
-}  // namespace vorlune::cli
+}  // namespace vorlune::tool_support

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlune::cli {
+namespace vorlune::tool_support {
 
 struct LongOptionMatch {
   enum class Kind {
@@ -30,4 +30,4 @@ LongOptionMatch MatchLongOption(std::string_view given, std::span<const std::str
 std::string AmbiguousOptionProblem(std::string_view quoted_given,
                                    const std::vector<std::string_view>& candidates);
 
-}  // namespace vorlune::cli
+}  // namespace vorlune::tool_support

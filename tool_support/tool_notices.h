@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace vorlune::cli {
+namespace vorlune::tool_support {
 
 // Copyright, licence and warranty, one line each, ending in a newline.
 extern const std::string_view kLegalNotice;
@@ -12,4 +12,4 @@ extern const std::string_view kLegalNotice;
 // Where to report bugs and the home page, as GNU tools end their help, ending in a newline.
 extern const std::string_view kContactNotice;
 
-}  // namespace vorlune::cli
+}  // namespace vorlune::tool_support

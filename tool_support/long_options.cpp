@@ -1,6 +1,6 @@
-#include "cli/long_options.h"
+#include "tool_support/long_options.h"
 
-namespace vorlune::cli {
+namespace vorlune::tool_support {
 
 LongOptionMatch MatchLongOption(std::string_view given, std::span<const std::string_view> names) {
   LongOptionMatch match;
@@ -38,4 +38,4 @@ std::string AmbiguousOptionProblem(std::string_view quoted_given,
   return problem;
 }
 
-}  // namespace vorlune::cli
+}  // namespace vorlune::tool_support

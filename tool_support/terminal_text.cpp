@@ -1,8 +1,8 @@
-#include "cli/terminal_text.h"
+#include "tool_support/terminal_text.h"
 
 #include "output/control_characters.h"
 
-namespace vorlune::cli {
+namespace vorlune::tool_support {
 
 std::string MaskControlCharacters(std::string_view text) {
   std::string out;
@@ -18,4 +18,4 @@ std::string MaskControlCharacters(std::string_view text) {
   return out;
 }
 
-}  // namespace vorlune::cli
+}  // namespace vorlune::tool_support

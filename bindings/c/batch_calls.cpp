@@ -29,15 +29,16 @@ struct OwnedBatch : vorlune_batch {
 
   // The words of `number` in UTF-8 straight onto the batch's words, through the converters'
   // caller's-buffer form. Words longer than the room (the caller's long currency words) are
-  // converted once more into room of their size, the first try's boxes dropped.
+  // converted again into room of their size, the earlier try's boxes dropped.
   template <class Options>
   Outcome AppendWords(const Options& options, TextView number, const MessageSink& sink) {
     const std::size_t first_message = all_messages.size();
+    std::size_t room = kWordsRoom;
     std::size_t size = 0;
-    Outcome outcome = Convert(options, number, Room(kWordsRoom), kWordsRoom, size, sink);
-    if (size > kWordsRoom) {
+    Outcome outcome = Convert(options, number, Room(room), room, size, sink);
+    while (size > room) {
       DropMessagesFrom(first_message);
-      const std::size_t room = size;
+      room = size;
       outcome = Convert(options, number, Room(room), room, size, sink);
     }
     words_end += size;
@@ -45,7 +46,7 @@ struct OwnedBatch : vorlune_batch {
   }
 
   // Where `size` bytes may be written after the words; grown by doubling, so that the zero
-  // fill of std::string::resize is paid once per byte of the batch, not once per number.
+  // fill of std::string::resize costs a few stores per byte of the batch, not room per number.
   char* Room(std::size_t size) {
     if (all_words.size() - words_end < size) {
       all_words.resize(std::max(2 * all_words.size(), words_end + size));

@@ -458,8 +458,8 @@ function convertMany(numbers, currencyWords, call, functionName) {
 export function spellMany(numbers, options) {
   const o = spellOptions(options, "spellMany");
   return withTexts([o.letterCase, o.major, o.minor], (t) =>
-    convertMany(numbers, o.major + o.minor, (at, ends, count, batch) => spellBatch(at, ends, count, t[0], t[1],
-      o.currency ? TRUE : FALSE, t[2], t[3], t[4], t[5], batch), "spellMany"));
+    convertMany(numbers, o.major + o.minor, (at, ends, count, batch) => spellBatch(at, ends,
+      count, t[0], t[1], o.currency ? TRUE : FALSE, t[2], t[3], t[4], t[5], batch), "spellMany"));
 }
 
 export function chequeMany(numbers, options) {

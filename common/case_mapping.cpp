@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/error.h"
+#include "common/text_encoding.h"
 #include "common/text_ops.h"
 
 namespace vorlune {

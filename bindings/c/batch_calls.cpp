@@ -20,7 +20,7 @@ constexpr std::size_t kWordsRoom = 512;
 
 // The batch the caller sees, and the storage its views point into.
 struct OwnedBatch : vorlune_batch {
-  std::string all_words;      // its size is room: the words are the first words_end bytes
+  std::string all_words;  // its size is room: the words are the first words_end bytes
   std::size_t words_end = 0;
   std::vector<vorlune_batch_entry> all_entries;
   std::deque<std::string> message_texts;  // a deque never moves its strings
@@ -135,9 +135,8 @@ vorlune_code vorlune_spell_batch(const char* numbers, const size_t* ends, size_t
                                  int16_t use_currency, const char* major, size_t major_size,
                                  const char* minor, size_t minor_size, vorlune_batch** batch) {
   using namespace vorlune::c_api;
-  if (!IsValidBatch(numbers, ends, count, batch) ||
-      !IsValidText(letter_case, letter_case_size) || !IsValidText(major, major_size) ||
-      !IsValidText(minor, minor_size)) {
+  if (!IsValidBatch(numbers, ends, count, batch) || !IsValidText(letter_case, letter_case_size) ||
+      !IsValidText(major, major_size) || !IsValidText(minor, minor_size)) {
     return VORLUNE_INVALID_ARGUMENT;
   }
   return Guarded([&] {

@@ -10,8 +10,8 @@
 
 #include "common/error.h"
 #include "common/padded_words.h"
-#include "vorlune/utf.h"
 #include "vorlune/types.h"
+#include "vorlune/utf.h"
 
 namespace vorlune::detail {
 

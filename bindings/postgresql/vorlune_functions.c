@@ -18,9 +18,9 @@
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "utils/builtins.h"
-#include "utils/numeric.h"
 
 #include "conversion_core.h"
+#include "numeric_text.h"
 
 PG_MODULE_MAGIC;
 
@@ -48,15 +48,24 @@ static vorlune_pg_bytes Utf8Argument(text* value) {
   return bytes;
 }
 
+static void NoMemory(const function_kind* kind) {
+  ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
+                  errdetail("%s could not finish its conversion.", kind->name)));
+}
+
+/* A text argument as the converters' UTF-16, palloc'd. */
+static vorlune_pg_units Utf16Argument(const function_kind* kind, text* value) {
+  const vorlune_pg_bytes utf8 = Utf8Argument(value);
+  char16_t* units = palloc((utf8.size + 1) * sizeof(char16_t));
+  const size_t size = vorlune_pg_utf16(utf8, units);
+  if (size == (size_t)-1) NoMemory(kind);
+  return (vorlune_pg_units){units, size};
+}
+
 /* `utf8` in the database's encoding, terminated and palloc'd. */
 static char* ServerString(vorlune_pg_bytes utf8) {
   char* copy = pnstrdup(utf8.data, utf8.size);
   return GetDatabaseEncoding() == PG_UTF8 ? copy : pg_any_to_server(copy, (int)utf8.size, PG_UTF8);
-}
-
-static text* ServerText(vorlune_pg_bytes utf8) {
-  if (GetDatabaseEncoding() == PG_UTF8) return cstring_to_text_with_len(utf8.data, (int)utf8.size);
-  return cstring_to_text(ServerString(utf8));
 }
 
 /* NaN and the infinities have no words, in any form. */
@@ -73,35 +82,106 @@ static void RefuseNonFinite(const function_kind* kind, bool is_nan, bool is_infi
   }
 }
 
-static vorlune_pg_bytes NumericText(const function_kind* kind, Datum value) {
-  Numeric number = DatumGetNumeric(value);
-  RefuseNonFinite(kind, numeric_is_nan(number), numeric_is_inf(number));
-  const char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(number)));
-  return (vorlune_pg_bytes){digits, strlen(digits)};
+/* ASCII digits widened into `units`. */
+static vorlune_pg_units Widened(const char* digits, size_t size, char16_t* units) {
+  for (size_t i = 0; i < size; ++i) units[i] = (unsigned char)digits[i];
+  return (vorlune_pg_units){units, size};
 }
 
-/* The number text of argument 0. */
-static vorlune_pg_bytes NumberText(FunctionCallInfo fcinfo, const function_kind* kind,
-                                   number_type type) {
+/* A numeric argument's stored form, detoasted first when it is compressed or out of line
+ * (a short header is read in place); NaN and the infinities refused. */
+static vorlune_pg_numeric_kind ReadNumeric(const function_kind* kind, Datum value,
+                                           vorlune_pg_numeric* n) {
+  struct varlena* stored = (struct varlena*)DatumGetPointer(value);
+  if (VARATT_IS_EXTERNAL(stored) || VARATT_IS_COMPRESSED(stored))
+    stored = pg_detoast_datum_packed(stored);
+  const vorlune_pg_numeric_kind read = vorlune_pg_numeric_read(
+      (const unsigned char*)VARDATA_ANY(stored), VARSIZE_ANY_EXHDR(stored), n);
+  RefuseNonFinite(kind, read == VORLUNE_PG_NUMERIC_NAN, read == VORLUNE_PG_NUMERIC_INFINITE);
+  return read;
+}
+
+/* The numeric argument, read once a call. */
+typedef struct numeric_argument {
+  vorlune_pg_numeric_kind read;
+  vorlune_pg_numeric fields; /* for VORLUNE_PG_NUMERIC_FINITE */
+} numeric_argument;
+
+/* A numeric's text: written from its stored form into `room`, or by numeric_out for the
+ * numbers too long for it. */
+static vorlune_pg_units NumericUnits(Datum value, const numeric_argument* numeric,
+                                     char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
+  size_t size = 0;
+  if (numeric->read == VORLUNE_PG_NUMERIC_FINITE &&
+      vorlune_pg_numeric_text(&numeric->fields, room, &size))
+    return (vorlune_pg_units){room, size};
+  /* NaN and the infinities were refused when the argument was read. */
+  const char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, value));
+  size = strlen(digits);
+  return Widened(digits, size, palloc(size * sizeof(char16_t) + 1));
+}
+
+/* The number text of argument 0, in `room` or palloc'd. */
+static vorlune_pg_units NumberUnits(FunctionCallInfo fcinfo, const function_kind* kind,
+                                    number_type type, const numeric_argument* numeric,
+                                    char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM]) {
   switch (type) {
     case kNumeric:
-      return NumericText(kind, PG_GETARG_DATUM(0));
+      return NumericUnits(PG_GETARG_DATUM(0), numeric, room);
     case kText:
-      return Utf8Argument(PG_GETARG_TEXT_PP(0));
+      return Utf16Argument(kind, PG_GETARG_TEXT_PP(0));
     case kBigint: {
-      char* digits = palloc(MAXINT8LEN + 1);
+      char digits[MAXINT8LEN + 1];
       const int size = pg_lltoa(PG_GETARG_INT64(0), digits);
-      return (vorlune_pg_bytes){digits, (size_t)size};
+      return Widened(digits, (size_t)size, room);
     }
     case kDouble: {
       const double value = PG_GETARG_FLOAT8(0);
       RefuseNonFinite(kind, isnan(value), isinf(value));
-      char* digits = palloc(32);
-      const size_t size = vorlune_pg_double_text(value, digits);
-      return (vorlune_pg_bytes){digits, size};
+      char digits[32];
+      return Widened(digits, vorlune_pg_double_text(value, digits), room);
     }
   }
   pg_unreachable();
+}
+
+static void ReadOptions(FunctionCallInfo fcinfo, const function_kind* kind,
+                        vorlune_pg_options* options) {
+  if (kind->cheque) {
+    options->letter_case = options->minor = (vorlune_pg_units){NULL, 0};
+    options->major = Utf16Argument(kind, PG_GETARG_TEXT_PP(2));
+  } else {
+    options->letter_case = Utf16Argument(kind, PG_GETARG_TEXT_PP(1));
+    options->major = Utf16Argument(kind, PG_GETARG_TEXT_PP(3));
+    options->minor = Utf16Argument(kind, PG_GETARG_TEXT_PP(4));
+  }
+}
+
+/* Whether every text option is the same on every row of the query (a constant or a query
+ * parameter), so that it is read once for the call site. */
+static bool OptionsStable(FunctionCallInfo fcinfo, const function_kind* kind) {
+  FmgrInfo* info = fcinfo->flinfo;
+  if (kind->cheque) return get_fn_expr_arg_stable(info, 2);
+  return get_fn_expr_arg_stable(info, 1) && get_fn_expr_arg_stable(info, 3) &&
+         get_fn_expr_arg_stable(info, 4);
+}
+
+/* The options: the call site's, read on its first row, when they are stable; else read into
+ * `row`. */
+static const vorlune_pg_options* Options(FunctionCallInfo fcinfo, const function_kind* kind,
+                                         vorlune_pg_options* row) {
+  FmgrInfo* info = fcinfo->flinfo;
+  if (info->fn_extra != NULL) return info->fn_extra;
+  if (!OptionsStable(fcinfo, kind)) {
+    ReadOptions(fcinfo, kind, row);
+    return row;
+  }
+  MemoryContext caller = MemoryContextSwitchTo(info->fn_mcxt);
+  vorlune_pg_options* cached = palloc(sizeof(vorlune_pg_options));
+  ReadOptions(fcinfo, kind, cached);
+  MemoryContextSwitchTo(caller);
+  info->fn_extra = cached;
+  return cached;
 }
 
 static int BoxState(vorlune_pg_trouble trouble) {
@@ -116,40 +196,106 @@ static int BoxState(vorlune_pg_trouble trouble) {
   return ERRCODE_INVALID_PARAMETER_VALUE;
 }
 
-static Datum Convert(FunctionCallInfo fcinfo, const function_kind* kind, number_type type) {
-  /* A long batch stops here when the query is cancelled. */
-  CHECK_FOR_INTERRUPTS();
-  vorlune_pg_request request = {.cheque = kind->cheque, .as_json = kind->as_json};
-  request.number = NumberText(fcinfo, kind, type);
-  if (kind->cheque) {
-    request.flag = PG_GETARG_BOOL(1);
-    request.major = Utf8Argument(PG_GETARG_TEXT_PP(2));
-  } else {
-    request.letter_case = Utf8Argument(PG_GETARG_TEXT_PP(1));
-    request.flag = PG_GETARG_BOOL(2);
-    request.major = Utf8Argument(PG_GETARG_TEXT_PP(3));
-    request.minor = Utf8Argument(PG_GETARG_TEXT_PP(4));
+/* Room for the words of nearly every call, so that they are written once, straight into the
+ * result; longer words are written again into a text of their size. */
+enum { kWordsRoom = 384 };
+
+/* The words in `storage`, which has room for VARHDRSZ + capacity bytes, as the result. */
+static Datum WordsResult(text* storage, vorlune_pg_bytes words) {
+  if (GetDatabaseEncoding() == PG_UTF8) {
+    SET_VARSIZE(storage, VARHDRSZ + words.size);
+    PG_RETURN_TEXT_P(storage);
+  }
+  PG_RETURN_TEXT_P(cstring_to_text(ServerString(words)));
+}
+
+static bool NoOptions(const vorlune_pg_options* options) {
+  return options->letter_case.size == 0 && options->major.size == 0 && options->minor.size == 0;
+}
+
+/* The words of vorlune_spell(numeric) with no letter case or currency words, the query's
+ * usual call, from the amount's value when the numeric has one of at most four places: the
+ * words of its text, without writing a text for the converter to read again. Null otherwise. */
+static text* SpelledAmount(FunctionCallInfo fcinfo, const function_kind* kind,
+                           const vorlune_pg_options* options, const numeric_argument* numeric) {
+  uint64_t ten_thousandths;
+  if (kind != &kSpell || !NoOptions(options) || numeric->read != VORLUNE_PG_NUMERIC_FINITE ||
+      !vorlune_pg_numeric_count(&numeric->fields, &ten_thousandths))
+    return NULL;
+  const int negative = numeric->fields.negative;
+  const int currency = PG_GETARG_BOOL(2);
+  text* words = palloc(VARHDRSZ + kWordsRoom);
+  size_t size =
+      vorlune_pg_spell_count(negative, ten_thousandths, currency, VARDATA(words), kWordsRoom);
+  if (size > kWordsRoom) {
+    words = palloc(VARHDRSZ + size);
+    size = vorlune_pg_spell_count(negative, ten_thousandths, currency, VARDATA(words), size);
+  }
+  /* The words are ASCII, the same bytes in every server encoding. */
+  SET_VARSIZE(words, VARHDRSZ + size);
+  return words;
+}
+
+/* The conversion of the number's text by the converters, and what they report. */
+static Datum ConvertText(FunctionCallInfo fcinfo, const function_kind* kind, number_type type,
+                         const vorlune_pg_options* options, const numeric_argument* numeric) {
+  char16_t room[VORLUNE_PG_NUMERIC_TEXT_ROOM];
+  /* Set member by member: a zero fill first costs more than the conversion's own reading. */
+  vorlune_pg_request request;
+  request.cheque = kind->cheque;
+  request.as_json = kind->as_json;
+  request.flag = PG_GETARG_BOOL(kind->cheque ? 1 : 2);
+  request.number = NumberUnits(fcinfo, kind, type, numeric, room);
+  request.options = options;
+  text* storage = NULL;
+  request.words = NULL;
+  request.capacity = 0;
+  if (!kind->as_json) {
+    storage = palloc(VARHDRSZ + kWordsRoom);
+    request.words = VARDATA(storage);
+    request.capacity = kWordsRoom;
   }
 
   vorlune_pg_result result;
   vorlune_pg_convert(&request, &result);
+  if (result.status == VORLUNE_PG_NEEDS_ROOM) {
+    storage = palloc(VARHDRSZ + result.text.size);
+    request.words = VARDATA(storage);
+    request.capacity = result.text.size;
+    vorlune_pg_convert(&request, &result);
+  }
   switch (result.status) {
     case VORLUNE_PG_WORDS:
       if (kind->as_json)
         return DirectFunctionCall1(jsonb_in, CStringGetDatum(ServerString(result.text)));
-      PG_RETURN_TEXT_P(ServerText(result.text));
+      return WordsResult(storage, result.text);
     case VORLUNE_PG_NULL:
       PG_RETURN_NULL();
     case VORLUNE_PG_BOX:
       ereport(ERROR, (errcode(BoxState(result.trouble)), errmsg("%s", ServerString(result.text)),
                       errdetail("%s", ServerString(result.detail))));
       break;
+    case VORLUNE_PG_NEEDS_ROOM:
     case VORLUNE_PG_NO_MEMORY:
       break;
   }
-  ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
-                  errdetail("%s could not finish its conversion.", kind->name)));
+  NoMemory(kind);
   PG_RETURN_NULL();
+}
+
+static Datum Convert(FunctionCallInfo fcinfo, const function_kind* kind, number_type type) {
+  /* A long batch stops here when the query is cancelled. */
+  CHECK_FOR_INTERRUPTS();
+  vorlune_pg_options row_options;
+  const vorlune_pg_options* options = Options(fcinfo, kind, &row_options);
+  numeric_argument numeric;
+  numeric.read = VORLUNE_PG_NUMERIC_OTHER; /* its fields are read only when FINITE */
+  if (type == kNumeric) {
+    numeric.read = ReadNumeric(kind, PG_GETARG_DATUM(0), &numeric.fields);
+    text* words = SpelledAmount(fcinfo, kind, options, &numeric);
+    if (words != NULL) PG_RETURN_TEXT_P(words);
+  }
+  return ConvertText(fcinfo, kind, type, options, &numeric);
 }
 
 /* One entry point a function and argument type, named as vorlune--0.1.0.sql names them. */

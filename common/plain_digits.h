@@ -40,23 +40,25 @@ inline constexpr std::uint64_t kPowersOfTen[] = {1ULL,
     TextView text, int places) noexcept {
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
+  // A count of more than 19 digits wraps `digits`, harmlessly: the counts below refuse it.
   std::uint64_t digits = 0;
-  std::size_t point = size;  // where the '.' stands; `size` for none
-  for (std::size_t i = 0; i < size; ++i) {
-    const unsigned digit = static_cast<unsigned>(units[i]) - u'0';
-    if (digit <= 9) {
-      // Wraps only for texts of more than 19 digits, which the counts below refuse.
-      digits = digits * 10 + digit;
-    } else if (units[i] == u'.' && point == size) {
-      point = i;
-    } else {
-      return std::nullopt;
-    }
+  std::size_t i = 0;
+  for (unsigned digit; i < size && (digit = static_cast<unsigned>(units[i]) - u'0') <= 9; ++i) {
+    digits = digits * 10 + digit;
   }
-  const std::size_t fraction = point == size ? 0 : size - point - 1;
+  const std::size_t integer = i;  // the integer digits
+  std::size_t fraction = 0;
+  if (i != size) {
+    if (units[i] != u'.') return std::nullopt;
+    for (unsigned digit; ++i < size && (digit = static_cast<unsigned>(units[i]) - u'0') <= 9;) {
+      digits = digits * 10 + digit;
+    }
+    if (i != size) return std::nullopt;
+    fraction = size - integer - 1;
+  }
   const auto scale = static_cast<std::size_t>(places);
-  // `point` counts the integer digits; a text needs a digit in one of the parts.
-  if (point + fraction == 0 || fraction > scale || point + scale > 19) return std::nullopt;
+  // A text needs a digit in one of the parts.
+  if (integer + fraction == 0 || fraction > scale || integer + scale > 19) return std::nullopt;
   return digits * kPowersOfTen[scale - fraction];
 }
 

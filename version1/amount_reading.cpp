@@ -63,6 +63,7 @@ void RefuseNegativeAmount(TextView sNumber) {
 // TextToDouble shares the reader's grammar, and its only other failure, overflow, needs a
 // value far beyond 10^15; so it is consulted only for text that is not spelled anyway.
 Amount ReadAmountInFull(TextView sNumber) {
+  constexpr std::uint64_t kCountLimit = kWholeLimit * kHundredthsPerUnit;
   const ScaledNumber count = ReadScaledNumberInFull(sNumber, 2, {kCountLimit, kCountLimit});
   if (count.status == ScaledStatus::kNotANumber) RaiseUnreadable(sNumber);
   if (count.negative) RefuseNegativeAmount(sNumber);

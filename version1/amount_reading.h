@@ -32,11 +32,10 @@ struct Amount {
 Amount ReadAmountInFull(TextView sNumber);
 
 // ReadAmount, inline for the plain digits nearly every call reads.
-inline constexpr std::uint64_t kCountLimit = kWholeLimit * kHundredthsPerUnit;
 [[gnu::always_inline]] inline Amount ReadAmount(TextView sNumber) {
-  if (const std::optional<std::uint64_t> count = ReadPlainMagnitude(sNumber, 2);
-      count && *count < kCountLimit) {
-    return {*count / kHundredthsPerUnit, static_cast<std::int32_t>(*count % kHundredthsPerUnit)};
+  if (const std::optional<PlainParts> parts = ReadPlainParts(sNumber, 2);
+      parts && parts->whole < kWholeLimit) {
+    return {parts->whole, static_cast<std::int32_t>(parts->fraction)};
   }
   return ReadAmountInFull(sNumber);
 }

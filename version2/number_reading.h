@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <optional>
 
 #include "common/currency.h"
 #include "common/error.h"
@@ -23,12 +24,28 @@ inline constexpr double kLargestSpelled = 922337203685476.0;
 // it leaves the question to the double itself.
 inline constexpr std::uint64_t kMidpointCount = 9223372036854760625;
 
+// Plain texts whose whole part lies below this are below kMidpointCount whatever their
+// fraction, so below the limit.
+inline constexpr std::uint64_t kPlainWholeLimit = 922337203685476;
+inline constexpr std::uint64_t kCountsPerUnit = Currency::kScale;
+static_assert(kPlainWholeLimit * kCountsPerUnit <= kMidpointCount);
+
 class NumberReading {
  public:
   // Reads `sStrNum`, which must outlive the reading. Never throws; no allocation. Inline, so
   // that the common shape's reading stays in registers.
-  explicit NumberReading(TextView sStrNum) noexcept : text_(sStrNum) {
-    const ScaledNumber number = ReadScaledNumber(sStrNum, Currency::kPlaces, kCurrencyLimits);
+  explicit NumberReading(TextView sStrNum) noexcept
+      : NumberReading(sStrNum, ReadPlainParts(sStrNum, Currency::kPlaces)) {}
+
+  // The same, given what ReadPlainParts(sStrNum, 4) read, so that a plain text is read once.
+  NumberReading(TextView sStrNum, const std::optional<PlainParts>& plain) noexcept
+      : text_(sStrNum) {
+    if (plain && plain->whole < kPlainWholeLimit) {
+      value_ = CurrencyFromMagnitude(false, plain->whole * kCountsPerUnit + plain->fraction);
+      return;
+    }
+    const ScaledNumber number =
+        ReadScaledNumberInFull(sStrNum, Currency::kPlaces, kCurrencyLimits);
     if (number.status == ScaledStatus::kValue) {
       value_ = CurrencyFromMagnitude(number.negative, number.magnitude);
       if (!number.negative && number.magnitude >= kMidpointCount) {

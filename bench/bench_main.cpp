@@ -11,8 +11,8 @@
 // time of one repetition of a contender (0.05 s), --repetitions their number (20); the table
 // shows the fastest and the spread. --instructions=N makes N calls of each row once, on the
 // first N numbers of each workload, for callgrind to count (bench/instruction_counts.py runs
-// it and prints the counts); it times nothing. --write-amounts writes the command line's input file (one amount a line)
-// and exits, for timing or profiling the command by hand.
+// it and prints the counts); it times nothing. --write-amounts writes the command line's input file
+// (one amount a line) and exits, for timing or profiling the command by hand.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -128,10 +128,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argument_count, arguments.data())) return 2;
 
   std::cerr << "Making the workloads (" << settings.workload_size << " numbers each) ...\n";
-  const Workloads workloads{MakeAmounts(settings.workload_size),
-                            MakePayments(settings.workload_size),
-                            MakeWholeNumbers(settings.workload_size),
-                            MakeFractions(settings.workload_size)};
+  const Workloads workloads{
+      MakeAmounts(settings.workload_size), MakePayments(settings.workload_size),
+      MakeWholeNumbers(settings.workload_size), MakeFractions(settings.workload_size)};
   if (!settings.amounts_file.empty()) {
     if (!WriteAmounts(settings.amounts_file, workloads.amounts, settings.cli_lines)) {
       std::cerr << "vorlune_bench: cannot write " << settings.amounts_file << "\n";

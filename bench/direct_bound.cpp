@@ -42,15 +42,13 @@ bool DirectCurrencyWords(TextView text, ResultReceiver receive, void* context) {
   if (whole == 0) words.Append(kZero);
   for (int i = count - 1; i >= 1; --i) {
     if (groups[i] == 0) continue;
-    words.AppendRoom<v2::detail::kBlockUnits>(
-        v2::detail::EntryView(groups[i] / 100, groups[i] % 100, false));
+    words.AppendRoom<v2::detail::kBlockUnits>(v2::detail::GroupView(groups[i], false));
     words.Append(v2::detail::ScaleSuffix(i + 1));
   }
-  words.AppendRoom<v2::detail::kBlockUnits>(
-      v2::detail::EntryView(groups[0] / 100, groups[0] % 100, whole >= 100));
+  words.AppendRoom<v2::detail::kBlockUnits>(v2::detail::GroupView(groups[0], whole >= 100));
   words.Append(kDefaultTypeJoints[whole != 1][cents != 0]);
   if (cents != 0) {
-    words.AppendRoom<v2::detail::kBlockUnits>(v2::detail::EntryView(0, cents, false));
+    words.AppendRoom<v2::detail::kBlockUnits>(v2::detail::GroupView(cents, false));
     words.Append(kDefaultUnitEnds[cents != 1]);
   }
   const TextView result = words.view();

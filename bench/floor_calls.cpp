@@ -64,24 +64,24 @@ void AddFloorRows(Catalog& catalog, const Settings& settings, const Workload& am
                    benchmark::DoNotOptimize(words);
                  });
                });
-  AddContender(
-      catalog, settings, amounts, kReceiverFloorId,
-      "floor of the receiver forms: read the two integers, hand the result's words to the "
-      "caller's buffer",
-      [&amounts](benchmark::State& state) {
-        const ResultWords results(amounts);
-        CallerBuffer buffer;
-        // Called through a pointer, as the converters call it, so that it is not inlined here.
-        ResultReceiver receive = CallerBuffer::Receive;
-        benchmark::DoNotOptimize(receive);
-        TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
-          UnitsAndCents value = ReadAmount(amounts.utf8(i));
-          benchmark::DoNotOptimize(value);
-          const TextView words = results.Words(i);
-          benchmark::DoNotOptimize(receive(&buffer, &words, 1));
-          benchmark::DoNotOptimize(buffer.units[0]);
-        });
-      });
+  AddContender(catalog, settings, amounts, kReceiverFloorId,
+               "floor of the receiver forms: read the two integers, hand the result's words to the "
+               "caller's buffer",
+               [&amounts](benchmark::State& state) {
+                 const ResultWords results(amounts);
+                 CallerBuffer buffer;
+                 // Called through a pointer, as the converters call it, so that it is not inlined
+                 // here.
+                 ResultReceiver receive = CallerBuffer::Receive;
+                 benchmark::DoNotOptimize(receive);
+                 TimeCalls(state, amounts.size(), 4096, [&](std::size_t i) {
+                   UnitsAndCents value = ReadAmount(amounts.utf8(i));
+                   benchmark::DoNotOptimize(value);
+                   const TextView words = results.Words(i);
+                   benchmark::DoNotOptimize(receive(&buffer, &words, 1));
+                   benchmark::DoNotOptimize(buffer.units[0]);
+                 });
+               });
 }
 
 }  // namespace

@@ -183,7 +183,8 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
       << settings.min_time * 1000 << " ms each; spread: the median and the slowest repetition "
       << "against the fastest\n\n";
 
-  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU | vs floor | spread |\n";
+  out << "| workload | contender | ns/call | calls/s | allocs/call | vs ICU | vs floor | spread "
+         "|\n";
   out << "|---|---|---:|---:|---:|---:|---:|---:|\n";
   for (const char* workload : {"amounts", "payments", "whole", "fractions"}) {
     const Measurement* icu = FindMeasurement(measurements, workload, IcuBaselineId(workload));
@@ -262,8 +263,8 @@ void PrintSummary(std::ostream& out, const Settings& settings, const Catalog& ca
     PrintTarget(out, target.what, amounts(target.id), amounts(kIcuCurrencyId), target.need, "",
                 payments(target.id), payments(kIcuCurrencyId));
   }
-  for (const char* id : {"v2_receiver_currency", "v1_receiver_cheque", "v2_buffer_currency",
-                         "v1_buffer_cheque"}) {
+  for (const char* id :
+       {"v2_receiver_currency", "v1_receiver_cheque", "v2_buffer_currency", "v1_buffer_cheque"}) {
     if (const Measurement* m = amounts(id)) {
       out << "  " << (m->allocs_per_call == 0 ? "PASS" : "MISS") << "  heap allocations per " << id
           << " call: " << Format("%.2f", m->allocs_per_call) << " (need 0)\n";

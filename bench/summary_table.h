@@ -14,8 +14,8 @@
 namespace vorlune::bench {
 
 struct Measurement {
-  double ns_per_call = 0;     // the fastest repetition
-  double median_ns = 0;       // the median and the slowest repetition: the spread
+  double ns_per_call = 0;  // the fastest repetition
+  double median_ns = 0;    // the median and the slowest repetition: the spread
   double slowest_ns = 0;
   double allocs_per_call = 0;
   double message_boxes = 0;
@@ -35,7 +35,7 @@ struct CliMeasurement {
   // For a run of cat writing a command's output bytes to a file: that command, whose file
   // target is a share of cat's rate.
   std::string baseline_of;
-  std::string error;                 // non-empty when the command failed
+  std::string error;  // non-empty when the command failed
 };
 
 // A reporter that records every run by its registered name and prints one progress line per

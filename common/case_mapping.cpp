@@ -1,11 +1,11 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 
 #include <cstdint>
 #include <limits>
 
 #include "common/error.h"
+#include "common/text_encoding.h"
 #include "common/text_ops.h"
 
 namespace vorlune {
@@ -66,10 +66,10 @@ bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
     // locale the only mapping that depends on context is that of capital sigma, whose two
     // outcomes are both Greek letters, so mapping alone cannot change the verdict against
     // ASCII `lower`.
-    std::size_t start = i;
-    UChar32 cp = 0;
-    U16_NEXT(text.data(), i, text.size(), cp);
-    (void)cp;
+    const std::size_t start = i;
+    const bool pair =
+        i + 1 < text.size() && (c & 0xFC00) == 0xD800 && (text[i + 1] & 0xFC00) == 0xDC00;
+    i += pair ? 2 : 1;
     UChar mapped[8];
     UErrorCode status = U_ZERO_ERROR;
     int32_t length =

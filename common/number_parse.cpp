@@ -233,13 +233,15 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
     const PlainNumber& plain, int places) noexcept {
   if (plain.fraction_count <= places) {
     std::uint64_t scaled = 0;
-    if (__builtin_mul_overflow(plain.digits, kPowersOfTen[places - plain.fraction_count],
-                               &scaled)) {
+    if (__builtin_mul_overflow(
+            plain.digits, kPowersOfTen[static_cast<std::size_t>(places - plain.fraction_count)],
+            &scaled)) {
       return std::nullopt;
     }
     return scaled;
   }
-  const std::uint64_t divisor = kPowersOfTen[plain.fraction_count - places];
+  const std::uint64_t divisor =
+      kPowersOfTen[static_cast<std::size_t>(plain.fraction_count - places)];
   const std::uint64_t quotient = plain.digits / divisor;
   const std::uint64_t remainder = plain.digits % divisor;
   const std::uint64_t half = divisor / 2;

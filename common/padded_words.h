@@ -18,8 +18,7 @@ inline constexpr std::size_t kMaxRoom = 40;
 
 // Eight units, the 16 bytes of one vector register, at the alignment of a unit.
 inline constexpr std::size_t kUnitsPerVector = 8;
-typedef char16_t VectorOfUnits
-    __attribute__((vector_size(2 * kUnitsPerVector), aligned(2)));
+typedef char16_t VectorOfUnits __attribute__((vector_size(2 * kUnitsPerVector), aligned(2)));
 
 // Copies `Room` units from `from` to `to`, a vector of units at a time: loaded through memcpy
 // into a register, stored through a vector of char16_t. A store through memcpy may alias any

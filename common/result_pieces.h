@@ -2,6 +2,7 @@
 // into the caller's own storage.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
@@ -10,8 +11,9 @@
 
 #include "common/error.h"
 #include "common/padded_words.h"
-#include "vorlune/utf.h"
+#include "common/text_encoding.h"
 #include "vorlune/types.h"
+#include "vorlune/utf.h"
 
 namespace vorlune::detail {
 
@@ -99,7 +101,13 @@ struct StoredText {
     if (size > capacity) return;
     Unit* next = storage;
     for (std::size_t i = 0; i < count; ++i) {
-      for (const char16_t unit : pieces[i]) *next++ = static_cast<Unit>(unit);
+      if constexpr (sizeof(Unit) == 1) {
+        [[maybe_unused]] const bool narrowed = NarrowIfAscii(pieces[i], next);
+        assert(narrowed);  // found ASCII above
+      } else {
+        std::copy(pieces[i].begin(), pieces[i].end(), next);
+      }
+      next += pieces[i].size();
     }
   }
   void Nothing() noexcept { size = 0; }
@@ -118,11 +126,9 @@ struct StoredText {
   }
 
   static bool AllAscii(const TextView* pieces, std::size_t count) noexcept {
-    char16_t seen = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      for (const char16_t unit : pieces[i]) seen |= unit;
-    }
-    return seen < 0x80;
+    bool ascii = true;
+    for (std::size_t i = 0; i < count; ++i) ascii = ascii && IsAscii(pieces[i]);
+    return ascii;
   }
 
   Unit* storage;

@@ -1,5 +1,5 @@
-// Text between UTF-8 bytes and the converters' UTF-16, into reused buffers, and which characters
-// are controls.
+// Text between UTF-8 bytes and the converters' UTF-16, into reused buffers; which texts are
+// ASCII and which characters are controls.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,14 @@ namespace vorlune {
 // system reaches one raw.
 constexpr bool IsControlCharacter(char32_t c) noexcept {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Whether every unit of `text` is below 0x80. No early exit, so that the loop runs as vector
+// code: the texts are short, and all ASCII but for caller words.
+inline bool IsAscii(TextView text) noexcept {
+  char16_t all_bits = 0;
+  for (const char16_t unit : text) all_bits |= unit;
+  return all_bits < 0x80;
 }
 
 // Copies `utf8` into `out` (room for utf8.size() units) widened unit by unit when every byte

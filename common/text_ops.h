@@ -1,6 +1,6 @@
 // Letter case: the platform's case mapping (ICU on Linux, the Windows API, the JavaScript engine
-// in the WebAssembly build; each in a case_mapping file of its own), and the ASCII checks and
-// mapping every caller shares.
+// in the WebAssembly build; each in a case_mapping file of its own), and the ASCII mapping
+// every caller shares.
 #pragma once
 
 #include <cstddef>
@@ -24,16 +24,9 @@ Text MapCase(TextView text, CaseDirection direction);
 // (any other `lower` may compare unequal even where MapCase agrees). Linear in the length.
 bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept;
 
-// Whether every unit of `text` is below 0x80. No early exit, so that the loop runs as vector
-// code: the texts are short, and all ASCII but for caller words.
-inline bool IsAscii(TextView text) noexcept {
-  char16_t all_bits = 0;
-  for (const char16_t unit : text) all_bits |= unit;
-  return all_bits < 0x80;
-}
-
 // Maps the ASCII letters of units[0, size) in place; other units stay as they are. An ASCII
-// letter and its other case differ in bit 0x20 alone. No early exit, as for IsAscii.
+// letter and its other case differ in bit 0x20 alone. No early exit, so that the loop runs as
+// vector code.
 inline void MapAsciiCase(char16_t* units, std::size_t size, CaseDirection direction) noexcept {
   const char16_t first = direction == CaseDirection::kUpper ? u'a' : u'A';
   for (std::size_t i = 0; i < size; ++i) {

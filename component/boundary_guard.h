@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "output/boundary_guard.h"
 #include "component/com_platform.h"
+#include "output/boundary_guard.h"
 
 namespace vorlune::component {
 

@@ -29,11 +29,12 @@ HRESULT PlaceArguments(const DISPPARAMS& params, std::size_t parameter_count, Pl
   }
   for (UINT index = 0; index < params.cNamedArgs; ++index) {
     const DISPID id = params.rgdispidNamedArgs[index];
-    if (id < 0 || static_cast<std::size_t>(id) >= parameter_count || placed[id] != kNotGiven) {
+    const auto slot = static_cast<std::size_t>(id);
+    if (id < 0 || slot >= parameter_count || placed[slot] != kNotGiven) {
       if (argument_error != nullptr) *argument_error = index;
       return DISP_E_PARAMNOTFOUND;
     }
-    placed[id] = index;
+    placed[slot] = index;
   }
   return S_OK;
 }

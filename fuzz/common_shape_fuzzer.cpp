@@ -39,8 +39,8 @@ bool Keep(void* context, const TextView* pieces, std::size_t count) {
 template <class Call>
 void CheckBuffer(TextView expected, Call call) {
   constexpr char16_t kUntouched = u'\uFFFF';
-  for (const std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{39},
-                                  std::size_t{40}, std::size_t{64}}) {
+  for (const std::size_t slack :
+       {std::size_t{0}, std::size_t{1}, std::size_t{39}, std::size_t{40}, std::size_t{64}}) {
     for (const bool short_by_one : {false, true}) {
       if (short_by_one && (slack != 0 || expected.empty())) continue;
       const std::size_t capacity = expected.size() + slack - (short_by_one ? 1 : 0);

@@ -63,17 +63,19 @@ void CheckDoubleReadsBack(double value, const Outcome<double>& read_back) {
 void CheckDoubleFormatting(double value) {
   CheckDoubleReadsBack(
       value, Read<double>([&] { return vorlune::TextToDouble(vorlune::DoubleToText(value)); }));
-  CheckDoubleReadsBack(value, Read<double>([&] {
-                         return vorlune::TextToDouble(vorlune::reference::NumberToSignedText(value));
-                       }));
+  CheckDoubleReadsBack(
+      value, Read<double>([&] {
+        return vorlune::TextToDouble(vorlune::reference::NumberToSignedText(value));
+      }));
 }
 
 void CheckCurrencyFormatting(Currency value) {
-  const Outcome<Currency> plain =
-      Read<Currency>([&] { return vorlune::reference::TextToCurrency(vorlune::CurrencyToText(value)); });
+  const Outcome<Currency> plain = Read<Currency>(
+      [&] { return vorlune::reference::TextToCurrency(vorlune::CurrencyToText(value)); });
   FUZZ_CHECK(plain.value && *plain.value == value);
-  const Outcome<Currency> signed_form =
-      Read<Currency>([&] { return vorlune::reference::TextToCurrency(vorlune::reference::NumberToSignedText(value)); });
+  const Outcome<Currency> signed_form = Read<Currency>([&] {
+    return vorlune::reference::TextToCurrency(vorlune::reference::NumberToSignedText(value));
+  });
   FUZZ_CHECK(signed_form.value && *signed_form.value == value);
 }
 

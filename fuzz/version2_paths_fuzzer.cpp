@@ -1,15 +1,16 @@
 // Fuzzes version 2's fchange against the reference procedures (DoNumber, DoDecimal, NumberToWord
-// on the digit strings, AddTMBT, GetLenDeci), which the shipped path does not contain. Input: the number, the case,
-// the flag and the two currency words on five lines, as for version2_fchange_fuzzer. Checks:
-// the same result, the same boxes in the same order and the same outcome from both.
+// on the digit strings, AddTMBT, GetLenDeci), which the shipped path does not contain. Input: the
+// number, the case, the flag and the two currency words on five lines, as for
+// version2_fchange_fuzzer. Checks: the same result, the same boxes in the same order and the same
+// outcome from both.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
-#include "tests/support/box_recorder.h"
 #include "tests/reference/version2_procedures.h"
+#include "tests/support/box_recorder.h"
 #include "vorlune/version2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -105,7 +105,7 @@ class CommonShapePieces {
   CommonShapePieces(const Amount& amount, bool cheque) noexcept {
     assert(amount.whole < kWholeLimit && amount.hundredths >= 0 && amount.hundredths < 100);
     AddAmountWords(amount.whole);
-    const std::size_t kind = 2 * (cheque ? 1 : 0) + (amount.whole != 1 ? 1 : 0);
+    const std::size_t kind = (cheque ? 2u : 0u) + (amount.whole != 1 ? 1u : 0u);
     Add(kTailPieces[kind * kHundredthValues + static_cast<std::size_t>(amount.hundredths)]);
   }
 

@@ -23,8 +23,8 @@ namespace vorlune::v2::detail {
 struct CommonShape {
   bool currency_mode;
   bool negative;
-  std::uint64_t whole;      // below 10^15
-  std::uint32_t fraction;   // in ten-thousandths, 0 to 9999
+  std::uint64_t whole;     // below 10^15
+  std::uint32_t fraction;  // in ten-thousandths, 0 to 9999
 
   CommonShape(Currency value, bool currency) noexcept
       : currency_mode(currency),
@@ -43,18 +43,21 @@ inline constexpr Piece kPieceMinus = vorlune::detail::Pad<kPieceRoom>(u"Minus ")
 inline constexpr Piece kPieceZero = vorlune::detail::Pad<kPieceRoom>(u"Zero");
 inline constexpr Piece kPieceSeparator = vorlune::detail::Pad<kPieceRoom>(u" ");
 inline constexpr Piece kPieceAnd = vorlune::detail::Pad<kPieceRoom>(u" and ");
-inline constexpr Piece kPieceScales[] = {
-    vorlune::detail::Pad<kPieceRoom>(u" Thousand "), vorlune::detail::Pad<kPieceRoom>(u" Million "),
-    vorlune::detail::Pad<kPieceRoom>(u" Billion "), vorlune::detail::Pad<kPieceRoom>(u" Trillion ")};
+inline constexpr Piece kPieceScales[] = {vorlune::detail::Pad<kPieceRoom>(u" Thousand "),
+                                         vorlune::detail::Pad<kPieceRoom>(u" Million "),
+                                         vorlune::detail::Pad<kPieceRoom>(u" Billion "),
+                                         vorlune::detail::Pad<kPieceRoom>(u" Trillion ")};
 // The place names, each also singular: entry 2 * places + (plural).
-inline constexpr Piece kPieceNames[] = {
-    vorlune::detail::Pad<kPieceRoom>(u""),           vorlune::detail::Pad<kPieceRoom>(u""),
-    vorlune::detail::Pad<kPieceRoom>(u" Tenth"),     vorlune::detail::Pad<kPieceRoom>(u" Tenths"),
-    vorlune::detail::Pad<kPieceRoom>(u" Hundredth"), vorlune::detail::Pad<kPieceRoom>(u" Hundredths"),
-    vorlune::detail::Pad<kPieceRoom>(u" Thousandth"),
-    vorlune::detail::Pad<kPieceRoom>(u" Thousandths"),
-    vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandth"),
-    vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandths")};
+inline constexpr Piece kPieceNames[] = {vorlune::detail::Pad<kPieceRoom>(u""),
+                                        vorlune::detail::Pad<kPieceRoom>(u""),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Tenth"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Tenths"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Hundredth"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Hundredths"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Thousandth"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Thousandths"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandth"),
+                                        vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandths")};
 
 // The pieces of one call's words, in order, and their total length.
 class CommonShapePieces {

@@ -36,7 +36,6 @@ class GroupList {
   }
 
  private:
-
   // A view's parts without the view's zero-initialising constructor.
   struct Entry {
     Entry() noexcept {}

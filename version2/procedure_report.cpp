@@ -27,8 +27,7 @@ using ReportText = FixedText<256>;
 
 }  // namespace
 
-void ReportFailure(const ReportSink& sink, TextView procedure,
-                   const ErrorRecord& record) noexcept {
+void ReportFailure(const ReportSink& sink, TextView procedure, const ErrorRecord& record) noexcept {
   const bool driver = procedure == kDriverName;
   if (driver && record.number == kTypeMismatch) {
     sink.Show(kInvalidNumber, kInvalidNumberTitle, kIconCritical);

@@ -8,6 +8,7 @@
 
 #include "common/padded_words.h"
 #include "common/result_pieces.h"
+#include "common/text_encoding.h"
 #include "common/text_ops.h"
 #include "version2/result_builder.h"
 #include "version2/value_words.h"

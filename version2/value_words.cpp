@@ -24,8 +24,9 @@ constexpr TextView kLeadingAnd = u"and ";
 constexpr TextView kSpace = u" ";
 
 // The words of a group depend only on its hundreds digit (0..9), on its last two digits read as
-// one number (0..99) and, when the hundreds digit is 0, on whether "and " may lead. So every group's words are computed once, here, at compile time.
-// Exceeding kMaxGroupWordsUnits is a compile-time error, which proves it.
+// one number (0..99) and, when the hundreds digit is 0, on whether "and " may lead. So every
+// group's words are computed once, here, at compile time. Exceeding kMaxGroupWordsUnits is a
+// compile-time error, which proves it.
 constexpr void Put(GroupEntry& entry, TextView piece) {
   for (const char16_t unit : piece) {
     if (entry.size == kMaxGroupWordsUnits) throw "group words overrun their room";

@@ -35,14 +35,6 @@ inline constexpr std::size_t kGroups = 1000;
 inline constexpr std::size_t kLeadingAndEntries = 100;
 extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
 
-// The words of a group of hundreds digit h (0..9) and last two digits r (0..99), with kBlockUnits
-// units readable from their start.
-inline TextView EntryView(std::size_t h, std::size_t r, bool use_and) noexcept {
-  assert(h <= 9 && r <= 99);
-  const GroupEntry& entry = kGroupWords[use_and && h == 0 ? kGroups + r : h * 100 + r];
-  return TextView(entry.units, entry.size);
-}
-
 // The default currency words after the whole part, for each plural and count of cents: " Dollar",
 // the plural, the joint and, with cents, their words, " Cent" and its plural, as one block
 // (" Dollars and Seventy Seven Cents" has 32 units). Entry 100 * plural + cents; made in
@@ -58,7 +50,7 @@ inline const CurrencyTail& DefaultCurrencyTail(bool plural, std::uint32_t cents)
 }
 
 // The words of a group of value 0..999, with a leading "and " when `use_and` and the value is
-// below one hundred: EntryView of its digits.
+// below one hundred; kBlockUnits units are readable from their start.
 inline TextView GroupView(std::uint32_t group, bool use_and) noexcept {
   assert(group < kGroups);
   const GroupEntry& entry = kGroupWords[use_and && group < 100 ? kGroups + group : group];
@@ -72,7 +64,8 @@ inline constexpr std::size_t kScaleRoom = 16;
 // that follows the group's words and the one that follows the scale word.
 inline constexpr vorlune::detail::PaddedWord<kScaleRoom> kScaleSuffixes[] = {
     vorlune::detail::Pad<kScaleRoom>(u" Thousand "), vorlune::detail::Pad<kScaleRoom>(u" Million "),
-    vorlune::detail::Pad<kScaleRoom>(u" Billion "), vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
+    vorlune::detail::Pad<kScaleRoom>(u" Billion "),
+    vorlune::detail::Pad<kScaleRoom>(u" Trillion ")};
 
 // The scale suffix of a group at `position` (2..5) counted from the lowest.
 inline const vorlune::detail::PaddedWord<kScaleRoom>& ScaleSuffix(std::int64_t position) noexcept {
@@ -103,7 +96,7 @@ template <std::size_t N>
   bool use_and = use_and_in_lowest;
   do {
     const auto group = static_cast<std::size_t>(value % 1000);
-    words.Append(EntryView(group / 100, group % 100, use_and));
+    words.Append(GroupView(static_cast<std::uint32_t>(group), use_and));
     use_and = false;
     value /= 1000;
   } while (value != 0);

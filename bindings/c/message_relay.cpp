@@ -7,8 +7,8 @@
 #include "c_boundary.h"
 #include "one_number.h"
 #include "output/json_lines.h"
-#include "words_delivery.h"
 #include "vorlune/utf.h"
+#include "words_delivery.h"
 
 // A list of collected boxes. Each entry owns its strings; the view handed out points into them.
 struct vorlune_messages {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/text_encoding.h"
-#include "common/text_ops.h"
 #include "conversion.h"
 #include "vorlune/utf.h"
 

@@ -64,8 +64,12 @@ export function spell(number: Amount, options?: SpellOptions): Result;
  */
 export function cheque(number: Amount, options?: ChequeOptions): Result;
 
+/** Many numbers: an array or another iterable object. A string is iterable too, but it is
+ * refused with a TypeError, not spelled a character at a time. */
+export type Amounts = Iterable<Amount> & object;
+
 /** spell() for every number, in one call into the module; the results in the same order. */
-export function spellMany(numbers: Iterable<Amount>, options?: SpellOptions): Result[];
+export function spellMany(numbers: Amounts, options?: SpellOptions): Result[];
 
 /** cheque() for every number, in one call into the module. */
-export function chequeMany(numbers: Iterable<Amount>, options?: ChequeOptions): Result[];
+export function chequeMany(numbers: Amounts, options?: ChequeOptions): Result[];

@@ -83,6 +83,14 @@ function readUtf8(at, size) {
   return bytes ? bytes.utf8Slice(at, at + size) : decoder.decode(u8.subarray(at, at + size));
 }
 
+// The words of this system are ASCII, and so are all of a call's words when the caller's
+// currency words are: Node.js then takes them a byte a unit, with no UTF-8 to check.
+const ASCII_TEXT = /^[\0-\x7f]*$/;
+
+function readWords(at, size, ascii) {
+  return ascii && bytes && size !== 0 ? bytes.latin1Slice(at, at + size) : readUtf8(at, size);
+}
+
 // Writes `text` as UTF-8 at `at`, which has room for 3 bytes a UTF-16 unit; returns the byte
 // count. A lone surrogate becomes U+FFFD, as the C++ door writes it.
 function writeUtf8(text, at) {
@@ -223,7 +231,8 @@ function convert(speller, number) {
     throw failure(code, "vorlune_speller_convert");
   }
   const status = u32[STATUS];
-  const text = status === STATUS_EMPTY ? null : readUtf8(u32[BUFFER], u32[SIZE]);
+  const text =
+    status === STATUS_EMPTY ? null : readWords(u32[BUFFER], u32[SIZE], !beyondAscii.has(speller));
   const count = u32[MESSAGE_COUNT];
   if (count === 0) return result(text, status, NO_MESSAGES);
   const messages = [];
@@ -309,11 +318,13 @@ function withTexts(texts, body) {
   }
 }
 
-// Spellers by their options, so that a call with options seen before reads none of them.
+// Spellers by their options, so that a call with options seen before reads none of them; and
+// those whose currency words are not ASCII.
 const spellers = new Map();
+const beyondAscii = new Set();
 const SPELLERS_KEPT = 256;
 
-function keptSpeller(key, make) {
+function keptSpeller(key, currencyWords, make) {
   const found = spellers.get(key);
   if (found !== undefined) return found;
   const speller = make();
@@ -322,9 +333,11 @@ function keptSpeller(key, make) {
   if (spellers.size >= SPELLERS_KEPT) {
     for (const old of spellers.values()) spellerFree(old);
     spellers.clear();
+    beyondAscii.clear();
     plainSpellSpellers.fill(0);
   }
   spellers.set(key, speller);
+  if (!ASCII_TEXT.test(currencyWords)) beyondAscii.add(speller);
   return speller;
 }
 
@@ -335,7 +348,8 @@ function spellSpeller(options) {
   const o = spellOptions(options, "spell");
   const plain = o.letterCase === "" && o.major === "" && o.minor === "";
   if (plain && plainSpellSpellers[+o.currency] !== 0) return plainSpellSpellers[+o.currency];
-  const speller = keptSpeller(`s${o.currency ? 1 : 0}${o.letterCase}\0${o.major}\0${o.minor}`, () =>
+  const key = `s${o.currency ? 1 : 0}${o.letterCase}\0${o.major}\0${o.minor}`;
+  const speller = keptSpeller(key, o.major + o.minor, () =>
     withTexts([o.letterCase, o.major, o.minor], (t) =>
       spellerNewSpell(t[0], t[1], o.currency ? TRUE : FALSE, t[2], t[3], t[4], t[5])));
   if (plain) plainSpellSpellers[+o.currency] = speller;
@@ -344,7 +358,7 @@ function spellSpeller(options) {
 
 function chequeSpeller(options) {
   const o = chequeOptions(options, "cheque");
-  return keptSpeller(`c${o.plain ? 1 : 0}${o.major}`, () =>
+  return keptSpeller(`c${o.plain ? 1 : 0}${o.major}`, o.major, () =>
     withTexts([o.major], (t) => spellerNewCheque(o.plain ? FALSE : TRUE, t[0], t[1])));
 }
 
@@ -356,7 +370,7 @@ export function cheque(number, options) {
   return convert(chequeSpeller(options), number);
 }
 
-function readBatch(batch) {
+function readBatch(batch, currencyWords) {
   const heap = u32;
   const b = batch >>> 2;
   const wordsAt = heap[b + Layout.batchWords];
@@ -365,7 +379,7 @@ function readBatch(batch) {
   const count = heap[b + Layout.batchCount];
   const messagesAt = heap[b + Layout.batchMessages];
   // The words as one string: where it is ASCII (one unit a byte), each entry is a slice.
-  const all = readUtf8(wordsAt, wordsSize);
+  const all = readWords(wordsAt, wordsSize, ASCII_TEXT.test(currencyWords));
   const ascii = all.length === wordsSize;
   const step = Layout.entryBytes >>> 2;
   const { entryStart, entryWordsSize, entryStatus, entryMessageCount } = Layout;
@@ -408,10 +422,10 @@ function numberTexts(numbers, functionName) {
   return texts;
 }
 
-// Every number of `numbers` in one batch call, made by `call(numbers, ends, count, batchAt)`.
-// One block holds the numbers' ends, the slot the batch's pointer is returned in, and the
-// numbers' UTF-8 texts back to back.
-function convertMany(numbers, call, functionName) {
+// Every number of `numbers` in one batch call, made by `call(numbers, ends, count, batchAt)`
+// with the options' `currencyWords`. One block holds the numbers' ends, the slot the batch's
+// pointer is returned in, and the numbers' UTF-8 texts back to back.
+function convertMany(numbers, currencyWords, call, functionName) {
   const texts = numberTexts(numbers, functionName);
   const count = texts.length;
   if (count === 0) return [];
@@ -432,7 +446,7 @@ function convertMany(numbers, call, functionName) {
     if (code !== OK) throw failure(code, functionName);
     const batch = u32[batchAt >>> 2];
     try {
-      return readBatch(batch);
+      return readBatch(batch, currencyWords);
     } finally {
       batchFree(batch);
     }
@@ -444,13 +458,13 @@ function convertMany(numbers, call, functionName) {
 export function spellMany(numbers, options) {
   const o = spellOptions(options, "spellMany");
   return withTexts([o.letterCase, o.major, o.minor], (t) =>
-    convertMany(numbers, (at, ends, count, batch) => spellBatch(at, ends, count, t[0], t[1],
-      o.currency ? TRUE : FALSE, t[2], t[3], t[4], t[5], batch), "spellMany"));
+    convertMany(numbers, o.major + o.minor, (at, ends, count, batch) => spellBatch(at, ends,
+      count, t[0], t[1], o.currency ? TRUE : FALSE, t[2], t[3], t[4], t[5], batch), "spellMany"));
 }
 
 export function chequeMany(numbers, options) {
   const o = chequeOptions(options, "chequeMany");
   return withTexts([o.major], (t) =>
-    convertMany(numbers, (at, ends, count, batch) => chequeBatch(at, ends, count,
+    convertMany(numbers, o.major, (at, ends, count, batch) => chequeBatch(at, ends, count,
       o.plain ? FALSE : TRUE, t[0], t[1], batch), "chequeMany"));
 }

@@ -138,8 +138,8 @@ Outcome RunForText(const vorlune_pg_request& request, Conversion& c, std::size_t
                             request.words, request.capacity, size);
   }
   return c.spell.fchange(View(request.number), View(options.letter_case), SpellFlag(request.flag),
-                         View(options.major), View(options.minor), request.words,
-                         request.capacity, size);
+                         View(options.major), View(options.minor), request.words, request.capacity,
+                         size);
 }
 
 void ConvertForJson(const vorlune_pg_request& request, Conversion& c, vorlune_pg_result& result) {

@@ -43,10 +43,10 @@ typedef struct vorlune_pg_request {
 } vorlune_pg_request;
 
 typedef enum vorlune_pg_status {
-  VORLUNE_PG_WORDS,     /* text: the words (in the request's storage), or the JSON object */
+  VORLUNE_PG_WORDS,      /* text: the words (in the request's storage), or the JSON object */
   VORLUNE_PG_NEEDS_ROOM, /* text.size: the words' length, more than the storage holds */
-  VORLUNE_PG_NULL,  /* the empty variant of a text form */
-  VORLUNE_PG_BOX,   /* text: the first box's text; detail: its title and the other boxes */
+  VORLUNE_PG_NULL,       /* the empty variant of a text form */
+  VORLUNE_PG_BOX,        /* text: the first box's text; detail: its title and the other boxes */
   VORLUNE_PG_NO_MEMORY
 } vorlune_pg_status;
 

@@ -87,11 +87,14 @@ static int Valid(unsigned digit) {
 
 /* "00" to "99". */
 static const char16_t kPairs[100][2] = {
-#define VORLUNE_PAIRS(t)                                                                     \
-  {u'0' + t, u'0'}, {u'0' + t, u'1'}, {u'0' + t, u'2'}, {u'0' + t, u'3'}, {u'0' + t, u'4'},  \
-      {u'0' + t, u'5'}, {u'0' + t, u'6'}, {u'0' + t, u'7'}, {u'0' + t, u'8'}, {u'0' + t, u'9'}
-    VORLUNE_PAIRS(0), VORLUNE_PAIRS(1), VORLUNE_PAIRS(2), VORLUNE_PAIRS(3), VORLUNE_PAIRS(4),
-    VORLUNE_PAIRS(5), VORLUNE_PAIRS(6), VORLUNE_PAIRS(7), VORLUNE_PAIRS(8), VORLUNE_PAIRS(9)
+#define VORLUNE_PAIRS(t)                                                                    \
+  {u'0' + t, u'0'}, {u'0' + t, u'1'}, {u'0' + t, u'2'}, {u'0' + t, u'3'}, {u'0' + t, u'4'}, \
+      {u'0' + t, u'5'}, {u'0' + t, u'6'}, {u'0' + t, u'7'}, {u'0' + t, u'8'}, {             \
+    u'0' + t, u'9'                                                                          \
+  }
+    VORLUNE_PAIRS(0), VORLUNE_PAIRS(1), VORLUNE_PAIRS(2), VORLUNE_PAIRS(3),
+    VORLUNE_PAIRS(4), VORLUNE_PAIRS(5), VORLUNE_PAIRS(6), VORLUNE_PAIRS(7),
+    VORLUNE_PAIRS(8), VORLUNE_PAIRS(9)
 #undef VORLUNE_PAIRS
 };
 
@@ -117,8 +120,8 @@ static char16_t* PutLeadingGroup(char16_t* out, unsigned digit) {
   return out + 1;
 }
 
-int vorlune_pg_numeric_text(const vorlune_pg_numeric* n,
-                            char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM], size_t* length) {
+int vorlune_pg_numeric_text(const vorlune_pg_numeric* n, char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM],
+                            size_t* length) {
   char16_t* next = out;
   if (n->negative) *next++ = u'-';
   int index = 0;

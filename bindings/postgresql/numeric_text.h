@@ -28,8 +28,8 @@ typedef enum vorlune_pg_numeric_kind {
 /* The fields of a stored numeric; its digits stay in the stored bytes. */
 typedef struct vorlune_pg_numeric {
   int negative;
-  int scale;  /* the display scale: the decimal places its text shows */
-  int weight; /* the first digit weighs 10000^weight */
+  int scale;                   /* the display scale: the decimal places its text shows */
+  int weight;                  /* the first digit weighs 10000^weight */
   const unsigned char* digits; /* base-10000 digits, int16 in the machine's order */
   int count;
 } vorlune_pg_numeric;
@@ -41,8 +41,8 @@ vorlune_pg_numeric_kind vorlune_pg_numeric_read(const unsigned char* payload, si
 
 /* The text of a FINITE numeric into `out` (ASCII, not terminated), its length in `length`;
  * false for a damaged digit. */
-int vorlune_pg_numeric_text(const vorlune_pg_numeric* n,
-                            char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM], size_t* length);
+int vorlune_pg_numeric_text(const vorlune_pg_numeric* n, char16_t out[VORLUNE_PG_NUMERIC_TEXT_ROOM],
+                            size_t* length);
 
 /* The magnitude of a FINITE numeric in ten-thousandths, exactly the value its text shows,
  * when that text has at most four decimal places and the value lies below 10^12; false

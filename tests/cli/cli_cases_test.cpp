@@ -8,11 +8,17 @@
 //   stdout     the expected standard output (absent: empty); @VERSION@ stands for the version
 //   stderr     the expected standard error (absent: empty)
 //   status     the expected exit status
+// With VORLUNE_UPDATE_GOLDEN=1 in the environment, each case rewrites its stdout, stderr and
+// status from the run instead of comparing, so that an intended change is one command:
+//   VORLUNE_UPDATE_GOLDEN=1 ctest --test-dir build -L cli
+// then review the change to cases/ with git diff.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -69,6 +75,31 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The inverse of WithVersion, for a file that held the placeholder.
+std::string WithPlaceholder(std::string text) {
+  const std::string version = VORLUNE_VERSION_STRING;
+  for (std::size_t at = text.find(version); at != std::string::npos; at = text.find(version, at)) {
+    text.replace(at, version.size(), "@VERSION@");
+  }
+  return text;
+}
+
+bool UpdatingGolden() {
+  const char* update = std::getenv("VORLUNE_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
+// Writes `bytes` as the expected output `path`; an empty output stays an absent file.
+void WriteExpected(const fs::path& path, const std::string& bytes) {
+  const std::optional<std::string> old = ReadOptional(path);
+  if (bytes.empty() && !old) return;
+  const std::string kept =
+      old && old->find("@VERSION@") != std::string::npos ? WithPlaceholder(bytes) : bytes;
+  if (old == kept) return;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << kept;
+  std::cerr << "rewrote " << path.string() << "\n";
+}
+
 const std::vector<std::string> kCaseNames = {VORLUNE_CLI_CASE_NAMES};
 
 class CliCase : public ::testing::TestWithParam<std::string> {};
@@ -91,6 +122,12 @@ TEST_P(CliCase, MatchesItsFiles) {
   const ChildRun run =
       RunChild(kProgram, SplitArguments(ReadOrEmpty(dir / "args")), ReadOrEmpty(dir / "stdin"),
                Trimmed(ReadOrEmpty(dir / "stdin_from")), output_target);
+  if (UpdatingGolden()) {
+    WriteExpected(dir / "stdout", run.output);
+    WriteExpected(dir / "stderr", run.errors);
+    WriteExpected(dir / "status", std::to_string(run.status) + "\n");
+    return;
+  }
   EXPECT_EQ(run.output, WithVersion(ReadOrEmpty(dir / "stdout")));
   EXPECT_EQ(run.errors, ReadOrEmpty(dir / "stderr"));
   EXPECT_EQ(run.status, std::stoi(*status));

@@ -9,6 +9,14 @@
 namespace vorlune {
 namespace {
 
+TEST(TextEncoding, TellsAsciiApart) {
+  EXPECT_TRUE(IsAscii(u""));
+  EXPECT_TRUE(IsAscii(u"Twelve Dollars\x7F"));
+  EXPECT_FALSE(IsAscii(u"Twelve Dollars\x80"));
+  EXPECT_FALSE(IsAscii(u"\u0100"));  // a unit with its low byte ASCII
+  EXPECT_FALSE(IsAscii(Text(1, u'\xD800')));
+}
+
 TEST(TextEncoding, DecodesLikeTheLibrary) {
   struct Case {
     const char* what;

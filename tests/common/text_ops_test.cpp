@@ -96,19 +96,13 @@ TEST(CaseMapping, UsesFullUnicodeMappings) {
   EXPECT_EQ(MapCase(many, CaseDirection::kUpper), std::u16string(2000, u'S'));
 }
 
-TEST(AsciiCase, MapsOnlyTheLettersAndTellsAsciiApart) {
+TEST(AsciiCase, MapsOnlyTheLetters) {
   // The neighbours of each letter range, which a mapping by subtraction must leave alone.
   Text units = u"@AZ[`az{\x7F\x80\u00E0\u00C0";
   MapAsciiCase(units.data(), units.size(), CaseDirection::kUpper);
   EXPECT_EQ(units, u"@AZ[`AZ{\x7F\x80\u00E0\u00C0");
   MapAsciiCase(units.data(), units.size(), CaseDirection::kLower);
   EXPECT_EQ(units, u"@az[`az{\x7F\x80\u00E0\u00C0");
-
-  EXPECT_TRUE(IsAscii(u""));
-  EXPECT_TRUE(IsAscii(u"Twelve Dollars\x7F"));
-  EXPECT_FALSE(IsAscii(u"Twelve Dollars\x80"));
-  EXPECT_FALSE(IsAscii(u"\u0100"));  // a unit with its low byte ASCII
-  EXPECT_FALSE(IsAscii(Text(1, u'\xD800')));
 }
 
 TEST(LowercaseEquals, AgreesWithMapCase) {

@@ -1,14 +1,14 @@
 # Fails when a binary or library built under BUILD_DIR has an empty entry in its run path (the
 # loader takes it for the current directory) or when a component library (libvorlune.so.N) has
 # a run path at all (a directory beside a copy of it would supply its dependencies).
-#   cmake -DBUILD_DIR=<dir> -DSKIP=<subdirectory to leave out> -P check_run_paths.cmake
+#   cmake -DBUILD_DIR=<dir> -DSKIP=<subdirectories to leave out, a|b> -P check_run_paths.cmake
 cmake_policy(VERSION 3.25)
 file(GLOB_RECURSE candidates LIST_DIRECTORIES false "${BUILD_DIR}/*")
 set(problems "")
 set(checked 0)
 foreach(file IN LISTS candidates)
   if(file MATCHES "/CMakeFiles/" OR file MATCHES "\\.(a|o|cmake|txt|log|json|ninja)$"
-     OR (SKIP AND file MATCHES "^${BUILD_DIR}/${SKIP}/") OR IS_SYMLINK "${file}")
+     OR (SKIP AND file MATCHES "^${BUILD_DIR}/(${SKIP})/") OR IS_SYMLINK "${file}")
     continue()
   endif()
   unset(not_elf)  # READ_ELF leaves alone what the file lacks

@@ -39,9 +39,9 @@ struct Boxes {
 
 // What a call gave, in a form every door shares.
 struct Seen {
-  int code = 0;           // the door's own return code
+  int code = 0;                // the door's own return code
   bool out_of_memory = false;  // the code or a box says that memory ran out
-  std::string words;      // UTF-8; "<empty>" for version 2's empty variant
+  std::string words;           // UTF-8; "<empty>" for version 2's empty variant
   int status = 0;
   int boxes = 0;
   std::string first_box;
@@ -296,8 +296,8 @@ class ComponentAllocationFailure : public testing::Test {
     for (const char* library : {VORLUNE_TEST_SERVER_V2, VORLUNE_TEST_SERVER_V1}) {
       ASSERT_EQ(VorRegisterLibrary(library), S_OK) << VorGetLastErrorText();
     }
-    for (const auto& [clsid, object] : {std::pair{&CLSID_Tallyspeak2, &version2_},
-                                        std::pair{&CLSID_Tallyspeak1, &version1_}}) {
+    for (const auto& [clsid, object] :
+         {std::pair{&CLSID_Tallyspeak2, &version2_}, std::pair{&CLSID_Tallyspeak1, &version1_}}) {
       ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, &IID_IDispatch,
                                  reinterpret_cast<void**>(object)),
                 S_OK);
@@ -330,8 +330,8 @@ class ComponentAllocationFailure : public testing::Test {
       HRESULT code;
       {
         FailingAllocations failing(nth, from_there_on, failed);
-        code = object->lpVtbl->Invoke(object, VORLUNE_DISPID_METHOD, &IID_NULL, 0,
-                                      DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        code = object->lpVtbl->Invoke(object, VORLUNE_DISPID_METHOD, &IID_NULL, 0, DISPATCH_METHOD,
+                                      &params, &result, nullptr, nullptr);
       }
       VorSetMessageSink(nullptr, nullptr);
       Seen seen;

@@ -45,8 +45,7 @@ void Throw(void*, const vorlune_message*) {
 
 TEST(CApiRefusal, AThrowingCallbackIsNotReportedAsOutOfMemory) {
   vorlune_output output{};
-  EXPECT_EQ(vorlune_spell("abc", 3, nullptr, 0, 0, nullptr, 0, nullptr, 0, Throw, nullptr,
-                          &output),
+  EXPECT_EQ(vorlune_spell("abc", 3, nullptr, 0, 0, nullptr, 0, nullptr, 0, Throw, nullptr, &output),
             VORLUNE_CALLBACK_FAILED);
   EXPECT_EQ(output.words, nullptr);
   EXPECT_EQ(vorlune_cheque_json("abc", 3, 0, nullptr, 0, Throw, nullptr, &output),

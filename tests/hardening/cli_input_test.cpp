@@ -35,7 +35,8 @@ class TempFile {
     std::string out;
     ::lseek(fd(), 0, SEEK_SET);
     char buffer[65536];
-    for (ssize_t n; (n = ::read(fd(), buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    for (ssize_t n; (n = ::read(fd(), buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<std::size_t>(n));
     return out;
   }
 

@@ -15,9 +15,9 @@ void* __libc_realloc(void* block, size_t size);
  * would. */
 #define FAILING_TLS __thread __attribute__((tls_model("initial-exec")))
 
-static FAILING_TLS long countdown;  /* allocations until the one that fails; 0: none fails */
+static FAILING_TLS long countdown; /* allocations until the one that fails; 0: none fails */
 static FAILING_TLS int persistent; /* every allocation after that one fails too */
-static FAILING_TLS long failures;   /* allocations failed since the last arming */
+static FAILING_TLS long failures;  /* allocations failed since the last arming */
 
 static int ShouldFail(void) {
   if (countdown == 0) return 0;

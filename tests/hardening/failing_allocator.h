@@ -10,7 +10,7 @@ extern "C" {
  * `every_one_after` each one after it too. Returns how many of its allocations failed since the
  * previous call. */
 __attribute__((visibility("default"))) long vorlune_test_fail_allocation(long nth,
-                                                                        int every_one_after);
+                                                                         int every_one_after);
 
 #ifdef __cplusplus
 }

@@ -77,8 +77,9 @@ TEST(LeakRun, AMillionVersion2Conversions) {
   const v2::Tallyspeak speller([&](const MessageBox&) { ++boxes; });
   const std::ptrdiff_t growth = HeapGrowth(kConversions, [&](int n) {
     // Every input through both entry points in turn.
-    const Call& c = calls[n % std::size(calls)];
-    if (n / std::size(calls) % 2 == 0) {
+    const auto i = static_cast<std::size_t>(n);
+    const Call& c = calls[i % std::size(calls)];
+    if (i / std::size(calls) % 2 == 0) {
       speller.fchange(c.sStrNum, c.sCase, c.bUseCurrency, c.strCurrencyType);
     } else {
       speller.fchange(Utf16ToUtf8(c.sStrNum), "", c.bUseCurrency);
@@ -105,8 +106,9 @@ TEST(LeakRun, AMillionVersion1Conversions) {
   std::size_t boxes = 0;
   v1::Tallyspeak speller([&](const MessageBox&) { ++boxes; });
   const std::ptrdiff_t growth = HeapGrowth(kConversions, [&](int n) {
-    const Call& c = calls[n % std::size(calls)];
-    if (n / std::size(calls) % 2 == 0) {
+    const auto i = static_cast<std::size_t>(n);
+    const Call& c = calls[i % std::size(calls)];
+    if (i / std::size(calls) % 2 == 0) {
       speller.fChange(c.sNumber, c.bUseForChecks, c.sCurrency);
     } else {
       speller.fChange(Utf16ToUtf8(c.sNumber), c.bUseForChecks);

@@ -5,17 +5,28 @@
 # from there (package_uses.sh), and checks that purging them leaves the root as it was; then
 # that a reinstall keeps a registration an administrator pointed elsewhere and that removal
 # takes out only the packaged libraries' entries.
-# The bare root (minbase and the tools the checks use) is made once and kept in WORK_DIR/base;
-# each run works on a copy. VORLUNE_DEBIAN_MIRROR names the archive (deb.debian.org).
+# The bare root (minbase and the tools the checks use) is made once and kept in WORK_DIR as an
+# archive; each run works on a copy in TMPDIR (/var/tmp). VORLUNE_DEBIAN_MIRROR names the
+# Debian archive (deb.debian.org).
 # Usage: package_test.sh WORK_DIR
 set -euo pipefail
 work=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 mirror=${VORLUNE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# shellcheck source=/dev/null
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-base=$work/base root=$work/root
 mkdir -p "$work"
+# The root itself lives outside the build tree, whose scans must not meet its device files;
+# earlier runs kept it in WORK_DIR.
+rm -rf "$work/base" "$work/root"
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/vorlune-debian-root.XXXXXX")
+chmod 755 "$root"
+trap 'rm -rf --one-file-system "$root"' EXIT
 
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
+[[ $version == "$(cat "$source_dir/VERSION")" ]] ||
+  { echo "FAIL: debian/changelog is at $version, VERSION at $(cat "$source_dir/VERSION")" >&2
+    exit 1; }
 VORLUNE_PACKAGE_BUILD_DIR="$work/packages" "$source_dir/scripts/package" >"$work/debs" ||
   { echo "FAIL: scripts/package failed" >&2; exit 1; }
 mapfile -t debs < <(grep -v -- '-dbgsym_' "$work/debs")
@@ -26,31 +37,37 @@ lintian --pedantic --fail-on error,warning "$work"/packages/*.changes >/dev/null
   { echo "FAIL: lintian reports errors or warnings (above)" >&2; exit 1; }
 
 # The bare root: minbase, the tools the checks use and PostgreSQL 15 (no cluster of its own, no
-# service started inside the root). The marker names the recipe, so a changed one starts over.
-marker=$base/.vorlune-base-2
-if [[ ! -e $marker ]]; then
+# service started inside the root), kept in WORK_DIR as one archive; its name says the recipe,
+# so a changed one starts over. Each run unpacks a fresh copy, removed again at the end.
+base=$work/base-2.tar
+if [[ ! -f $base ]]; then
   echo "making the scratch root ($suite minbase from $mirror, once)"
-  rm -rf "$base"
+  rm -f "$work"/base-*.tar
   {
     debootstrap --variant=minbase --include=g++,cmake,make,pkgconf,sqlite3,python3,libicu-dev \
-      "$suite" "$base" "$mirror" &&
-      printf '#!/bin/sh\nexit 101\n' >"$base/usr/sbin/policy-rc.d" &&
-      chmod 755 "$base/usr/sbin/policy-rc.d" &&
-      mkdir -p "$base/etc/postgresql-common" &&
-      echo 'create_main_cluster = false' >"$base/etc/postgresql-common/createcluster.conf" &&
-      chroot "$base" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-        apt-get -qq -y --no-install-recommends install postgresql-15
+      "$suite" "$root" "$mirror" &&
+      printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" &&
+      chmod 755 "$root/usr/sbin/policy-rc.d" &&
+      mkdir -p "$root/etc/postgresql-common" &&
+      echo 'create_main_cluster = false' >"$root/etc/postgresql-common/createcluster.conf" &&
+      chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        DEBIAN_FRONTEND=noninteractive apt-get -qq -y --no-install-recommends install postgresql-15 &&
+      rm -f "$root"/var/cache/apt/archives/*.deb &&
+      tar --create --one-file-system --file="$base.part" --directory="$root" . &&
+      mv "$base.part" "$base"
   } >"$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log" >&2; exit 1; }
-  rm -f "$base"/var/cache/apt/archives/*.deb
-  touch "$marker"
 fi
-rm -rf "$root"
-cp -a "$base" "$root"
-in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
+rm -rf --one-file-system "$root"
+mkdir -m 755 "$root"
+tar --extract --file="$base" --directory="$root"
+in_root() {
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"
+}
 apt_in_root() { in_root apt-get -qq -o Dpkg::Use-Pty=0 -y "$@" >>"$work/apt.log" 2>&1; }
 snapshot() {
-  (cd "$root" && find . -xdev -path ./proc -prune -o -path ./tmp -prune -o -path ./var/lib/dpkg -prune \
-    -o -path ./var/lib/apt -prune -o -path ./var/cache -prune -o -path ./var/log -prune -o -print) | sort
+  (cd "$root" && find . -xdev -path ./proc -prune -o -path ./tmp -prune -o -path ./var/lib/dpkg \
+    -prune -o -path ./var/lib/apt -prune -o -path ./var/cache -prune -o -path ./var/log -prune \
+    -o -print) | sort
 }
 names=() in_root_debs=()
 for deb in "${debs[@]}"; do
@@ -87,11 +104,14 @@ for deb in "${debs[@]##*/}"; do
 done
 apt_in_root install "${vorlune_debs[@]}" || fail "install of the tools failed"
 in_root sh -ec "mkdir -p /opt/vorlune && cp $libdir/libvorlune.so.2 /opt/vorlune/ &&
-  vorlune-host register --system /opt/vorlune/libvorlune.so.2 >/dev/null" || fail "the administrator's registration failed"
+  vorlune-host register --system /opt/vorlune/libvorlune.so.2 >/dev/null" ||
+  fail "the administrator's registration failed"
 apt_in_root install --reinstall "${vorlune_debs[0]}" || fail "reinstall failed"
 listed=$(in_root vorlune-host list --system)
-[[ $listed == *": /opt/vorlune/libvorlune.so.2"* ]] || fail "the reinstall lost the registration of /opt/vorlune/libvorlune.so.2: $listed"
-[[ $listed == *": $libdir/libvorlune.so.1"* ]] || fail "the reinstall lost the packaged libvorlune.so.1: $listed"
+[[ $listed == *": /opt/vorlune/libvorlune.so.2"* ]] ||
+  fail "the reinstall lost the registration of /opt/vorlune/libvorlune.so.2: $listed"
+[[ $listed == *": $libdir/libvorlune.so.1"* ]] ||
+  fail "the reinstall lost the packaged libvorlune.so.1: $listed"
 apt_in_root remove vorlune || fail "remove failed"
 grep -q "^@=/opt/vorlune/libvorlune.so.2\$" "$root/etc/vorlune/registry" ||
   fail "removal took out the administrator's entry: $(cat "$root/etc/vorlune/registry")"
@@ -102,4 +122,5 @@ apt_in_root purge vorlune libvorlune1 libvorlune2 libvorlune-platform0 || fail "
   fail "purge removed the registry holding the administrator's entry, or left the lock file"
 
 ((failures == 0)) || exit 1
-echo "packages: lintian clean; installed, used and purged in a $suite root; an administrator's registration kept"
+echo "packages: lintian clean; installed, used and purged in a $suite root;" \
+  "an administrator's registration kept"

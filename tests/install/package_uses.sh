@@ -39,7 +39,8 @@ ls /usr/lib/python3/dist-packages/vorlune/__pycache__/*.pyc >/dev/null 2>&1 ||
   fail "python3-vorlune was not byte-compiled on installation"
 
 # libsqlite3-mod-vorlune: .load by its short name.
-expect "sqlite3 .load vorlune" "$currency" "$(printf ".load vorlune\nSELECT vorlune_spell('1234.5', '', 1);\n" | sqlite3 -batch)"
+expect "sqlite3 .load vorlune" "$currency" \
+  "$(printf ".load vorlune\nSELECT vorlune_spell('1234.5', '', 1);\n" | sqlite3 -batch)"
 
 # libvorlune-dev: C++ and C consumers through find_package and through pkg-config.
 consumers=/tmp/uses/tests/find-package

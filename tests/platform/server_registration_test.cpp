@@ -131,9 +131,9 @@ TEST(ServerRegistration, UnregisteringLeavesWhatNamesAnotherLibrary) {
   registry.SetValue(library_path, "@", kVersion2.server_path);
   EXPECT_FALSE(RemoveServer(registry, kVersion2));
   EXPECT_EQ(registry.FindValue(library_path, "@"), nullptr);
-  EXPECT_EQ(*registry.FindValue(
-                "CLSID\\{62DDE8F2-46EF-4C7E-94CF-910426C55410}\\InprocServer32", "@"),
-            moved.server_path);
+  EXPECT_EQ(
+      *registry.FindValue("CLSID\\{62DDE8F2-46EF-4C7E-94CF-910426C55410}\\InprocServer32", "@"),
+      moved.server_path);
   EXPECT_TRUE(RemoveServer(registry, moved));
   EXPECT_EQ(registry.Serialize(), kForeign);
 }

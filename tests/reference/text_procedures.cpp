@@ -9,7 +9,9 @@
 namespace vorlune::reference {
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
 
 // The shipped formatters' text of the magnitude with the sign position in front and the "0"
 // before the point dropped: "0.25" becomes ".25", "0" stays.
@@ -99,6 +101,8 @@ ShortText NumberToSignedText(double value) noexcept {
   return WithSignPosition(!written.empty() && written.view().front() == u'-', written);
 }
 
-ShortText NumberToSignedText(TextView text) { return NumberToSignedText(TextToDouble(text)); }
+ShortText NumberToSignedText(TextView text) {
+  return NumberToSignedText(TextToDouble(text));
+}
 
 }  // namespace vorlune::reference

@@ -29,7 +29,7 @@ TEST(FChangeSweep, EveryAmountUpToTenThousand) {
       if (whole == 10000 && hundredths > 0) break;
       Text number = Digits(whole);
       number += u'.';
-      number += Digits(hundredths, 2);
+      number += Digits(static_cast<std::uint64_t>(hundredths), 2);
       SCOPED_TRACE(::testing::PrintToString(number));
       ASSERT_EQ(speller.fChange(number, kTrue), ReferenceAmount(whole, hundredths, true));
       ASSERT_EQ(speller.fChange(number, kFalse), ReferenceAmount(whole, hundredths, false));

@@ -337,7 +337,8 @@ namespace {
 
 // The caller's buffer forms: the words only when they fit, the same size either way.
 TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
-  constexpr TextView kWords = u" One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents only.";
+  constexpr TextView kWords =
+      u" One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents only.";
   Tallyspeak speller;
   for (const std::size_t capacity : {kWords.size() - 1, kWords.size(), kWords.size() + 50}) {
     std::vector<char16_t> units(capacity + 1, u'#');
@@ -345,7 +346,9 @@ TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
     EXPECT_EQ(speller.fChange(u"1234.56", kTrue, {}, units.data(), capacity, size), Outcome{});
     EXPECT_EQ(size, kWords.size());
     EXPECT_EQ(units[capacity], u'#');
-    if (capacity >= kWords.size()) EXPECT_EQ(TextView(units.data(), size), kWords);
+    if (capacity >= kWords.size()) {
+      EXPECT_EQ(TextView(units.data(), size), kWords);
+    }
   }
   char bytes[96];
   std::size_t size = 0;

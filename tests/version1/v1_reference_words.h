@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,9 +21,11 @@ inline std::u16string ReferenceGroup(int group, int scale_index) {
   static constexpr std::array<const char16_t*, 6> kScales = {u"",        u"",        u"Thousand",
                                                              u"Million", u"Billion", u"Trillion"};
   if (group == 0) return u"";
-  const int hundreds = group / 100;
-  const int tens = group / 10 % 10;
-  const int units = group % 10;
+  // Indexes into the tables; `group` is 0..999 and `scale_index` 0..5.
+  const auto digits = static_cast<std::size_t>(group);
+  const std::size_t hundreds = digits / 100;
+  const std::size_t tens = digits / 10 % 10;
+  const std::size_t units = digits % 10;
   std::u16string words;
   if (hundreds != 0) {
     words += kUnits[hundreds];
@@ -35,23 +38,23 @@ inline std::u16string ReferenceGroup(int group, int scale_index) {
     if (tens != 0) words += kTens[tens] + std::u16string(u" ");
     if (units != 0) words += kUnits[units] + std::u16string(u" ");
   }
-  return words + kScales[scale_index];
+  return words + kScales[static_cast<std::size_t>(scale_index)];
 }
 
 // `whole` below 10^15, `hundredths` 0..99.
 inline std::u16string ReferenceAmount(std::uint64_t whole, int hundredths, bool cheque,
                                       const std::u16string& currency = u"Dollar") {
   std::array<int, 5> groups{};
-  int group_count = 0;
+  std::size_t group_count = 0;
   std::uint64_t rest = whole;
   do {
     groups[group_count++] = static_cast<int>(rest % 1000);
     rest /= 1000;
   } while (rest != 0);
   std::u16string words;
-  for (int index = group_count; index >= 1; --index) {
+  for (std::size_t index = group_count; index >= 1; --index) {
     words += u' ';
-    words += ReferenceGroup(groups[index - 1], index);
+    words += ReferenceGroup(groups[index - 1], static_cast<int>(index));
   }
   if (whole == 0) words = u"Zero ";
   const std::u16string fraction = ReferenceGroup(hundredths, 1);

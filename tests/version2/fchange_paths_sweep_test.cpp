@@ -84,7 +84,8 @@ TEST(FchangePathsSweep, BothPathsGiveTheSameBytesBoxesAndOutcome) {
   std::mt19937_64 engine(1222);
   for (const std::uint64_t whole : WholeParts()) {
     for (int i = 0; i < 24; ++i) {
-      const std::uint64_t fraction = i < 4 ? std::uint64_t{0} + i * 2500 : engine() % 10000;
+      const std::uint64_t fraction =
+          i < 4 ? static_cast<std::uint64_t>(i) * 2500 : engine() % 10000;
       const std::string text =
           std::to_string(whole) + FractionText(fraction, static_cast<int>(engine() % 7));
       ASSERT_NO_FATAL_FAILURE(ExpectSamePaths(text));

@@ -84,7 +84,7 @@ std::u16string Expected(const Amount& a, bool currency) {
     static constexpr std::array<const char16_t*, 5> kPlaces = {u"", u" Tenth", u" Hundredth",
                                                                u" Thousandth", u" Ten Thousandth"};
     spelled = a.fraction;
-    int places = 4;
+    std::size_t places = 4;
     while (spelled % 10 == 0) {
       spelled /= 10;
       --places;

@@ -378,7 +378,8 @@ TEST(FchangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
     const char16_t* words;
   };
   const Case cases[] = {
-      {u"1234.56", kTrue, u"", u"One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents"},
+      {u"1234.56", kTrue, u"",
+       u"One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents"},
       {u"1", kTrue, u"", u"One Dollar "},
       {u"0.5", kFalse, u"", u"Zero and Five Tenths"},
       {u"2.05", kTrue, u"Pound", u"Two Pounds and Five Cents"},

@@ -2,6 +2,7 @@
 // their reports.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,7 +106,8 @@ TEST(AddTMBT, GroupWordsThenScaleWordEachFollowedByOneSpace) {
 }
 
 TEST(AddTMBT, EmptyWordsGiveTheEmptyVariantAtAnyPosition) {
-  for (const std::int16_t position : {-1, 0, 1, 2, 5, 6, 32767}) {
+  for (const std::int16_t position :
+       std::initializer_list<std::int16_t>{-1, 0, 1, 2, 5, 6, 32767}) {
     SCOPED_TRACE(position);
     BoxRecorder recorder;
     EXPECT_EQ(AddTMBT(recorder.Sink(), u"", position), std::nullopt);
@@ -114,7 +116,7 @@ TEST(AddTMBT, EmptyWordsGiveTheEmptyVariantAtAnyPosition) {
 }
 
 TEST(AddTMBT, PositionOutsideTheTableReportsAndGivesTheEmptyVariant) {
-  for (const std::int16_t position : {6, 7, -1, -32768}) {
+  for (const std::int16_t position : std::initializer_list<std::int16_t>{6, 7, -1, -32768}) {
     SCOPED_TRACE(position);
     BoxRecorder recorder;
     EXPECT_EQ(AddTMBT(recorder.Sink(), u"Seven", position), std::nullopt);

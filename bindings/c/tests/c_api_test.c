@@ -266,6 +266,48 @@ static void TestBatch(void) {
   CHECK(batch == NULL);
 }
 
+/* A batch gives each number what a call of its own gives, words, status and boxes, also when
+ * the caller's currency words make words far longer than the common ones. */
+static void TestBatchMatchesCalls(void) {
+  static const char* const numbers[] = {"2", "abc", "1234567.89", "1e20", "-0.5", "12,34", "7.01"};
+  enum { kCount = sizeof numbers / sizeof numbers[0] };
+  char major[701];
+  memset(major, 'M', sizeof major - 1);
+  major[sizeof major - 1] = '\0';
+  const char* const majors[] = {"", "Z\xC5\x82oty", major};
+  char joined[64] = "";
+  size_t ends[kCount];
+  for (size_t i = 0; i < kCount; ++i) {
+    strcat(joined, numbers[i]);
+    ends[i] = strlen(joined);
+  }
+  for (size_t m = 0; m < sizeof majors / sizeof majors[0]; ++m) {
+    const size_t major_size = strlen(majors[m]);
+    vorlune_batch* batch = NULL;
+    CHECK(vorlune_spell_batch(joined, ends, kCount, NULL, 0, VORLUNE_TRUE, majors[m], major_size,
+                              NULL, 0, &batch) == VORLUNE_OK);
+    if (batch == NULL || batch->count != kCount) {
+      CHECK(0);
+      vorlune_batch_free(batch);
+      continue;
+    }
+    size_t boxes = 0;
+    for (size_t i = 0; i < kCount; ++i) {
+      vorlune_output out = {0};
+      CHECK(Spell(numbers[i], strlen(numbers[i]), VORLUNE_TRUE, majors[m], &out) == VORLUNE_OK);
+      const vorlune_batch_entry* e = &batch->entries[i];
+      CHECK(e->status == out.status && e->message_count == out.message_count);
+      CHECK(e->first_message == boxes);
+      boxes += e->message_count;
+      CHECK(e->size == out.size &&
+            (out.size == 0 || memcmp(batch->words + e->start, out.words, out.size) == 0));
+      vorlune_free(out.words);
+    }
+    CHECK(batch->message_count == boxes && batch->words[batch->words_size] == '\0');
+    vorlune_batch_free(batch);
+  }
+}
+
 /* A prepared speller gives what the plain calls give, in both forms and for both versions. */
 static void TestSpeller(void) {
   vorlune_speller* pounds =
@@ -360,6 +402,7 @@ int main(void) {
   TestJson();
   TestDoubleText();
   TestBatch();
+  TestBatchMatchesCalls();
   TestSpeller();
   TestThreads();
   if (failures != 0) {

@@ -50,11 +50,15 @@ std::int64_t Count(const std::vector<unsigned char>& bytes) {
 
 constexpr std::uint16_t kShort = 0x8000;
 constexpr std::uint16_t kShortNegative = 0x2000;
-constexpr std::uint16_t ShortScale(int scale) { return static_cast<std::uint16_t>(scale << 7); }
+constexpr std::uint16_t ShortScale(int scale) {
+  return static_cast<std::uint16_t>(scale << 7);
+}
 constexpr std::uint16_t ShortWeight(int weight) {
   return static_cast<std::uint16_t>(weight & 0x7F);
 }
-constexpr std::uint16_t LongWeight(int weight) { return static_cast<std::uint16_t>(weight); }
+constexpr std::uint16_t LongWeight(int weight) {
+  return static_cast<std::uint16_t>(weight);
+}
 
 struct Case {
   const char* what;
@@ -65,25 +69,37 @@ struct Case {
 
 TEST(NumericTextTest, ReadsEachFormAsNumericOutWritesIt) {
   const std::vector<Case> cases = {
-      {"short, scale zeros kept", {kShort | ShortScale(2), 1234, 5000},
-       VORLUNE_PG_NUMERIC_FINITE, u"1234.50"},
+      {"short, scale zeros kept",
+       {kShort | ShortScale(2), 1234, 5000},
+       VORLUNE_PG_NUMERIC_FINITE,
+       u"1234.50"},
       {"short, negative weight and sign",
        {kShort | kShortNegative | ShortScale(5) | ShortWeight(-2), 1000},
-       VORLUNE_PG_NUMERIC_FINITE, u"-0.00001"},
+       VORLUNE_PG_NUMERIC_FINITE,
+       u"-0.00001"},
       {"zero with a scale", {kShort | ShortScale(2)}, VORLUNE_PG_NUMERIC_FINITE, u"0.00"},
-      {"inner groups keep their zeros", {kShort | ShortWeight(2), 7, 5, 0},
-       VORLUNE_PG_NUMERIC_FINITE, u"700050000"},
+      {"inner groups keep their zeros",
+       {kShort | ShortWeight(2), 7, 5, 0},
+       VORLUNE_PG_NUMERIC_FINITE,
+       u"700050000"},
       {"long header, small number", {0x0000, LongWeight(0), 5}, VORLUNE_PG_NUMERIC_FINITE, u"5"},
-      {"long header, negative", {0x4000 | 2, LongWeight(1), 12, 3456, 7800},
-       VORLUNE_PG_NUMERIC_FINITE, u"-123456.78"},
-      {"digits past the scale are cut", {kShort | ShortScale(2), 1, 2345},
-       VORLUNE_PG_NUMERIC_FINITE, u"1.23"},
+      {"long header, negative",
+       {0x4000 | 2, LongWeight(1), 12, 3456, 7800},
+       VORLUNE_PG_NUMERIC_FINITE,
+       u"-123456.78"},
+      {"digits past the scale are cut",
+       {kShort | ShortScale(2), 1, 2345},
+       VORLUNE_PG_NUMERIC_FINITE,
+       u"1.23"},
       {"sixteen groups fill the room",
-       {kShort | ShortWeight(15), 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999,
-        9999, 9999, 9999, 9999, 9999, 9999},
-       VORLUNE_PG_NUMERIC_FINITE, std::u16string(64, u'9')},
-      {"one more is left to numeric_out", {kShort | ShortWeight(16), 1},
-       VORLUNE_PG_NUMERIC_OTHER, u""},
+       {kShort | ShortWeight(15), 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999,
+        9999, 9999, 9999, 9999, 9999},
+       VORLUNE_PG_NUMERIC_FINITE,
+       std::u16string(64, u'9')},
+      {"one more is left to numeric_out",
+       {kShort | ShortWeight(16), 1},
+       VORLUNE_PG_NUMERIC_OTHER,
+       u""},
       {"a scale beyond the room", {0x0000 | 70, LongWeight(0), 1}, VORLUNE_PG_NUMERIC_OTHER, u""},
       {"NaN", {0xC000}, VORLUNE_PG_NUMERIC_NAN, u""},
       {"+Infinity", {0xD000}, VORLUNE_PG_NUMERIC_INFINITE, u""},
@@ -106,15 +122,15 @@ TEST(NumericTextTest, ReadsAtAnOddAddressAndRefusesAnEmptyPayload) {
 
 TEST(NumericTextTest, CountsTheTenThousandthsTheTextShows) {
   const std::vector<std::pair<std::vector<std::uint16_t>, std::int64_t>> cases = {
-      {{kShort | ShortScale(2), 1234, 5000}, 12345000},                // 1234.50
+      {{kShort | ShortScale(2), 1234, 5000}, 12345000},                     // 1234.50
       {{kShort | kShortNegative | ShortScale(4) | ShortWeight(-1), 5}, 5},  // -0.0005: sign apart
-      {{kShort | ShortScale(2)}, 0},                                   // 0.00
-      {{kShort | ShortScale(2), 1, 2345}, 12300},                      // 1.23, as its text
-      {{kShort | ShortWeight(2), 9999, 9999, 9999}, 9999999999990000}, // just below 10^12
-      {{kShort | ShortScale(3) | ShortWeight(-2), 5000}, 0},           // 0.000, its digits cut
-      {{kShort | ShortWeight(3), 1}, -1},                              // 10^12: too big
-      {{kShort | ShortScale(5), 1, 1}, -1},                            // five places
-      {{kShort | ShortWeight(1), 1, 10000}, -1},                       // a damaged digit
+      {{kShort | ShortScale(2)}, 0},                                        // 0.00
+      {{kShort | ShortScale(2), 1, 2345}, 12300},                           // 1.23, as its text
+      {{kShort | ShortWeight(2), 9999, 9999, 9999}, 9999999999990000},      // just below 10^12
+      {{kShort | ShortScale(3) | ShortWeight(-2), 5000}, 0},                // 0.000, its digits cut
+      {{kShort | ShortWeight(3), 1}, -1},                                   // 10^12: too big
+      {{kShort | ShortScale(5), 1, 1}, -1},                                 // five places
+      {{kShort | ShortWeight(1), 1, 10000}, -1},                            // a damaged digit
   };
   for (const auto& [words, count] : cases) EXPECT_EQ(Count(Stored(words)), count);
 }

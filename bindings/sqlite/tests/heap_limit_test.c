@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     const int succeeded = got != NULL;
     got = Run(db, row, -1, &rc, words, sizeof words);
     if (got == NULL || strcmp(got, expected) != 0) {
-      fprintf(stderr, "slack %lld, the row again: '%s' (%s)\n", (long long)slack,
-              got ? got : "", sqlite3_errstr(rc));
+      fprintf(stderr, "slack %lld, the row again: '%s' (%s)\n", (long long)slack, got ? got : "",
+              sqlite3_errstr(rc));
       ++wrong;
     }
     if (succeeded) break;

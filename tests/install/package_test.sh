@@ -21,7 +21,7 @@ mkdir -p "$work"
 rm -rf "$work/base" "$work/root"
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/vorlune-debian-root.XXXXXX")
 chmod 755 "$root"
-trap 'rm -rf "$root"' EXIT
+trap 'rm -rf --one-file-system "$root"' EXIT
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
 [[ $version == "$(cat "$source_dir/VERSION")" ]] ||
@@ -53,11 +53,11 @@ if [[ ! -f $base ]]; then
       chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
         DEBIAN_FRONTEND=noninteractive apt-get -qq -y --no-install-recommends install postgresql-15 &&
       rm -f "$root"/var/cache/apt/archives/*.deb &&
-      tar --create --file="$base.part" --directory="$root" . &&
+      tar --create --one-file-system --file="$base.part" --directory="$root" . &&
       mv "$base.part" "$base"
   } >"$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log" >&2; exit 1; }
 fi
-rm -rf "$root"
+rm -rf --one-file-system "$root"
 mkdir -m 755 "$root"
 tar --extract --file="$base" --directory="$root"
 in_root() {

@@ -3,12 +3,13 @@
 # installs without the network, and a wheel from `pip wheel --no-build-isolation`; what each
 # installs imports with its version and distribution metadata and spells with the build's C
 # library. Works on a copy of the package, so that the source tree gets no build files.
-# Usage: python_packaging_test.sh PYTHON3 C_LIBRARY_DIR WORK_DIR
+# Usage: python_packaging_test.sh PYTHON3 C_LIBRARY_DIR
 set -euo pipefail
-python=$1 libdir=$2 work=$3
+python=$1 libdir=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(cat "$source_dir/VERSION")
-rm -rf "$work"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/bindings"
 cp "$source_dir/VERSION" "$work/tree/"
 cp -r "$source_dir/bindings/python" "$work/tree/bindings/"

@@ -2,10 +2,11 @@
 # Installs the build into a prefix that already holds folders of its own, then runs the
 # uninstall target: what is left must be exactly what was there before, the folders the
 # install created gone and the ones it found kept.
-# Usage: uninstall_test.sh BUILD_DIR WORK_DIR
+# Usage: uninstall_test.sh BUILD_DIR
 set -euo pipefail
-build=$1 work=$2
-rm -rf "$work"
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 mkdir -p "$prefix/include" "$prefix/share/man/man1" "$prefix/bin"
 echo keep >"$prefix/bin/other-tool"

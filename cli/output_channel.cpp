@@ -3,18 +3,33 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
 
 namespace vorlune::cli {
 
 OutputChannel::OutputChannel(int fd, std::size_t flush_threshold)
-    : fd_(fd), flush_threshold_(flush_threshold) {
-  buffer_.reserve(2 * flush_threshold);
+    : fd_(fd),
+      flush_threshold_(flush_threshold),
+      data_(new char[2 * flush_threshold + 1]),
+      capacity_(2 * flush_threshold + 1) {}
+
+// Only an unusually long line gets here; doubling keeps a run of them linear.
+void OutputChannel::Grow(std::size_t bytes) {
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2 - size_) throw std::bad_alloc();
+  const std::size_t grown = std::max(2 * capacity_, size_ + bytes);
+  std::unique_ptr<char[]> bigger(new char[grown]);
+  std::memcpy(bigger.get(), data_.get(), size_);
+  data_ = std::move(bigger);
+  capacity_ = grown;
 }
 
 bool OutputChannel::Flush() noexcept {
-  const char* data = buffer_.data();
-  std::size_t left = error_ == 0 ? buffer_.size() : 0;
+  const char* data = data_.get();
+  std::size_t left = error_ == 0 ? size_ : 0;
   while (left > 0) {
     const ssize_t written = ::write(fd_, data, left);
     if (written >= 0) {
@@ -31,7 +46,7 @@ bool OutputChannel::Flush() noexcept {
     error_ = errno;
     break;
   }
-  buffer_.clear();
+  size_ = 0;
   return error_ == 0;
 }
 

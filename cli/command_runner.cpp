@@ -225,12 +225,24 @@ class ConversionLoop {
 
   void ConvertOne(std::string_view input) {
     collector_.BeginInput(input_count_);
-    DecodeUtf8Into(number_, input);
+    DecodeNumber(input);
     const Outcome outcome = invocation_.json ? ConvertToJson() : ConvertToLine();
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;
     output_.Append('\n');
+  }
+
+  // Number lines are ASCII: they are widened into room that only ever grows, so that the
+  // text is neither resized nor cleared per line.
+  void DecodeNumber(std::string_view input) {
+    if (number_storage_.size() < input.size()) number_storage_.resize(input.size());
+    if (WidenIfAscii(input, number_storage_.data())) {
+      number_ = TextView(number_storage_.data(), input.size());
+      return;
+    }
+    DecodeUtf8Into(number_storage_, input);
+    number_ = number_storage_;
   }
 
   // The words go straight onto the end of the output, in UTF-8.
@@ -239,7 +251,7 @@ class ConversionLoop {
     for (;;) {
       std::size_t size = 0;
       const Outcome outcome =
-          converter_.Convert(TextView(number_), output_.Reserve(capacity), capacity, size);
+          converter_.Convert(number_, output_.Reserve(capacity), capacity, size);
       if (size <= capacity) {
         output_.Commit(size);
         return outcome;
@@ -255,16 +267,15 @@ class ConversionLoop {
     std::size_t size = 0;
     Outcome outcome;
     for (;;) {
-      outcome = converter_.Convert(TextView(number_), json_words_.data(), json_words_.size(), size);
+      outcome = converter_.Convert(number_, json_words_.data(), json_words_.size(), size);
       if (size <= json_words_.size()) break;
       collector_.RestartInput();
       json_words_.resize(size);
     }
     // Version 2's empty variant shows as null; version 1 always has text, if empty.
     const TextView words(json_words_.data(), size);
-    const TextView number = number_;
     json_line_.clear();
-    AppendJsonObject(json_line_, &number, outcome.status == Status::kEmpty ? nullptr : &words,
+    AppendJsonObject(json_line_, &number_, outcome.status == Status::kEmpty ? nullptr : &words,
                      collector_.json_messages(), JsonStatusWord(outcome));
     output_.Append(json_line_);
     return outcome;
@@ -318,7 +329,8 @@ class ConversionLoop {
   MessageCollector collector_;
   Converter converter_;
   bool flush_every_line_;
-  Text number_;
+  Text number_storage_;
+  TextView number_;  // the input being converted, in number_storage_
   Text json_words_;        // room for the words of a JSON line, never shrunk
   std::string json_line_;  // the JSON object being written
   std::uint64_t input_count_ = 0;

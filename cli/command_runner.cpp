@@ -26,7 +26,7 @@ namespace detail {
 namespace {
 
 // Large enough that a write(2) or read(2) costs little per line, small enough to stay in cache.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 256 * 1024;
 
 // The room offered for one result's words; longer words are written again in room of their size.
 constexpr std::size_t kWordsRoom = 1024;
@@ -158,7 +158,9 @@ class ConversionLoop {
         collector_(invocation.json, input_kind_, errors),
         converter_(invocation, collector_),
         // A person at a terminal wants each answer as soon as it is ready.
-        flush_every_line_(::isatty(streams.output) == 1) {}
+        flush_every_line_(::isatty(streams.output) == 1) {
+    if (!flush_every_line_) output_.WriteInBackground();
+  }
 
   int Run() {
     bool input_failed = false;
@@ -169,7 +171,7 @@ class ConversionLoop {
         if (!Convert(number)) break;
       }
     }
-    if (!FlushBoth()) return ReportOutputFailure();
+    if (!FlushBoth(/*last=*/true)) return ReportOutputFailure();
     if (input_failed) {
       WriteDiagnostic(errors_, "error reading standard input", read_error_);
       return kExitFailure;
@@ -313,10 +315,18 @@ class ConversionLoop {
   }
 
   // Messages go first: each belongs to a result that is at or after the start of the output
-  // still pending.
-  bool FlushBoth() {
-    errors_.Flush();
-    return output_.Flush();
+  // still pending, and after the block still being written. Those collected after that block
+  // failed belong to lines a writer in step would not have converted, so they go unshown.
+  bool FlushBoth(bool last = false) {
+    if (errors_.size() > 0) {
+      output_.WaitForWriter();
+      if (output_.failed()) {
+        errors_.Truncate(0);
+      } else {
+        errors_.Flush();
+      }
+    }
+    return last ? output_.Drain() : output_.Flush();
   }
 
   int ReportOutputFailure() { return OutputFailureStatus(output_, errors_); }

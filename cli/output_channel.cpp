@@ -1,6 +1,7 @@
 #include "output_channel.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,13 @@ OutputChannel::~OutputChannel() {
 
 void OutputChannel::WriteInBackground() noexcept {
   if (writer_.joinable()) return;
+  // Only where a write copies the bytes is there work to overlap; a device such as /dev/null
+  // takes them for nothing, and a thread would only add the handing over.
+  struct stat target {};
+  if (::fstat(fd_, &target) != 0 ||
+      !(S_ISREG(target.st_mode) || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode))) {
+    return;
+  }
   in_flight_.capacity = filling_.capacity;
   in_flight_.data.reset(new (std::nothrow) char[in_flight_.capacity]);
   if (!in_flight_.data) return;

@@ -29,8 +29,9 @@ class OutputChannel {
   // Waits for the block being written, if any.
   ~OutputChannel();
 
-  // Starts the writing thread and its second buffer; without them (no memory, no thread) the
-  // channel goes on writing by itself. Only for output nobody waits on line by line.
+  // Starts the writing thread and its second buffer when the descriptor is a file, pipe or
+  // socket; otherwise, or without them (no memory, no thread), the channel goes on writing
+  // by itself. Only for output nobody waits on line by line.
   void WriteInBackground() noexcept;
 
   // Room for at least `bytes` bytes after the pending output, valid until the next change.

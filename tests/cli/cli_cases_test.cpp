@@ -212,6 +212,14 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
   }
 }
 
+void ExpectRun(const GeneratedCase& c) {
+  SCOPED_TRACE(c.name);
+  const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
+  EXPECT_EQ(run.output, c.expected_output);
+  EXPECT_EQ(run.errors, c.expected_errors);
+  EXPECT_EQ(run.status, c.expected_status);
+}
+
 // Words far longer than usual (a long currency word) come out whole, in text and in JSON.
 TEST(CliGenerated, LongWordsComeWhole) {
   const std::string word(3000, 'x');
@@ -230,13 +238,7 @@ TEST(CliGenerated, LongWordsComeWhole) {
            "s only.\", \"messages\": [], \"status\": \"ok\"}\n",
        "", 0},
   };
-  for (const GeneratedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
-    EXPECT_EQ(run.output, c.expected_output);
-    EXPECT_EQ(run.errors, c.expected_errors);
-    EXPECT_EQ(run.status, c.expected_status);
-  }
+  for (const GeneratedCase& c : cases) ExpectRun(c);
 }
 
 // Standard input lines are capped, so that one endless line can neither take the memory nor
@@ -258,13 +260,7 @@ TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
        "",
        0},
   };
-  for (const GeneratedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
-    EXPECT_EQ(run.output, c.expected_output);
-    EXPECT_EQ(run.errors, c.expected_errors);
-    EXPECT_EQ(run.status, c.expected_status);
-  }
+  for (const GeneratedCase& c : cases) ExpectRun(c);
 }
 
 #if defined(__has_feature)

@@ -340,7 +340,7 @@ class ConversionLoop {
   Converter converter_;
   bool flush_every_line_;
   Text number_storage_;
-  TextView number_;  // the input being converted, in number_storage_
+  TextView number_;        // the input being converted, in number_storage_
   Text json_words_;        // room for the words of a JSON line, never shrunk
   std::string json_line_;  // the JSON object being written
   std::uint64_t input_count_ = 0;
@@ -369,7 +369,8 @@ int RunCommandLine(std::span<const char* const> args, const StandardStreams& str
     case ParseOutcome::kVersion:
       return PrintAndExit(output, errors, VersionText());
     case ParseOutcome::kUsageError:
-      errors.Append("vorlune: " + parsed.problem + "\nTry 'vorlune --help' for more information.\n");
+      errors.Append("vorlune: " + parsed.problem +
+                    "\nTry 'vorlune --help' for more information.\n");
       errors.Flush();
       return kExitFailure;
     case ParseOutcome::kRun:

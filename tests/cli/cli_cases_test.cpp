@@ -225,18 +225,32 @@ TEST(CliGenerated, LongWordsComeWhole) {
   const std::string word(3000, 'x');
   const std::string major = "--major=" + word;
   const GeneratedCase cases[] = {
-      {"spell", {"spell", "--currency", major}, "5\n12.5\n",
-       "Five " + word + "s \nTwelve " + word + "s and Fifty  Cents\n", "", 0},
-      {"cheque", {"cheque", major}, "5\n12.5\n",
-       " Five " + word + "s only.\n Twelve " + word + "s and Fifty Cents only.\n", "", 0},
-      {"spell json", {"spell", "--currency", "--json", major}, "5\n",
+      {"spell",
+       {"spell", "--currency", major},
+       "5\n12.5\n",
+       "Five " + word + "s \nTwelve " + word + "s and Fifty  Cents\n",
+       "",
+       0},
+      {"cheque",
+       {"cheque", major},
+       "5\n12.5\n",
+       " Five " + word + "s only.\n Twelve " + word + "s and Fifty Cents only.\n",
+       "",
+       0},
+      {"spell json",
+       {"spell", "--currency", "--json", major},
+       "5\n",
        "{\"input\": \"5\", \"result\": \"Five " + word +
            "s \", \"messages\": [], \"status\": \"ok\"}\n",
-       "", 0},
-      {"cheque json", {"cheque", "--json", major}, "5\n",
+       "",
+       0},
+      {"cheque json",
+       {"cheque", "--json", major},
+       "5\n",
        "{\"input\": \"5\", \"result\": \" Five " + word +
            "s only.\", \"messages\": [], \"status\": \"ok\"}\n",
-       "", 0},
+       "",
+       0},
   };
   for (const GeneratedCase& c : cases) ExpectRun(c);
 }

@@ -17,6 +17,8 @@
 #include "fmgr.h"
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
+#include "nodes/pg_list.h"
+#include "nodes/primnodes.h"
 #include "utils/builtins.h"
 
 #include "conversion_core.h"
@@ -157,22 +159,30 @@ static void ReadOptions(FunctionCallInfo fcinfo, const function_kind* kind,
   }
 }
 
-/* Whether every text option is the same on every row of the query (a constant or a query
- * parameter), so that it is read once for the call site. */
-static bool OptionsStable(FunctionCallInfo fcinfo, const function_kind* kind) {
-  FmgrInfo* info = fcinfo->flinfo;
-  if (kind->cheque) return get_fn_expr_arg_stable(info, 2);
-  return get_fn_expr_arg_stable(info, 1) && get_fn_expr_arg_stable(info, 3) &&
-         get_fn_expr_arg_stable(info, 4);
+/* Whether argument `index` is a constant of the call site. (A query parameter is not taken
+ * for one: PL/pgSQL evaluates an expression again with new values of its variables.) */
+static bool ConstantArgument(FmgrInfo* info, int index) {
+  if (info->fn_expr == NULL || !IsA(info->fn_expr, FuncExpr)) return false;
+  const List* arguments = ((const FuncExpr*)info->fn_expr)->args;
+  return index < list_length(arguments) && IsA(list_nth(arguments, index), Const);
 }
 
-/* The options: the call site's, read on its first row, when they are stable; else read into
- * `row`. */
+/* Whether every text option is a constant (the defaults are), so that the options are read
+ * once for the call site. */
+static bool OptionsConstant(FunctionCallInfo fcinfo, const function_kind* kind) {
+  FmgrInfo* info = fcinfo->flinfo;
+  if (kind->cheque) return ConstantArgument(info, 2);
+  return ConstantArgument(info, 1) && ConstantArgument(info, 3) && ConstantArgument(info, 4);
+}
+
+/* The options: the call site's, read on its first row, when they are constants; else read
+ * into `row`. */
 static const vorlune_pg_options* Options(FunctionCallInfo fcinfo, const function_kind* kind,
                                          vorlune_pg_options* row) {
   FmgrInfo* info = fcinfo->flinfo;
-  if (info->fn_extra != NULL) return info->fn_extra;
-  if (!OptionsStable(fcinfo, kind)) {
+  if (info != NULL && info->fn_extra != NULL) return info->fn_extra;
+  /* A direct call from C has no call site to keep them in. */
+  if (info == NULL || !OptionsConstant(fcinfo, kind)) {
     ReadOptions(fcinfo, kind, row);
     return row;
   }

@@ -34,3 +34,17 @@ SELECT vorlune_spell(NULL::numeric) IS NULL AS n1, vorlune_spell(NULL::text) IS 
        vorlune_spell_json(NULL::bigint) IS NULL AS n5, vorlune_cheque_json(NULL::float8) IS NULL AS n6;
 -- The empty text: version 1 gives the empty text, version 2 a box.
 SELECT vorlune_cheque('') = '' AS empty_cheque, vorlune_spell_json('')->>'status' AS empty_spell;
+-- Options that change from call to call at one call site: a PL/pgSQL variable, which the
+-- same expression reads again each time round, and a column.
+DO $$
+DECLARE
+  words text[] := '{}';
+  letter_case text;
+BEGIN
+  FOREACH letter_case IN ARRAY ARRAY['', 'upper', 'lower'] LOOP
+    words := words || vorlune_spell(1.5, letter_case);
+  END LOOP;
+  RAISE NOTICE '%', words;
+END $$;
+SELECT letter_case, major, vorlune_spell(2.01, letter_case, true, major)
+FROM (VALUES ('', 'Euro'), ('upper', 'Pound'), ('lower', '')) AS options(letter_case, major);

@@ -213,17 +213,6 @@ std::optional<std::uint64_t> ScaledMagnitude(const DecimalNumber& number, int pl
 
 namespace {
 
-// 10^0 to 10^19, all that a uint64 holds (the step past the last one wraps, unused).
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // The plain number's digits D with f fraction digits are the value times 10^f. For f <= places
 // the scaled value is D * 10^(places - f), exact; otherwise it is D / 10^(f - places), whose
 // remainder against half the divisor decides the rounding (the divisor is even, so the half is
@@ -251,7 +240,7 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 
 }  // namespace
 
-ScaledNumber ReadScaledNumber(TextView text, int places, MagnitudeLimits limits) noexcept {
+ScaledNumber ReadScaledNumberInFull(TextView text, int places, MagnitudeLimits limits) noexcept {
   ScaledNumber result;
   std::optional<std::uint64_t> magnitude;
   if (const std::optional<PlainNumber> plain = ScanPlainNumber(text)) {

@@ -10,11 +10,13 @@
 // inner blanks or non-ASCII digits. Every reader runs in time linear in the text's length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "common/currency.h"
 #include "common/fixed_text.h"
+#include "common/plain_digits.h"
 #include "vorlune/types.h"
 
 namespace vorlune {
@@ -61,12 +63,21 @@ struct MagnitudeLimits {
 inline constexpr MagnitudeLimits kCurrencyLimits = {CurrencyMagnitudeLimit(false),
                                                     CurrencyMagnitudeLimit(true)};
 
+// ReadScaledNumber for every text that ReadPlainMagnitude leaves: blanks and a sign with at
+// most 19 digits and an optional point in one pass, every other text by ParseNumberText and
+// ScaledMagnitude, so the result is the same exact value either way.
+ScaledNumber ReadScaledNumberInFull(TextView text, int places, MagnitudeLimits limits) noexcept;
+
 // Reads `text` by the grammar as |value| * 10^places, rounded to the nearest integer, a tie to
-// the even one. `places` lies in 0..19. The commonest shape (blanks, a sign, at most 19 digits
-// with an optional point) is read in one pass; every other text by ParseNumberText and
-// ScaledMagnitude, so the result is the same exact value either way. Linear in the text's
-// length; never allocates or throws.
-ScaledNumber ReadScaledNumber(TextView text, int places, MagnitudeLimits limits) noexcept;
+// the even one. `places` lies in 0..19. Linear in the text's length; never allocates or throws.
+[[gnu::always_inline]] inline ScaledNumber ReadScaledNumber(TextView text, int places,
+                                                            MagnitudeLimits limits) noexcept {
+  if (const std::optional<std::uint64_t> magnitude = ReadPlainMagnitude(text, places);
+      magnitude && *magnitude < limits.positive) {
+    return {ScaledStatus::kValue, false, *magnitude};
+  }
+  return ReadScaledNumberInFull(text, places, limits);
+}
 
 // Text to double, correctly rounded (a value too small for a double reads as zero, keeping the
 // sign: "-1e-400" is -0.0). Raises error 13 for text that is not a number and error 6 for a

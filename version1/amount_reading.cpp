@@ -62,9 +62,9 @@ void RefuseNegativeAmount(TextView sNumber) {
 
 // TextToDouble shares the reader's grammar, and its only other failure, overflow, needs a
 // value far beyond 10^15; so it is consulted only for text that is not spelled anyway.
-Amount ReadAmount(TextView sNumber) {
+Amount ReadAmountInFull(TextView sNumber) {
   constexpr std::uint64_t kCountLimit = kWholeLimit * kHundredthsPerUnit;
-  const ScaledNumber count = ReadScaledNumber(sNumber, 2, {kCountLimit, kCountLimit});
+  const ScaledNumber count = ReadScaledNumberInFull(sNumber, 2, {kCountLimit, kCountLimit});
   if (count.status == ScaledStatus::kNotANumber) RaiseUnreadable(sNumber);
   if (count.negative) RefuseNegativeAmount(sNumber);
   // 10^15 and more: written in exponent form, whose letter and sign fail the digit reading.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "common/plain_digits.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v1::detail {
@@ -18,7 +20,7 @@ struct Amount {
   std::int32_t hundredths;  // 0..99
 };
 
-// The whole part and the hundredths from the exact decimal value of `sNumber`, the value
+// ReadAmountInFull: the whole part and the hundredths from the exact decimal value of `sNumber`, the value
 // rounded to hundredths once, a tie to the even one, so that hundredths reaching 100 carry into
 // the whole part. A zero written with a sign ("-0") is zero.
 //
@@ -27,6 +29,15 @@ struct Amount {
 // negative amounts (the sign lands in a group); error 5 for a negative amount whose whole part
 // has 3, 6, 9 ... digits (the cut before the sign starts before the text); error 6 for a value
 // beyond the double range. Never allocates.
-Amount ReadAmount(TextView sNumber);
+Amount ReadAmountInFull(TextView sNumber);
+
+// ReadAmount, inline for the plain digits nearly every call reads.
+[[gnu::always_inline]] inline Amount ReadAmount(TextView sNumber) {
+  if (const std::optional<PlainParts> parts = ReadPlainParts(sNumber, 2);
+      parts && parts->whole < kWholeLimit) {
+    return {parts->whole, static_cast<std::int32_t>(parts->fraction)};
+  }
+  return ReadAmountInFull(sNumber);
+}
 
 }  // namespace vorlune::v1::detail

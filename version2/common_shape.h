@@ -31,6 +31,13 @@ struct CommonShape {
         negative(value.is_negative()),
         whole(WholeMagnitude(value)),
         fraction(FractionMagnitude(value)) {}
+  // A plain text's parts (ReadPlainParts at four places), its whole part below
+  // kPlainWholeLimit.
+  CommonShape(const PlainParts& plain, bool currency) noexcept
+      : currency_mode(currency),
+        negative(false),
+        whole(plain.whole),
+        fraction(static_cast<std::uint32_t>(plain.fraction)) {}
 };
 
 // Every piece of the common shape has this many units readable from its start, so that each is

@@ -4,9 +4,11 @@
 
 #include <cassert>
 #include <cstdint>
+#include <optional>
 
 #include "common/currency.h"
 #include "common/error.h"
+#include "common/number_text.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v2::detail {
@@ -14,10 +16,49 @@ namespace vorlune::v2::detail {
 // The largest value spelled; the largest whole Currency value, 922337203685477, is turned away.
 inline constexpr double kLargestSpelled = 922337203685476.0;
 
+// kLargestSpelled lies in [2^49, 2^50), where doubles are 1/8 apart, and it is an even multiple
+// of 1/8; so a text's double exceeds it exactly when the text's value exceeds the midpoint
+// kLargestSpelled + 1/16, a tie going down to the even neighbour. In ten-thousandths that
+// midpoint is this whole count. A count rounded to four places that lies below it or above it
+// decides the question (rounding moves a value by at most half a count); only a count equal to
+// it leaves the question to the double itself.
+inline constexpr std::uint64_t kMidpointCount = 9223372036854760625;
+
+// Plain texts whose whole part lies below this are below kMidpointCount whatever their
+// fraction, so below the limit.
+inline constexpr std::uint64_t kPlainWholeLimit = 922337203685476;
+inline constexpr std::uint64_t kCountsPerUnit = Currency::kScale;
+static_assert(kPlainWholeLimit * kCountsPerUnit <= kMidpointCount);
+
 class NumberReading {
  public:
-  // Reads `sStrNum`, which must outlive the reading. Never throws; no allocation.
-  explicit NumberReading(TextView sStrNum) noexcept;
+  // Reads `sStrNum`, which must outlive the reading. Never throws; no allocation. Inline, so
+  // that the common shape's reading stays in registers.
+  explicit NumberReading(TextView sStrNum) noexcept
+      : NumberReading(sStrNum, ReadPlainParts(sStrNum, Currency::kPlaces)) {}
+
+  // The same, given what ReadPlainParts(sStrNum, 4) read, so that a plain text is read once.
+  NumberReading(TextView sStrNum, const std::optional<PlainParts>& plain) noexcept
+      : text_(sStrNum) {
+    if (plain && plain->whole < kPlainWholeLimit) {
+      value_ = CurrencyFromMagnitude(false, plain->whole * kCountsPerUnit + plain->fraction);
+      return;
+    }
+    const ScaledNumber number =
+        ReadScaledNumberInFull(sStrNum, Currency::kPlaces, kCurrencyLimits);
+    if (number.status == ScaledStatus::kValue) {
+      value_ = CurrencyFromMagnitude(number.negative, number.magnitude);
+      if (!number.negative && number.magnitude >= kMidpointCount) {
+        limit_ = number.magnitude == kMidpointCount ? Limit::kAskTheDouble : Limit::kAbove;
+      }
+      return;
+    }
+    // Out of the Currency range the double decides, and beyond the double range its overflow
+    // is the failure.
+    const bool out_of_range = number.status == ScaledStatus::kOutOfRange;
+    failure_ = out_of_range ? kOverflow : kTypeMismatch;
+    if (out_of_range) limit_ = Limit::kAskTheDouble;
+  }
 
   // Whether TextToDouble(sStrNum) > kLargestSpelled. Raises what TextToDouble raises: error 13
   // for text that is not a number, 6 for a value beyond the double range. This and Value() are

@@ -202,10 +202,9 @@ Outcome ConvertGeneral(const ReportSink& sink, const NumberReading& reading,
 // The route of the common shape (common_shape.h). A failure can only be the hand-over's, and
 // what it leaves is what the general route leaves: the words once more, or nothing.
 template <class Receive>
-[[gnu::always_inline]] inline Outcome ConvertCommonShape(const ReportSink& sink, Currency value,
-                                                         bool currency_mode,
+[[gnu::always_inline]] inline Outcome ConvertCommonShape(const ReportSink& sink,
+                                                         const detail::CommonShape& shape,
                                                          Receive& receive) noexcept {
-  const detail::CommonShape shape(value, currency_mode);
   try {
     detail::WriteCommonShape(shape, receive);
     return {Status::kText, false};
@@ -228,12 +227,19 @@ template <class Receive>
                                               const Arguments& arguments,
                                               Receive& receive) noexcept {
   const ReportSink sink(caller_sink);
-  const NumberReading reading(arguments.sStrNum);
   const bool currency_mode = arguments.bUseCurrency == kTrue;
-  if (reading.IsBelowLimit() && detail::CaseNamed(arguments.sCase) == LetterCase::kAsBuilt &&
-      (!currency_mode ||
-       (arguments.strCurrencyType.empty() && arguments.strCurrencyUnit.empty()))) {
-    return ConvertCommonShape(sink, reading.ValueBelowLimit(), currency_mode, receive);
+  const bool default_words =
+      detail::CaseNamed(arguments.sCase) == LetterCase::kAsBuilt &&
+      (!currency_mode || (arguments.strCurrencyType.empty() && arguments.strCurrencyUnit.empty()));
+  // A plain text's parts are the common shape's own: no count to split again.
+  const std::optional<PlainParts> plain = ReadPlainParts(arguments.sStrNum, Currency::kPlaces);
+  if (default_words && plain && plain->whole < detail::kPlainWholeLimit) {
+    return ConvertCommonShape(sink, detail::CommonShape(*plain, currency_mode), receive);
+  }
+  const NumberReading reading(arguments.sStrNum, plain);
+  if (default_words && reading.IsBelowLimit()) {
+    return ConvertCommonShape(sink, detail::CommonShape(reading.ValueBelowLimit(), currency_mode),
+                              receive);
   }
   return ConvertGeneral(sink, reading, arguments, receive);
 }

@@ -209,6 +209,58 @@ TEST(ScaledMagnitude, RoundsTiesToEvenExactly) {
   }
 }
 
+// The inline reader takes only the plain texts and reads them as the full reader does; every
+// other text it leaves to the full reader.
+TEST(ReadPlainMagnitude, TakesOnlyPlainTextsAndAgreesWithTheFullReader) {
+  struct Case {
+    TextView text;
+    int places;
+    std::optional<std::uint64_t> plain;
+  };
+  const Case cases[] = {
+      {u"0", 4, 0},
+      {u"7", 0, 7},
+      {u"123456.78", 2, 12345678},
+      {u"123456.78", 4, 1234567800},
+      {u"5.", 2, 500},
+      {u".5", 2, 50},
+      {u"0.0001", 4, 1},
+      {u"999999999999999.9999", 4, 9999999999999999999u},  // 15 + 4 digits: the most
+      {u"9999999999999999", 4, std::nullopt},              // 16 + 4 would pass 10^19
+      {u"9999999999999999999", 0, 9999999999999999999u},
+      {u"99999999999999999999", 0, std::nullopt},
+      {u"1.234", 2, std::nullopt},  // rounds: the full reader's
+      {u"", 4, std::nullopt},
+      {u".", 4, std::nullopt},
+      {u"1.2.3", 4, std::nullopt},
+      {u"..5", 4, std::nullopt},
+      {u" 1", 4, std::nullopt},
+      {u"1 ", 4, std::nullopt},
+      {u"-1", 4, std::nullopt},
+      {u"+1", 4, std::nullopt},
+      {u"1,234", 4, std::nullopt},
+      {u"1e3", 4, std::nullopt},
+      {u"1\xff10", 4, std::nullopt},  // a fullwidth digit
+      {u"\x8030", 4, std::nullopt},   // '0' under a high byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.text));
+    SCOPED_TRACE(c.places);
+    EXPECT_EQ(ReadPlainMagnitude(c.text, c.places), c.plain);
+    const MagnitudeLimits limits = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    const ScaledNumber full = ReadScaledNumberInFull(c.text, c.places, limits);
+    if (c.plain) {
+      EXPECT_EQ(full.status, ScaledStatus::kValue);
+      EXPECT_FALSE(full.negative);
+      EXPECT_EQ(full.magnitude, *c.plain);
+    }
+    const ScaledNumber read = ReadScaledNumber(c.text, c.places, limits);
+    EXPECT_EQ(read.status, full.status);
+    EXPECT_EQ(read.negative, full.negative);
+    EXPECT_EQ(read.magnitude, full.magnitude);
+  }
+}
+
 TEST(TextToDouble, ReadsCorrectlyRounded) {
   const double kDenormMin = std::numeric_limits<double>::denorm_min();
   struct Case {

@@ -14,7 +14,6 @@
 #include "help_text.h"
 #include "line_reader.h"
 #include "output/json_lines.h"
-#include "output/result_words.h"
 #include "output_channel.h"
 #include "vorlune/message.h"
 #include "vorlune/types.h"
@@ -27,19 +26,21 @@ namespace detail {
 namespace {
 
 // Large enough that a write(2) or read(2) costs little per line, small enough to stay in cache.
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+// The room offered for one result's words; longer words are written again in room of their size.
+constexpr std::size_t kWordsRoom = 1024;
 
 constexpr std::string_view kNoRoomReason = "too long for the memory there is, skipped";
 
 void WriteDiagnostic(OutputChannel& errors, std::string_view what, int error_number) {
-  std::string& out = errors.buffer();
-  out += "vorlune: ";
-  out += what;
+  errors.Append("vorlune: ");
+  errors.Append(what);
   if (error_number != 0) {
-    out += ": ";
-    out += std::strerror(error_number);
+    errors.Append(": ");
+    errors.Append(std::strerror(error_number));
   }
-  out += '\n';
+  errors.Append('\n');
   errors.Flush();
 }
 
@@ -60,19 +61,25 @@ class MessageCollector {
 
   void BeginInput(std::uint64_t number) {
     input_number_ = number;
+    errors_mark_ = errors_.size();
+    json_messages_.clear();
+  }
+
+  // Forgets the messages of the input so far, for a conversion that is made again.
+  void RestartInput() noexcept {
+    errors_.Truncate(errors_mark_);
     json_messages_.clear();
   }
 
   void Show(const MessageBox& box) {
     if (!json_) {
-      std::string& out = errors_.buffer();
-      out += "vorlune: ";
-      out += input_kind_;
-      out += ' ';
-      out += std::to_string(input_number_);
-      out += ": ";
-      out += RenderMessageLine(box);
-      out += '\n';
+      errors_.Append("vorlune: ");
+      errors_.Append(input_kind_);
+      errors_.Append(' ');
+      errors_.Append(std::to_string(input_number_));
+      errors_.Append(": ");
+      errors_.Append(RenderMessageLine(box));
+      errors_.Append('\n');
       return;
     }
     AppendJsonMessage(json_messages_, box);
@@ -85,6 +92,7 @@ class MessageCollector {
   std::string_view input_kind_;
   OutputChannel& errors_;
   std::uint64_t input_number_ = 0;
+  std::size_t errors_mark_ = 0;
   std::string json_messages_;
 };
 
@@ -102,9 +110,11 @@ class SpellConverter {
         major_word_(Utf8ToUtf16(invocation.major_word)),
         minor_word_(Utf8ToUtf16(invocation.minor_word)) {}
 
-  Outcome Convert(TextView number, ResultWords& words) const {
-    return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_,
-                            ResultWords::Receive, &words);
+  // Unit is char (UTF-8) or char16_t; the words go into `buffer` when they fit, as snprintf.
+  template <class Unit>
+  Outcome Convert(TextView number, Unit* buffer, std::size_t capacity, std::size_t& size) const {
+    return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_, buffer,
+                            capacity, size);
   }
 
  private:
@@ -123,8 +133,9 @@ class ChequeConverter {
         use_for_checks_(invocation.plain ? kFalse : kTrue),
         currency_word_(Utf8ToUtf16(invocation.major_word)) {}
 
-  Outcome Convert(TextView number, ResultWords& words) {
-    return speller_.fChange(number, use_for_checks_, currency_word_, ResultWords::Receive, &words);
+  template <class Unit>
+  Outcome Convert(TextView number, Unit* buffer, std::size_t capacity, std::size_t& size) {
+    return speller_.fChange(number, use_for_checks_, currency_word_, buffer, capacity, size);
   }
 
  private:
@@ -147,7 +158,9 @@ class ConversionLoop {
         collector_(invocation.json, input_kind_, errors),
         converter_(invocation, collector_),
         // A person at a terminal wants each answer as soon as it is ready.
-        flush_every_line_(::isatty(streams.output) == 1) {}
+        flush_every_line_(::isatty(streams.output) == 1) {
+    if (!flush_every_line_) output_.WriteInBackground();
+  }
 
   int Run() {
     bool input_failed = false;
@@ -158,7 +171,7 @@ class ConversionLoop {
         if (!Convert(number)) break;
       }
     }
-    if (!FlushBoth()) return ReportOutputFailure();
+    if (!FlushBoth(/*last=*/true)) return ReportOutputFailure();
     if (input_failed) {
       WriteDiagnostic(errors_, "error reading standard input", read_error_);
       return kExitFailure;
@@ -199,14 +212,14 @@ class ConversionLoop {
   // beyond the limit is, and the run goes on with the next.
   bool Convert(std::string_view input) {
     ++input_count_;
-    const std::size_t output_mark = output_.buffer().size();
-    const std::size_t errors_mark = errors_.buffer().size();
+    const std::size_t output_mark = output_.size();
+    const std::size_t errors_mark = errors_.size();
     try {
       ConvertOne(input);
     } catch (const std::bad_alloc&) {
-      // Shrinking does not allocate; the input's partial words and messages go.
-      output_.buffer().resize(output_mark);
-      errors_.buffer().resize(errors_mark);
+      // The input's partial words and messages go.
+      output_.Truncate(output_mark);
+      errors_.Truncate(errors_mark);
       return Skip(kNoRoomReason);
     }
     return EndLine();
@@ -214,26 +227,60 @@ class ConversionLoop {
 
   void ConvertOne(std::string_view input) {
     collector_.BeginInput(input_count_);
-    DecodeUtf8Into(number_, input);
-    std::string& out = output_.buffer();
-    if (invocation_.json) {
-      words_.BeginText(json_words_);
-    } else {
-      words_.BeginLine(out);
-    }
-    const Outcome outcome = converter_.Convert(number_, words_);
+    DecodeNumber(input);
+    const Outcome outcome = invocation_.json ? ConvertToJson() : ConvertToLine();
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;
+    output_.Append('\n');
+  }
 
-    if (invocation_.json) {
-      // Version 2's empty variant shows as null; version 1 always has text, if empty.
-      const TextView words = json_words_;
-      const TextView number = number_;
-      AppendJsonObject(out, &number, outcome.status == Status::kEmpty ? nullptr : &words,
-                       collector_.json_messages(), JsonStatusWord(outcome));
+  // Number lines are ASCII: they are widened into room that only ever grows, so that the
+  // text is neither resized nor cleared per line.
+  void DecodeNumber(std::string_view input) {
+    if (number_storage_.size() < input.size()) number_storage_.resize(input.size());
+    if (WidenIfAscii(input, number_storage_.data())) {
+      number_ = TextView(number_storage_.data(), input.size());
+      return;
     }
-    out += '\n';
+    DecodeUtf8Into(number_storage_, input);
+    number_ = number_storage_;
+  }
+
+  // The words go straight onto the end of the output, in UTF-8.
+  Outcome ConvertToLine() {
+    std::size_t capacity = kWordsRoom;
+    for (;;) {
+      std::size_t size = 0;
+      const Outcome outcome =
+          converter_.Convert(number_, output_.Reserve(capacity), capacity, size);
+      if (size <= capacity) {
+        output_.Commit(size);
+        return outcome;
+      }
+      collector_.RestartInput();
+      capacity = size;
+    }
+  }
+
+  // The words are escaped as one JSON string, so they come whole into a text of their own.
+  Outcome ConvertToJson() {
+    if (json_words_.size() < kWordsRoom) json_words_.resize(kWordsRoom);
+    std::size_t size = 0;
+    Outcome outcome;
+    for (;;) {
+      outcome = converter_.Convert(number_, json_words_.data(), json_words_.size(), size);
+      if (size <= json_words_.size()) break;
+      collector_.RestartInput();
+      json_words_.resize(size);
+    }
+    // Version 2's empty variant shows as null; version 1 always has text, if empty.
+    const TextView words(json_words_.data(), size);
+    json_line_.clear();
+    AppendJsonObject(json_line_, &number_, outcome.status == Status::kEmpty ? nullptr : &words,
+                     collector_.json_messages(), JsonStatusWord(outcome));
+    output_.Append(json_line_);
+    return outcome;
   }
 
   std::string TooLongReason() const {
@@ -245,17 +292,19 @@ class ConversionLoop {
   // still answers input N.
   bool Skip(std::string_view reason) {
     any_trouble_ = true;
-    std::string& errors = errors_.buffer();
-    errors += "vorlune: ";
-    errors += input_kind_;
-    errors += ' ';
-    errors += std::to_string(input_count_);
-    errors += ": ";
-    errors += reason;
-    errors += '\n';
-    std::string& out = output_.buffer();
-    if (invocation_.json) AppendJsonObject(out, nullptr, nullptr, {}, "too-long");
-    out += '\n';
+    errors_.Append("vorlune: ");
+    errors_.Append(input_kind_);
+    errors_.Append(' ');
+    errors_.Append(std::to_string(input_count_));
+    errors_.Append(": ");
+    errors_.Append(reason);
+    errors_.Append('\n');
+    if (invocation_.json) {
+      json_line_.clear();
+      AppendJsonObject(json_line_, nullptr, nullptr, {}, "too-long");
+      output_.Append(json_line_);
+    }
+    output_.Append('\n');
     return EndLine();
   }
 
@@ -266,10 +315,18 @@ class ConversionLoop {
   }
 
   // Messages go first: each belongs to a result that is at or after the start of the output
-  // still pending.
-  bool FlushBoth() {
-    errors_.Flush();
-    return output_.Flush();
+  // still pending, and after the block still being written. Those collected after that block
+  // failed belong to lines a writer in step would not have converted, so they go unshown.
+  bool FlushBoth(bool last = false) {
+    if (errors_.size() > 0) {
+      output_.WaitForWriter();
+      if (output_.failed()) {
+        errors_.Truncate(0);
+      } else {
+        errors_.Flush();
+      }
+    }
+    return last ? output_.Drain() : output_.Flush();
   }
 
   int ReportOutputFailure() { return OutputFailureStatus(output_, errors_); }
@@ -282,16 +339,17 @@ class ConversionLoop {
   MessageCollector collector_;
   Converter converter_;
   bool flush_every_line_;
-  Text number_;
-  ResultWords words_;
-  Text json_words_;  // the words of a JSON line, whole for the escaping
+  Text number_storage_;
+  TextView number_;        // the input being converted, in number_storage_
+  Text json_words_;        // room for the words of a JSON line, never shrunk
+  std::string json_line_;  // the JSON object being written
   std::uint64_t input_count_ = 0;
   bool any_trouble_ = false;
   int read_error_ = 0;
 };
 
 int PrintAndExit(OutputChannel& output, OutputChannel& errors, std::string_view text) {
-  output.buffer() += text;
+  output.Append(text);
   if (output.Flush()) return kExitSuccess;
   return OutputFailureStatus(output, errors);
 }
@@ -311,8 +369,8 @@ int RunCommandLine(std::span<const char* const> args, const StandardStreams& str
     case ParseOutcome::kVersion:
       return PrintAndExit(output, errors, VersionText());
     case ParseOutcome::kUsageError:
-      errors.buffer() +=
-          "vorlune: " + parsed.problem + "\nTry 'vorlune --help' for more information.\n";
+      errors.Append("vorlune: " + parsed.problem +
+                    "\nTry 'vorlune --help' for more information.\n");
       errors.Flush();
       return kExitFailure;
     case ParseOutcome::kRun:

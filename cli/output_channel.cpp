@@ -1,20 +1,114 @@
 #include "output_channel.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <utility>
 
 namespace vorlune::cli {
 
 OutputChannel::OutputChannel(int fd, std::size_t flush_threshold)
     : fd_(fd), flush_threshold_(flush_threshold) {
-  buffer_.reserve(2 * flush_threshold);
+  filling_.capacity = 2 * flush_threshold + 1;
+  filling_.data.reset(new char[filling_.capacity]);
+}
+
+OutputChannel::~OutputChannel() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void OutputChannel::WriteInBackground() noexcept {
+  if (writer_.joinable()) return;
+  // Only where a write copies the bytes is there work to overlap; a device such as /dev/null
+  // takes them for nothing, and a thread would only add the handing over.
+  struct stat target {};
+  if (::fstat(fd_, &target) != 0 ||
+      !(S_ISREG(target.st_mode) || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode))) {
+    return;
+  }
+  in_flight_.capacity = filling_.capacity;
+  in_flight_.data.reset(new (std::nothrow) char[in_flight_.capacity]);
+  if (!in_flight_.data) return;
+  try {
+    writer_ = std::thread([this] { WriterLoop(); });
+  } catch (const std::system_error&) {
+    in_flight_.data.reset();
+  }
+}
+
+// Only an unusually long line gets here; doubling keeps a run of them linear.
+void OutputChannel::Grow(std::size_t bytes) {
+  const std::size_t size = filling_.size;
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2 - size) throw std::bad_alloc();
+  const std::size_t grown = std::max(2 * filling_.capacity, size + bytes);
+  std::unique_ptr<char[]> bigger(new char[grown]);
+  std::memcpy(bigger.get(), filling_.data.get(), size);
+  filling_.data = std::move(bigger);
+  filling_.capacity = grown;
 }
 
 bool OutputChannel::Flush() noexcept {
-  const char* data = buffer_.data();
-  std::size_t left = error_ == 0 ? buffer_.size() : 0;
+  if (!writer_.joinable()) {
+    Write(filling_);
+    return !failed();
+  }
+  WaitForWriter();
+  if (failed() || filling_.size == 0) {
+    filling_.size = 0;
+    return !failed();
+  }
+  std::swap(filling_, in_flight_);
+  {
+    const std::lock_guard lock(mutex_);
+    writing_ = true;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+bool OutputChannel::Drain() noexcept {
+  Flush();
+  WaitForWriter();
+  return !failed();
+}
+
+void OutputChannel::WaitForWriter() noexcept {
+  if (!writer_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !writing_; });
+}
+
+void OutputChannel::WriterLoop() noexcept {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return writing_ || stopping_; });
+    if (!writing_) return;
+    lock.unlock();
+    Write(in_flight_);
+    lock.lock();
+    writing_ = false;
+    changed_.notify_all();
+  }
+}
+
+// Writes `block` and empties it; after a failure, only empties it.
+void OutputChannel::Write(Block& block) noexcept {
+  const char* data = block.data.get();
+  std::size_t left = failed() ? 0 : block.size;
+  block.size = 0;
   while (left > 0) {
     const ssize_t written = ::write(fd_, data, left);
     if (written >= 0) {
@@ -28,11 +122,9 @@ bool OutputChannel::Flush() noexcept {
       pollfd ready{fd_, POLLOUT, 0};
       if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    error_ = errno;
-    break;
+    error_.store(errno, std::memory_order_release);
+    return;
   }
-  buffer_.clear();
-  return error_ == 0;
 }
 
 }  // namespace vorlune::cli

@@ -1,41 +1,97 @@
 // OutputChannel: a large reusable buffer in front of a file descriptor, written with write(2).
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
-#include <string>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
 namespace vorlune::cli {
 
-// Collects output in memory and writes it out in large pieces. The first failed write is
-// kept: from then on the channel drops what it is given, so the caller checks failed() at
-// the points where stopping matters.
+// Collects output in memory and writes it out in large pieces. Text is appended, or written
+// in place: Reserve() gives room at the end, Commit() keeps what was written there, so that a
+// converter can put its words straight into the buffer. The first failed write is kept: from
+// then on the channel drops what it is given, so the caller checks failed() at the points
+// where stopping matters. With WriteInBackground() a thread of its own writes each flushed
+// block while the next one is filled, so that the kernel's copy of the bytes overlaps the
+// work that makes them; a failure of such a write shows from the next call on.
 class OutputChannel {
  public:
   // `flush_threshold` is the buffered size from which wants_flush() is true; twice that much
-  // is reserved up front so that ordinary use never reallocates. Allocates; may throw
+  // is allocated up front so that ordinary use never reallocates. Allocates; may throw
   // std::bad_alloc.
   OutputChannel(int fd, std::size_t flush_threshold);
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
+  // Waits for the block being written, if any.
+  ~OutputChannel();
 
-  // The pending output; append to it freely.
-  std::string& buffer() noexcept { return buffer_; }
+  // Starts the writing thread and its second buffer when the descriptor is a file, pipe or
+  // socket; otherwise, or without them (no memory, no thread), the channel goes on writing
+  // by itself. Only for output nobody waits on line by line.
+  void WriteInBackground() noexcept;
 
-  bool wants_flush() const noexcept { return buffer_.size() >= flush_threshold_; }
+  // Room for at least `bytes` bytes after the pending output, valid until the next change.
+  // Throws only std::bad_alloc, leaving the pending output as it was.
+  char* Reserve(std::size_t bytes) {
+    if (filling_.capacity - filling_.size < bytes) Grow(bytes);
+    return filling_.data.get() + filling_.size;
+  }
+  // Keeps `bytes` bytes written at Reserve()'s room, which had room for them.
+  void Commit(std::size_t bytes) noexcept { filling_.size += bytes; }
 
-  // Writes all pending output, retrying after EINTR and waiting out EAGAIN. Returns false
-  // when this or an earlier write failed; the pending output is dropped either way.
+  void Append(std::string_view text) {
+    text.copy(Reserve(text.size()), text.size());
+    filling_.size += text.size();
+  }
+  void Append(char c) {
+    *Reserve(1) = c;
+    ++filling_.size;
+  }
+
+  // The pending output's length, and a way back to an earlier one.
+  std::size_t size() const noexcept { return filling_.size; }
+  void Truncate(std::size_t size) noexcept { filling_.size = size; }
+
+  bool wants_flush() const noexcept { return filling_.size >= flush_threshold_; }
+
+  // Writes all pending output, or hands it to the writing thread, retrying after EINTR and
+  // waiting out EAGAIN. Returns false when a write failed, as far as is known by now; the
+  // pending output is dropped either way.
   bool Flush() noexcept;
+  // Flush(), then waits until everything is written: false when any write failed.
+  bool Drain() noexcept;
+  // Waits until the block handed to the writing thread is written.
+  void WaitForWriter() noexcept;
 
-  bool failed() const noexcept { return error_ != 0; }
+  bool failed() const noexcept { return error() != 0; }
   // The errno of the failed write; 0 while none failed.
-  int error() const noexcept { return error_; }
+  int error() const noexcept { return error_.load(std::memory_order_acquire); }
 
  private:
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+  };
+
+  void Grow(std::size_t bytes);
+  void Write(Block& block) noexcept;
+  void WriterLoop() noexcept;
+
   int fd_;
   std::size_t flush_threshold_;
-  std::string buffer_;
-  int error_ = 0;
+  Block filling_;
+  Block in_flight_;  // the writing thread's, while writing_
+  std::atomic<int> error_{0};
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool writing_ = false;   // in_flight_ holds a block to write
+  bool stopping_ = false;  // the writing thread is to end
 };
 
 }  // namespace vorlune::cli

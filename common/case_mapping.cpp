@@ -54,10 +54,9 @@ bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept {
   std::size_t j = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    char16_t c = text[i];
+    const char16_t c = text[i];
     if (c < 0x80) {
-      MapAsciiCase(&c, 1, CaseDirection::kLower);
-      if (j == lower.size() || lower[j] != c) return false;
+      if (j == lower.size() || lower[j] != MapAsciiCase(c, CaseDirection::kLower)) return false;
       ++i;
       ++j;
       continue;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "vorlune/types.h"
 
@@ -24,15 +26,34 @@ Text MapCase(TextView text, CaseDirection direction);
 // (any other `lower` may compare unequal even where MapCase agrees). Linear in the length.
 bool LowercaseEquals(TextView text, std::u16string_view lower) noexcept;
 
-// Maps the ASCII letters of units[0, size) in place; other units stay as they are. An ASCII
-// letter and its other case differ in bit 0x20 alone. No early exit, so that the loop runs as
+// `unit` in `direction`'s case when it is an ASCII letter, else as it is. An ASCII letter and
+// its other case differ in bit 0x20 alone. For UTF-16 units and UTF-8 bytes alike: no byte of a
+// multi-byte sequence is an ASCII letter.
+template <class Unit>
+constexpr Unit MapAsciiCase(Unit unit, CaseDirection direction) noexcept {
+  const Unit first = direction == CaseDirection::kUpper ? Unit{'a'} : Unit{'A'};
+  const bool letter = static_cast<std::make_unsigned_t<Unit>>(unit - first) < 26;
+  return static_cast<Unit>(letter ? unit ^ 0x20 : unit);
+}
+
+// Maps the ASCII letters of units[0, size) in place. No early exit, so that the loop runs as
 // vector code.
-inline void MapAsciiCase(char16_t* units, std::size_t size, CaseDirection direction) noexcept {
-  const char16_t first = direction == CaseDirection::kUpper ? u'a' : u'A';
-  for (std::size_t i = 0; i < size; ++i) {
-    const bool letter = static_cast<char16_t>(units[i] - first) < 26;
-    units[i] = static_cast<char16_t>(letter ? units[i] ^ 0x20 : units[i]);
+template <class Unit>
+void MapAsciiCase(Unit* units, std::size_t size, CaseDirection direction) noexcept {
+  for (std::size_t i = 0; i < size; ++i) units[i] = MapAsciiCase(units[i], direction);
+}
+
+// Whether `a` and `b` are the same but for the case of ASCII letters.
+template <class Unit>
+constexpr bool EqualsIgnoringAsciiCase(
+    std::basic_string_view<Unit> a, std::type_identity_t<std::basic_string_view<Unit>> b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (MapAsciiCase(a[i], CaseDirection::kLower) != MapAsciiCase(b[i], CaseDirection::kLower)) {
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace vorlune

@@ -56,12 +56,7 @@ ULONG VORLUNE_METHOD AddRef(Self* self) {
 template <class Self>
 ULONG VORLUNE_METHOD Release(Self* self) {
   ClassFactory& factory = FactoryOf(self);
-  const ULONG left = factory.references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) {
-    delete &factory;
-    CountObjectDestroyed();
-  }
-  return left;
+  return ReleaseReference(factory.references, [&factory] { delete &factory; });
 }
 
 HRESULT VORLUNE_METHOD CreateInstance(IClassFactory* self, IUnknown* outer, REFIID iid,

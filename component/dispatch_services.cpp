@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/number_text.h"
+#include "common/text_ops.h"
 
 namespace vorlune::component {
 namespace {
@@ -152,15 +153,6 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
   while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsAsciiBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // A text parameter: the text itself or a number written as text.

@@ -85,14 +85,7 @@ class TallyspeakObject {
   template <class Self>
   static ULONG VORLUNE_METHOD Release(Self* self) {
     TallyspeakObject& object = Of(self);
-    const ULONG left = object.references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) {
-      delete &object;
-      // Last, after the members' destructors: once the count is down the library may go, and
-      // only the return from here runs its code.
-      CountObjectDestroyed();
-    }
-    return left;
+    return ReleaseReference(object.references_, [&object] { delete &object; });
   }
 
   template <class Self>

@@ -5,14 +5,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/text_ops.h"
+
 namespace vorlune::platform {
 namespace {
 
 constexpr char kPathSeparator = '\\';
-
-char AsciiLower(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
 
 // The file's own rule: a C0 control or DEL would break its lines and fields. The file is no
 // terminal, so the C1 controls that the command lines refuse are plain data here.
@@ -51,7 +49,7 @@ bool IsBelow(std::string_view sub, std::string_view key) noexcept {
 // The form under which names compare equal, for the sets that find duplicates while parsing.
 std::string FoldedName(std::string_view name) {
   std::string folded(name);
-  std::transform(folded.begin(), folded.end(), folded.begin(), AsciiLower);
+  MapAsciiCase(folded.data(), folded.size(), CaseDirection::kLower);
   return folded;
 }
 
@@ -65,9 +63,7 @@ auto FindNamed(Values& values, std::string_view name) noexcept {
 }  // namespace
 
 bool RegistryNamesEqual(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
+  return EqualsIgnoringAsciiCase(a, b);
 }
 
 RegistrySyntaxError::RegistrySyntaxError(std::size_t line, const std::string& problem)

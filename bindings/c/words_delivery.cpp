@@ -3,10 +3,9 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "common/text_encoding.h"
-#include "conversion.h"
-#include "vorlune/utf.h"
+#include "common/result_pieces.h"
 
 namespace vorlune::c_api {
 
@@ -33,44 +32,33 @@ vorlune_code DirectWords::Finish(bool empty_variant) {
     Release();
     return VORLUNE_OK;
   }
-  if (!beyond_ascii_ && output_.words != nullptr) {
+  if (output_.words != nullptr) {
     kept_ = false;  // now the caller's
     return VORLUNE_OK;
   }
-  std::string bytes;                            // the empty text, or words beyond ASCII
-  if (beyond_ascii_) AppendUtf8(bytes, wide_);  // known not to be ASCII: no fast path to try
-  return Deliver(bytes, output_);
+  return Deliver(std::string(), output_);  // no words were handed over: the empty text
 }
 
 bool DirectWords::Take(const TextView* pieces, std::size_t count) noexcept {
   Release();  // a converter may hand over its result again, as it then stands
-  std::size_t total = 0;
-  bool ascii = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    total += pieces[i].size();
-    ascii = ascii && IsAscii(pieces[i]);
-  }
-  if (!ascii) {
-    beyond_ascii_ = true;
-    ResultWords received;
-    received.BeginText(wide_);
-    return ResultWords::Receive(&received, pieces, count);
-  }
-  if (count == 0) return true;
   assert(output_.buffer == nullptr);
-  char* const destination = static_cast<char*>(std::malloc(total + 1));
-  if (destination == nullptr) return false;
-  kept_ = true;
-  char* next = destination;
-  for (std::size_t i = 0; i < count; ++i) {
-    [[maybe_unused]] const bool narrowed = NarrowIfAscii(pieces[i], next);
-    assert(narrowed);  // every piece was found ASCII above
-    next += pieces[i].size();
+  try {
+    // Measured first, then written into an allocation of the exact size. Words beyond ASCII
+    // (a caller's currency words) are encoded twice, which only they pay for.
+    detail::StoredText<char> measured{nullptr, 0};
+    measured.Join(pieces, count);
+    char* const destination = static_cast<char*>(std::malloc(measured.size + 1));
+    if (destination == nullptr) return false;
+    kept_ = true;
+    output_.words = destination;
+    detail::StoredText<char> stored{destination, measured.size};
+    stored.Join(pieces, count);
+    destination[stored.size] = '\0';
+    output_.size = stored.size;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  *next = '\0';
-  output_.words = destination;
-  output_.size = total;
-  return true;
 }
 
 void DirectWords::Release() noexcept {
@@ -78,8 +66,6 @@ void DirectWords::Release() noexcept {
   kept_ = false;
   output_.words = nullptr;
   output_.size = 0;
-  beyond_ascii_ = false;
-  wide_.clear();
 }
 
 }  // namespace vorlune::c_api

@@ -13,9 +13,8 @@ namespace vorlune::c_api {
 // when it gave none.
 vorlune_code Deliver(const std::string& bytes, vorlune_output& output) noexcept;
 
-// Receives the words for a caller that gave no buffer and writes them straight into an
-// allocation of the exact size when they are ASCII, which they are but for caller words beyond
-// it; keeps them as UTF-16 otherwise. (A caller's buffer takes the words from the converters'
+// Receives the words for a caller that gave no buffer and writes them as UTF-8 straight into
+// an allocation of the exact size. (A caller's buffer takes the words from the converters'
 // buffer forms instead, without a receiver in between.)
 class DirectWords {
  public:
@@ -41,8 +40,6 @@ class DirectWords {
 
   vorlune_output& output_;
   bool kept_ = false;  // output_.words is an allocation of ours
-  bool beyond_ascii_ = false;
-  Text wide_;
 };
 
 }  // namespace vorlune::c_api

@@ -267,34 +267,41 @@ function flagOption(value, name, functionName) {
   return value;
 }
 
-// spell's options, checked: {case, currency, major, minor}, each of its type or undefined.
-function spellOptions(options, functionName) {
-  const read = { letterCase: "", currency: false, major: "", minor: "" };
+// Each function's options: the member of the read options each fills, and its reader.
+const kSpellOptions = {
+  case: ["letterCase", textOption],
+  currency: ["currency", flagOption],
+  major: ["major", textOption],
+  minor: ["minor", textOption],
+};
+const kChequeOptions = { plain: ["plain", flagOption], major: ["major", textOption] };
+const kSpellDefaults = { letterCase: "", currency: false, major: "", minor: "" };
+const kChequeDefaults = { plain: false, major: "" };
+
+// `options` checked against `table`: each of its type or undefined, no other names.
+function readOptions(options, table, defaults, functionName) {
+  const read = { ...defaults };
   if (options === undefined) return read;
   checkOptions(options, functionName);
   for (const name in options) {
-    const value = options[name];
-    if (name === "currency") read.currency = flagOption(value, name, functionName);
-    else if (name === "case") read.letterCase = textOption(value, name, functionName);
-    else if (name === "major") read.major = textOption(value, name, functionName);
-    else if (name === "minor") read.minor = textOption(value, name, functionName);
-    else throw optionsError(functionName, `no option "${name}"; it takes case, currency, major, minor`);
+    const entry = Object.hasOwn(table, name) ? table[name] : undefined;
+    if (entry === undefined) {
+      const names = Object.keys(table).join(", ");
+      throw optionsError(functionName, `no option "${name}"; it takes ${names}`);
+    }
+    read[entry[0]] = entry[1](options[name], name, functionName);
   }
   return read;
 }
 
+// spell's options, checked: {case, currency, major, minor}.
+function spellOptions(options, functionName) {
+  return readOptions(options, kSpellOptions, kSpellDefaults, functionName);
+}
+
 // cheque's options, checked: {plain, major}.
 function chequeOptions(options, functionName) {
-  const read = { plain: false, major: "" };
-  if (options === undefined) return read;
-  checkOptions(options, functionName);
-  for (const name in options) {
-    const value = options[name];
-    if (name === "plain") read.plain = flagOption(value, name, functionName);
-    else if (name === "major") read.major = textOption(value, name, functionName);
-    else throw optionsError(functionName, `no option "${name}"; it takes plain, major`);
-  }
-  return read;
+  return readOptions(options, kChequeOptions, kChequeDefaults, functionName);
 }
 
 // Runs `body` with the texts as UTF-8 in the module's memory, back to back, given to it as

@@ -212,6 +212,49 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
   }
 }
 
+void ExpectRun(const GeneratedCase& c) {
+  SCOPED_TRACE(c.name);
+  const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
+  EXPECT_EQ(run.output, c.expected_output);
+  EXPECT_EQ(run.errors, c.expected_errors);
+  EXPECT_EQ(run.status, c.expected_status);
+}
+
+// Words far longer than usual (a long currency word) come out whole, in text and in JSON.
+TEST(CliGenerated, LongWordsComeWhole) {
+  const std::string word(3000, 'x');
+  const std::string major = "--major=" + word;
+  const GeneratedCase cases[] = {
+      {"spell",
+       {"spell", "--currency", major},
+       "5\n12.5\n",
+       "Five " + word + "s \nTwelve " + word + "s and Fifty  Cents\n",
+       "",
+       0},
+      {"cheque",
+       {"cheque", major},
+       "5\n12.5\n",
+       " Five " + word + "s only.\n Twelve " + word + "s and Fifty Cents only.\n",
+       "",
+       0},
+      {"spell json",
+       {"spell", "--currency", "--json", major},
+       "5\n",
+       "{\"input\": \"5\", \"result\": \"Five " + word +
+           "s \", \"messages\": [], \"status\": \"ok\"}\n",
+       "",
+       0},
+      {"cheque json",
+       {"cheque", "--json", major},
+       "5\n",
+       "{\"input\": \"5\", \"result\": \" Five " + word +
+           "s only.\", \"messages\": [], \"status\": \"ok\"}\n",
+       "",
+       0},
+  };
+  for (const GeneratedCase& c : cases) ExpectRun(c);
+}
+
 // Standard input lines are capped, so that one endless line can neither take the memory nor
 // stop the lines after it. The cap counts the bytes of a line without its ending.
 TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
@@ -231,13 +274,7 @@ TEST(CliGenerated, LinesBeyondTheCapAreSkipped) {
        "",
        0},
   };
-  for (const GeneratedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ChildRun run = RunChild(kProgram, c.args, c.input, "", OutputTarget::kCaptured);
-    EXPECT_EQ(run.output, c.expected_output);
-    EXPECT_EQ(run.errors, c.expected_errors);
-    EXPECT_EQ(run.status, c.expected_status);
-  }
+  for (const GeneratedCase& c : cases) ExpectRun(c);
 }
 
 #if defined(__has_feature)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "common/text_ops.h"
 #include "common_test_support.h"
@@ -103,6 +104,35 @@ TEST(AsciiCase, MapsOnlyTheLetters) {
   EXPECT_EQ(units, u"@AZ[`AZ{\x7F\x80\u00E0\u00C0");
   MapAsciiCase(units.data(), units.size(), CaseDirection::kLower);
   EXPECT_EQ(units, u"@az[`az{\x7F\x80\u00E0\u00C0");
+}
+
+TEST(AsciiCase, MapsUtf8BytesOnlyWhereTheyAreLetters) {
+  // The bytes of a multi-byte sequence, negative where char is signed, are no letters.
+  std::string bytes = "@AZ[`az{\x7F\xC3\x80\xC3\xA0";
+  MapAsciiCase(bytes.data(), bytes.size(), CaseDirection::kUpper);
+  EXPECT_EQ(bytes, "@AZ[`AZ{\x7F\xC3\x80\xC3\xA0");
+  MapAsciiCase(bytes.data(), bytes.size(), CaseDirection::kLower);
+  EXPECT_EQ(bytes, "@az[`az{\x7F\xC3\x80\xC3\xA0");
+}
+
+TEST(AsciiCase, EqualsIgnoringCaseFoldsAsciiLettersAlone) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"CLSID", "clsid", true},
+      {"Vorlune.Tally", "vORLUNE.tALLY", true},
+      {"@[", "`{", false},              // neighbours one bit 0x20 apart, but no letters
+      {"\xC3\x84", "\xC3\xA4", false},  // "Ä" and "ä": no folding beyond ASCII
+      {"abc", "ab", false},
+      {"", "", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  }
+  EXPECT_TRUE(EqualsIgnoringAsciiCase(std::u16string_view(u"True"), u"tRUE"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(std::u16string_view(u"\u00C0"), u"\u00E0"));
 }
 
 TEST(LowercaseEquals, AgreesWithMapCase) {

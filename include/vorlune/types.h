@@ -30,7 +30,9 @@ inline constexpr Flag kFalse = 0;
 class Variant {
  public:
   Variant() noexcept = default;
-  explicit Variant(Text text) noexcept : text_(std::move(text)) {}
+  // Taken by reference, so that moving words in moves them once.
+  explicit Variant(Text&& text) noexcept : text_(std::move(text)) {}
+  explicit Variant(const Text& text) : text_(text) {}
 
   // True when the variant holds no value (not even empty text).
   bool is_empty() const noexcept { return !text_.has_value(); }

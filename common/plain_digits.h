@@ -43,7 +43,7 @@ struct PlainParts {
 // below 10^19, no rounding. nullopt for every other text (blanks, a sign, grouping, an
 // exponent, more digits), which the full reader decides.
 [[gnu::always_inline]] inline std::optional<PlainParts> ReadPlainParts(TextView text,
-                                                                        int places) noexcept {
+                                                                       int places) noexcept {
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
   // A count of more than 19 digits wraps the parts, harmlessly: the counts below refuse it.
@@ -70,8 +70,8 @@ struct PlainParts {
 }
 
 // The same text read as the value times 10^places.
-[[gnu::always_inline]] inline std::optional<std::uint64_t> ReadPlainMagnitude(
-    TextView text, int places) noexcept {
+[[gnu::always_inline]] inline std::optional<std::uint64_t> ReadPlainMagnitude(TextView text,
+                                                                              int places) noexcept {
   const std::optional<PlainParts> parts = ReadPlainParts(text, places);
   if (!parts) return std::nullopt;
   return parts->whole * kPowersOfTen[static_cast<std::size_t>(places)] + parts->fraction;

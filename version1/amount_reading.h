@@ -20,9 +20,9 @@ struct Amount {
   std::int32_t hundredths;  // 0..99
 };
 
-// ReadAmountInFull: the whole part and the hundredths from the exact decimal value of `sNumber`, the value
-// rounded to hundredths once, a tie to the even one, so that hundredths reaching 100 carry into
-// the whole part. A zero written with a sign ("-0") is zero.
+// ReadAmountInFull: the whole part and the hundredths from the exact decimal value of `sNumber`,
+// the value rounded to hundredths once, a tie to the even one, so that hundredths reaching 100
+// carry into the whole part. A zero written with a sign ("-0") is zero.
 //
 // Raises what spelling the amount fails with: error 13 for text that is not a number, for a
 // whole part of 10^15 or more (its exponent form fails the digit reading) and for most

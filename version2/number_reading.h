@@ -44,8 +44,7 @@ class NumberReading {
       value_ = CurrencyFromMagnitude(false, plain->whole * kCountsPerUnit + plain->fraction);
       return;
     }
-    const ScaledNumber number =
-        ReadScaledNumberInFull(sStrNum, Currency::kPlaces, kCurrencyLimits);
+    const ScaledNumber number = ReadScaledNumberInFull(sStrNum, Currency::kPlaces, kCurrencyLimits);
     if (number.status == ScaledStatus::kValue) {
       value_ = CurrencyFromMagnitude(number.negative, number.magnitude);
       if (!number.negative && number.magnitude >= kMidpointCount) {

@@ -126,4 +126,37 @@ class WordWriter {
   std::size_t size_ = 0;
 };
 
+// The pieces of one call's words, each in padded storage of `Room` readable units, in order,
+// with their total length: gathered first so that the words can be sized, then written in
+// place with one block copy each.
+template <std::size_t Room, std::size_t MaxPieces>
+class PieceList {
+ public:
+  std::size_t size() const noexcept { return size_; }
+
+  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to Room units past them.
+  template <class Unit>
+  void WriteTo(Unit* units) const noexcept {
+    for (std::size_t i = 0; i < count_; ++i) {
+      CopyRoom<Room>(units, pieces_[i]);
+      units += sizes_[i];
+    }
+  }
+
+ protected:
+  void Append(const char16_t* units, std::size_t size) noexcept {
+    assert(count_ < MaxPieces && size <= Room);
+    pieces_[count_] = units;
+    sizes_[count_++] = static_cast<std::uint8_t>(size);
+    size_ += size;
+  }
+
+ private:
+  static_assert(Room <= UINT8_MAX);
+  const char16_t* pieces_[MaxPieces];  // left unset: only the first count_ are read
+  std::uint8_t sizes_[MaxPieces];
+  std::size_t count_ = 0;
+  std::size_t size_ = 0;
+};
+
 }  // namespace vorlune::detail

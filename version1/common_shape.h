@@ -94,11 +94,12 @@ inline constexpr std::array<Piece, 4 * kHundredthValues> kTailPieces = MakeTailP
 
 inline constexpr Piece kZeroPiece = Pad<kPieceRoom>(u"Zero ");
 
+// Five groups with four scale words, and the tail.
+inline constexpr std::size_t kMaxPieces = 5 + 4 + 1;
+
 // The pieces of one call's words, in order, and their total length.
-class CommonShapePieces {
+class CommonShapePieces : public vorlune::detail::PieceList<kPieceRoom, kMaxPieces> {
  public:
-  // Five groups with four scale words, and the tail.
-  static constexpr std::size_t kMaxPieces = 5 + 4 + 1;
   // Their longest words: 5 * 33 + 4 * 8 + 37 = 234 units.
   static_assert(5 * 33 + 4 * 8 + 37 <= vorlune::detail::kMaxInPlaceUnits);
 
@@ -107,17 +108,6 @@ class CommonShapePieces {
     AddAmountWords(amount.whole);
     const std::size_t kind = (cheque ? 2u : 0u) + (amount.whole != 1 ? 1u : 0u);
     Add(kTailPieces[kind * kHundredthValues + static_cast<std::size_t>(amount.hundredths)]);
-  }
-
-  std::size_t size() const noexcept { return size_; }
-
-  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to kPieceRoom units past them.
-  template <class Unit>
-  void WriteTo(Unit* units) const noexcept {
-    for (std::size_t i = 0; i < count_; ++i) {
-      vorlune::detail::CopyRoom<kPieceRoom>(units, pieces_[i]);
-      units += sizes_[i];
-    }
   }
 
  private:
@@ -137,17 +127,7 @@ class CommonShapePieces {
     }
   }
 
-  void Add(const Piece& piece) noexcept {
-    assert(count_ < kMaxPieces);
-    pieces_[count_] = piece.units;
-    sizes_[count_++] = piece.size;
-    size_ += piece.size;
-  }
-
-  const char16_t* pieces_[kMaxPieces];  // left unset: only the first count_ are read
-  std::uint8_t sizes_[kMaxPieces];
-  std::size_t count_ = 0;
-  std::size_t size_ = 0;
+  void Add(const Piece& piece) noexcept { Append(piece.units, piece.size); }
 };
 
 }  // namespace vorlune::v1::detail

@@ -66,12 +66,13 @@ inline constexpr Piece kPieceNames[] = {vorlune::detail::Pad<kPieceRoom>(u""),
                                         vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandth"),
                                         vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandths")};
 
+// Minus, four groups with their scale words, the lowest, and the plain form's joint, two
+// fraction groups with a scale word and the name.
+inline constexpr std::size_t kMaxPieces = 1 + 4 * 2 + 1 + 1 + 3 + 1;
+
 // The pieces of one call's words, in order, and their total length.
-class CommonShapePieces {
+class CommonShapePieces : public vorlune::detail::PieceList<kPieceRoom, kMaxPieces> {
  public:
-  // Minus, four groups with their scale words, the lowest, and the plain form's joint, two
-  // fraction groups with a scale word and the name.
-  static constexpr std::size_t kMaxPieces = 1 + 4 * 2 + 1 + 1 + 3 + 1;
   // Their longest words: 6 + 4 * (31 + 10) + 31 + 5 + 31 + 10 + 31 + 16 = 294 units.
   static constexpr std::size_t kMaxUnits = 294;
   static_assert(kMaxUnits <= vorlune::detail::kMaxInPlaceUnits);
@@ -103,17 +104,6 @@ class CommonShapePieces {
     Add(kPieceNames[2 * DecimalPlaces(shape.fraction) + (spelled != 1)].view());
   }
 
-  std::size_t size() const noexcept { return size_; }
-
-  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to kPieceRoom units past them.
-  template <class Unit>
-  void WriteTo(Unit* units) const noexcept {
-    for (std::size_t i = 0; i < count_; ++i) {
-      vorlune::detail::CopyRoom<kPieceRoom>(units, pieces_[i]);
-      units += sizes_[i];
-    }
-  }
-
  private:
   // The groups from the highest down, each above the lowest with its scale word; only the
   // lowest may begin with "and ".
@@ -134,17 +124,7 @@ class CommonShapePieces {
     Add(GroupView(groups[0], use_and));
   }
 
-  void Add(TextView piece) noexcept {
-    assert(count_ < kMaxPieces && piece.size() <= kPieceRoom);
-    pieces_[count_] = piece.data();
-    sizes_[count_++] = static_cast<std::uint8_t>(piece.size());
-    size_ += piece.size();
-  }
-
-  const char16_t* pieces_[kMaxPieces];  // left unset: only the first count_ are read
-  std::uint8_t sizes_[kMaxPieces];
-  std::size_t count_ = 0;
-  std::size_t size_ = 0;
+  void Add(TextView piece) noexcept { Append(piece.data(), piece.size()); }
 };
 
 // The words of the common shape, handed to `receive` in place (see common/result_pieces.h).

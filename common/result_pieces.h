@@ -136,15 +136,4 @@ struct StoredText {
   std::size_t size = 0;
 };
 
-// Runs `convert` with a StoredText over the caller's storage and gives back its outcome, with
-// the words' size in `size`: the one body of every caller's-buffer form of both versions.
-template <class Unit, class Convert>
-[[gnu::always_inline]] inline Outcome ConvertIntoStorage(Unit* buffer, std::size_t capacity,
-                                                         std::size_t& size, Convert&& convert) {
-  StoredText<Unit> words{buffer, capacity};
-  const Outcome what = convert(words);
-  size = words.size;
-  return what;
-}
-
 }  // namespace vorlune::detail

@@ -179,16 +179,18 @@ Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurr
 
 Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency,
                             char16_t* buffer, std::size_t capacity, std::size_t& size) noexcept {
-  return vorlune::detail::ConvertIntoStorage(buffer, capacity, size, [&](auto& words) {
-    return Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
-  });
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
 }
 
 Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char* buffer,
                             std::size_t capacity, std::size_t& size) noexcept {
-  return vorlune::detail::ConvertIntoStorage(buffer, capacity, size, [&](auto& words) {
-    return Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
-  });
+  vorlune::detail::StoredText<char> words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
 }
 
 std::string Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,

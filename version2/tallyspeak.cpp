@@ -266,17 +266,21 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit, char16_t* buffer,
                             std::size_t capacity, std::size_t& size) const noexcept {
-  return vorlune::detail::ConvertIntoStorage(buffer, capacity, size, [&](auto& words) {
-    return Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
-  });
+  vorlune::detail::StoredText<char16_t> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  size = words.size;
+  return what;
 }
 
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit, char* buffer,
                             std::size_t capacity, std::size_t& size) const noexcept {
-  return vorlune::detail::ConvertIntoStorage(buffer, capacity, size, [&](auto& words) {
-    return Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
-  });
+  vorlune::detail::StoredText<char> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  size = words.size;
+  return what;
 }
 
 std::optional<std::string> Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase,

@@ -119,17 +119,17 @@ namespace std {
 // Scientific, fixed or general form with `precision` digits, as printf's %e, %f and %g.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) noexcept {
-  const char* spec = format == chars_format::fixed     ? "%.*f"
-                     : format == chars_format::general ? "%.*g"
-                     : format == chars_format::hex     ? "%.*a"
-                                                       : "%.*e";
+  const char* pattern = format == chars_format::fixed     ? "%.*f"
+                        : format == chars_format::general ? "%.*g"
+                        : format == chars_format::hex     ? "%.*a"
+                                                          : "%.*e";
   // Room for any value the converters write (at most 17 digits and an exponent); a longer
   // form is reported as too large.
   char text[512];
   int length = format == chars_format::scientific
                    ? vorlune::wasm::ScientificExact(text, value, precision)
                    : 0;
-  if (length == 0) length = std::snprintf(text, sizeof text, spec, precision, value);
+  if (length == 0) length = std::snprintf(text, sizeof text, pattern, precision, value);
   if (length < 0 || static_cast<size_t>(length) >= sizeof text || length > last - first)
     return {last, errc::value_too_large};
   std::memcpy(first, text, static_cast<size_t>(length));

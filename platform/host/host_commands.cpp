@@ -120,7 +120,10 @@ int Register(const HostInvocation& invocation, std::FILE* out, std::FILE* errors
     return kExitTrouble;
   }
   const char* scope = invocation.system ? " for all users" : "";
-  if (before && before == Snapshot(ScopeOf(invocation))) {
+  if (!registering && result == S_FALSE) {
+    // The class now names another copy: its registration stays, and the text says whose.
+    std::fprintf(out, "%s%s\n", VorGetLastErrorText(), scope);
+  } else if (before && before == Snapshot(ScopeOf(invocation))) {
     std::fprintf(out, "%s %s%s\n", library.c_str(),
                  registering ? "is already registered" : "was not registered", scope);
   } else {

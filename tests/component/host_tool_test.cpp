@@ -285,6 +285,22 @@ TEST(HostTool, UnregisteringWhatIsNotThereCreatesNothing) {
   EXPECT_FALSE(std::filesystem::exists(sandbox.directory() / "a"));
 }
 
+TEST(HostTool, UnregisteringACopyThatAnotherReplacedSaysItLeftTheOther) {
+  RegistrySandbox sandbox;
+  const std::filesystem::path copy_folder = sandbox.directory() / "copy";
+  std::filesystem::create_directory(copy_folder);
+  const std::filesystem::path copy = copy_folder / "libvorlune.so.2";
+  std::filesystem::copy_file(VORLUNE_TEST_SERVER_V2, copy);
+  ASSERT_EQ(RunHost(sandbox, {"register", VORLUNE_TEST_SERVER_V2}).status, 0);
+  ASSERT_EQ(RunHost(sandbox, {"register", copy.string()}).status, 0);
+  const Outcome outcome = RunHost(sandbox, {"unregister", VORLUNE_TEST_SERVER_V2});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, std::string("left in place the registration that names another library "
+                                     "than ") +
+                             VORLUNE_TEST_SERVER_V2 + "\n");
+  EXPECT_NE(RunHost(sandbox, {"list"}).out.find(copy.string()), std::string::npos);
+}
+
 TEST(HostTool, SaysWhichMethodAnsweredANameInAnotherLetterCase) {
   RegistrySandbox sandbox;
   const std::string v2 = VORLUNE_TEST_SERVER_V2;

@@ -2,9 +2,14 @@
 // digits with an optional point and a short fraction.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vorlune/types.h"
 
@@ -38,12 +43,11 @@ struct PlainParts {
   std::uint64_t fraction;
 };
 
-// ASCII digits with at most one '.', at most `places` digits after it and at most
-// 19 - places before it (`places` 0..19): its parts, exact, with whole * 10^places + fraction
-// below 10^19, no rounding. nullopt for every other text (blanks, a sign, grouping, an
-// exponent, more digits), which the full reader decides.
-[[gnu::always_inline]] inline std::optional<PlainParts> ReadPlainParts(TextView text,
-                                                                       int places) noexcept {
+namespace plain_detail {
+
+// The reading one unit at a time, for every text and target the vector reading leaves.
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadByUnit(TextView text,
+                                                                   int places) noexcept {
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
   // A count of more than 19 digits wraps the parts, harmlessly: the counts below refuse it.
@@ -67,6 +71,145 @@ struct PlainParts {
   if (integer + fraction == 0 || fraction > scale || integer + scale > 19) return std::nullopt;
   parts.fraction *= kPowersOfTen[scale - fraction];
   return parts;
+}
+
+#if defined(__SSE2__)
+
+// The vector reading takes 4 to 16 units: the first and the last eight (four below eight
+// units) are loaded whole and their units checked and weighed in vector lanes, so no step
+// depends on the length and nothing past the text is read.
+inline constexpr std::size_t kShortestForVectors = 4;
+inline constexpr std::size_t kLongestForVectors = 16;
+
+// What a text of `size` units with its '.' at a fixed distance from the end needs, for each
+// size: the lanes of the first and of the last vector that hold integer or fraction digits
+// of their own (a unit both vectors hold counts in one of them), and the weight of the first
+// vector's digits. Lane j of the first vector holds unit j - 8 + loaded, lane j of the last
+// unit size - 8 + j, where `loaded` is 8 or 4 units, after lanes of '0'.
+// A row fills 64 bytes, so that finding it takes one shift.
+struct alignas(64) LaneRow {
+  std::uint16_t first[8];
+  std::uint16_t last[8];
+  std::uint64_t first_weight;
+};
+
+// The rows for a '.' before the last `fraction` units, or none when `fraction` is negative.
+template <int fraction>
+consteval auto MakeLaneRows() {
+  constexpr std::size_t kRows = kLongestForVectors - kShortestForVectors + 1;
+  std::array<LaneRow, kRows> rows{};
+  for (std::size_t size = kShortestForVectors; size <= kLongestForVectors; ++size) {
+    const auto loaded = static_cast<long>(size >= 8 ? 8 : 4);
+    const auto units = static_cast<long>(size);
+    const long point = fraction < 0 ? units : units - 1 - fraction;
+    LaneRow& row = rows[size - kShortestForVectors];
+    for (long j = 0; j < 8; ++j) {
+      const long first_unit = j - 8 + loaded;
+      const long last_unit = units - 8 + j;
+      row.first[j] = first_unit >= 0 && first_unit < point ? 0xFFFF : 0;
+      row.last[j] = last_unit != point && (last_unit >= loaded || last_unit > point) ? 0xFFFF : 0;
+    }
+    row.first_weight = kPowersOfTen[size - static_cast<std::size_t>(loaded)];
+  }
+  return rows;
+}
+template <int fraction>
+inline constexpr auto kLaneRows = MakeLaneRows<fraction>();
+
+// The inverse of an odd number modulo 2^64: a multiple of 10^k shifted right by k and
+// multiplied by the inverse of 5^k is that multiple divided by 10^k, exactly.
+consteval std::uint64_t InverseModulo64(std::uint64_t odd) {
+  std::uint64_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
+  for (int step = 0; step < 5; ++step) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+
+// Pairs of 16-bit lanes, each weighed by its own lane of `weights`, added into 32-bit lanes.
+[[gnu::always_inline]] inline __m128i WeighPairs(__m128i lanes, __m128i weights) noexcept {
+  return _mm_madd_epi16(lanes, weights);
+}
+
+// A text of 4 to 16 units whose '.' stands before its last `fraction` units (0 to 2), or
+// that has none (`fraction` negative); nullopt when it is not that. The caller checks the '.'.
+template <int fraction>
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadShape(TextView text,
+                                                                  int places) noexcept {
+  static_assert(fraction <= 2);
+  const char16_t* const units = text.data();
+  const std::size_t size = text.size();
+  // The units from the '.' on, and the digits among them.
+  constexpr std::size_t kAfterInteger = fraction < 0 ? 0 : fraction + 1;
+  constexpr std::size_t kFraction = fraction < 0 ? 0 : fraction;
+  const auto scale = static_cast<std::size_t>(places);
+  if (kFraction > scale || size - kAfterInteger + scale > 19) return std::nullopt;
+  __m128i first;
+  __m128i last;
+  const __m128i zeros = _mm_set1_epi16(u'0');
+  if (size >= 8) {
+    first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size - 8));
+  } else {
+    first = _mm_unpacklo_epi64(zeros, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units)));
+    last = _mm_unpacklo_epi64(zeros,
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units + size - 4)));
+  }
+  const LaneRow& row = kLaneRows<fraction>[size - kShortestForVectors];
+  const __m128i first_digits = _mm_and_si128(
+      _mm_sub_epi16(first, zeros), _mm_load_si128(reinterpret_cast<const __m128i*>(row.first)));
+  const __m128i last_digits = _mm_and_si128(
+      _mm_sub_epi16(last, zeros), _mm_load_si128(reinterpret_cast<const __m128i*>(row.last)));
+  // A lane holds a digit when it is 0..9 unsigned: adding 0x7FF6, saturating, leaves its top
+  // bit clear. The lanes left out hold 0.
+  const __m128i ceiling = _mm_set1_epi16(0x7FF6);
+  const __m128i over =
+      _mm_or_si128(_mm_adds_epu16(first_digits, ceiling), _mm_adds_epu16(last_digits, ceiling));
+  if ((_mm_movemask_epi8(over) & 0xAAAA) != 0) return std::nullopt;
+  // Pairs, fours and eights, the first vector's digits and the last's as two numbers. The
+  // last pair holds the digits after the '.' when there are one or two, weighed 0 after it.
+  constexpr short kLastPairWeight = fraction > 0 ? 0 : 1;
+  const __m128i pairs = _mm_packs_epi32(WeighPairs(first_digits, _mm_set1_epi32(0x0001000A)),
+                                        WeighPairs(last_digits, _mm_set1_epi32(0x0001000A)));
+  const __m128i fours =
+      WeighPairs(pairs, _mm_set_epi16(kLastPairWeight, 100, 1, 100, 1, 100, 1, 100));
+  const __m128i eights = WeighPairs(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(eights, 1)));
+  // The integer digits followed by a zero for each unit after them.
+  const std::uint64_t shifted = head * row.first_weight + tail;
+  constexpr std::uint64_t kInverse = InverseModulo64(kPowersOfTen[kAfterInteger] >> kAfterInteger);
+  const auto fraction_value =
+      kFraction == 0 ? 0 : static_cast<std::uint64_t>(_mm_extract_epi16(pairs, 7));
+  return PlainParts{(shifted >> kAfterInteger) * kInverse,
+                    fraction_value * kPowersOfTen[scale - kFraction]};
+}
+
+// Every text the inline reading leaves, read out of line so that its callers stay small.
+[[gnu::noinline]] inline std::optional<PlainParts> ReadLeft(TextView text, int places) noexcept {
+  return ReadByUnit(text, places);
+}
+
+#endif
+
+}  // namespace plain_detail
+
+// ASCII digits with at most one '.', at most `places` digits after it and at most
+// 19 - places before it (`places` 0..19): its parts, exact, with whole * 10^places + fraction
+// below 10^19, no rounding. nullopt for every other text (blanks, a sign, grouping, an
+// exponent, more digits), which the full reader decides.
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadPlainParts(TextView text,
+                                                                       int places) noexcept {
+#if defined(__SSE2__)
+  // A cheque's amount: digits, then '.' and two digits.
+  const std::size_t size = text.size();
+  if (size - plain_detail::kShortestForVectors <=
+          plain_detail::kLongestForVectors - plain_detail::kShortestForVectors &&
+      text[size - 3] == u'.') {
+    return plain_detail::ReadShape<2>(text, places);
+  }
+  return plain_detail::ReadLeft(text, places);
+#else
+  return plain_detail::ReadByUnit(text, places);
+#endif
 }
 
 // The same text read as the value times 10^places.

@@ -183,11 +183,6 @@ template <int fraction>
                     fraction_value * kPowersOfTen[scale - kFraction]};
 }
 
-// Every text the inline reading leaves, read out of line so that its callers stay small.
-[[gnu::noinline]] inline std::optional<PlainParts> ReadLeft(TextView text, int places) noexcept {
-  return ReadByUnit(text, places);
-}
-
 #endif
 
 }  // namespace plain_detail
@@ -199,17 +194,18 @@ template <int fraction>
 [[gnu::always_inline]] inline std::optional<PlainParts> ReadPlainParts(TextView text,
                                                                        int places) noexcept {
 #if defined(__SSE2__)
-  // A cheque's amount: digits, then '.' and two digits.
   const std::size_t size = text.size();
   if (size - plain_detail::kShortestForVectors <=
-          plain_detail::kLongestForVectors - plain_detail::kShortestForVectors &&
-      text[size - 3] == u'.') {
-    return plain_detail::ReadShape<2>(text, places);
+      plain_detail::kLongestForVectors - plain_detail::kShortestForVectors) {
+    // A cheque's amount: digits, then '.' and two digits.
+    if (text[size - 3] == u'.') return plain_detail::ReadShape<2>(text, places);
+    // A whole number, all digits; the reading unit by unit decides what this refuses.
+    if (const std::optional<PlainParts> parts = plain_detail::ReadShape<-1>(text, places)) {
+      return parts;
+    }
   }
-  return plain_detail::ReadLeft(text, places);
-#else
-  return plain_detail::ReadByUnit(text, places);
 #endif
+  return plain_detail::ReadByUnit(text, places);
 }
 
 // The same text read as the value times 10^places.

@@ -118,7 +118,7 @@ inline constexpr auto kLaneRows = MakeLaneRows<fraction>();
 
 // The inverse of an odd number modulo 2^64: a multiple of 10^k shifted right by k and
 // multiplied by the inverse of 5^k is that multiple divided by 10^k, exactly.
-consteval std::uint64_t InverseModulo64(std::uint64_t odd) {
+constexpr std::uint64_t InverseModulo64(std::uint64_t odd) {
   std::uint64_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
   for (int step = 0; step < 5; ++step) inverse *= 2 - odd * inverse;
   return inverse;
@@ -129,17 +129,17 @@ consteval std::uint64_t InverseModulo64(std::uint64_t odd) {
   return _mm_madd_epi16(lanes, weights);
 }
 
-// A text of 4 to 16 units whose '.' stands before its last `fraction` units (0 to 2), or
+// A text of 4 to 16 units whose '.' stands before its last `fraction` units (0 to 4), or
 // that has none (`fraction` negative); nullopt when it is not that. The caller checks the '.'.
 template <int fraction>
 [[gnu::always_inline]] inline std::optional<PlainParts> ReadShape(TextView text,
                                                                   int places) noexcept {
-  static_assert(fraction <= 2);
+  static_assert(fraction <= 4);
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
   // The units from the '.' on, and the digits among them.
-  constexpr std::size_t kAfterInteger = fraction < 0 ? 0 : fraction + 1;
-  constexpr std::size_t kFraction = fraction < 0 ? 0 : fraction;
+  static constexpr auto kAfterInteger = static_cast<std::size_t>(fraction < 0 ? 0 : fraction + 1);
+  static constexpr auto kFraction = static_cast<std::size_t>(fraction < 0 ? 0 : fraction);
   const auto scale = static_cast<std::size_t>(places);
   if (kFraction > scale || size - kAfterInteger + scale > 19) return std::nullopt;
   __m128i first;
@@ -165,22 +165,53 @@ template <int fraction>
       _mm_or_si128(_mm_adds_epu16(first_digits, ceiling), _mm_adds_epu16(last_digits, ceiling));
   if ((_mm_movemask_epi8(over) & 0xAAAA) != 0) return std::nullopt;
   // Pairs, fours and eights, the first vector's digits and the last's as two numbers. The
-  // last pair holds the digits after the '.' when there are one or two, weighed 0 after it.
-  constexpr short kLastPairWeight = fraction > 0 ? 0 : 1;
+  // last pair holds the digits after the '.' when there are one or two, the last four when
+  // there are three or four: either is weighed 0 after it, so that only the integer counts.
+  constexpr short kLastPairWeight = fraction == 1 || fraction == 2 ? 0 : 1;
+  constexpr short kLastFourWeight = fraction == 3 || fraction == 4 ? 0 : 1;
   const __m128i pairs = _mm_packs_epi32(WeighPairs(first_digits, _mm_set1_epi32(0x0001000A)),
                                         WeighPairs(last_digits, _mm_set1_epi32(0x0001000A)));
   const __m128i fours =
       WeighPairs(pairs, _mm_set_epi16(kLastPairWeight, 100, 1, 100, 1, 100, 1, 100));
-  const __m128i eights = WeighPairs(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const __m128i eights =
+      WeighPairs(_mm_packs_epi32(fours, fours),
+                 _mm_set_epi16(kLastFourWeight, 10000, 1, 10000, kLastFourWeight, 10000, 1, 10000));
   const auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
   const auto tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(eights, 1)));
   // The integer digits followed by a zero for each unit after them.
   const std::uint64_t shifted = head * row.first_weight + tail;
-  constexpr std::uint64_t kInverse = InverseModulo64(kPowersOfTen[kAfterInteger] >> kAfterInteger);
-  const auto fraction_value =
-      kFraction == 0 ? 0 : static_cast<std::uint64_t>(_mm_extract_epi16(pairs, 7));
+  static constexpr std::uint64_t kInverse =
+      InverseModulo64(kPowersOfTen[kAfterInteger] >> kAfterInteger);
+  std::uint64_t fraction_value = 0;
+  if constexpr (kFraction >= 3) {
+    fraction_value = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(fours, 3)));
+  } else if constexpr (kFraction >= 1) {
+    fraction_value = static_cast<std::uint64_t>(_mm_extract_epi16(pairs, 7));
+  }
   return PlainParts{(shifted >> kAfterInteger) * kInverse,
                     fraction_value * kPowersOfTen[scale - kFraction]};
+}
+
+// What ReadLeft gives for a text it refuses: no whole part reaches it.
+inline constexpr std::uint64_t kRefused = ~std::uint64_t{0};
+
+// The texts the inline reading leaves, out of line so that its callers stay small; the parts
+// come back in registers, where an optional would come through memory. In vector lanes when
+// the text's '.' stands before 0, 1, 3 or 4 digits, or when it is all digits; else, or when
+// that reading refuses a run of digits, unit by unit.
+[[gnu::noinline]] inline PlainParts ReadLeft(TextView text, int places) noexcept {
+  const auto or_refused = [](const std::optional<PlainParts>& parts) {
+    return parts.value_or(PlainParts{kRefused, 0});
+  };
+  const std::size_t size = text.size();
+  if (size - kShortestForVectors <= kLongestForVectors - kShortestForVectors) {
+    if (text[size - 1] == u'.') return or_refused(ReadShape<0>(text, places));
+    if (text[size - 2] == u'.') return or_refused(ReadShape<1>(text, places));
+    if (text[size - 4] == u'.') return or_refused(ReadShape<3>(text, places));
+    if (size > 4 && text[size - 5] == u'.') return or_refused(ReadShape<4>(text, places));
+    if (const std::optional<PlainParts> parts = ReadShape<-1>(text, places)) return *parts;
+  }
+  return or_refused(ReadByUnit(text, places));
 }
 
 #endif
@@ -199,13 +230,13 @@ template <int fraction>
       plain_detail::kLongestForVectors - plain_detail::kShortestForVectors) {
     // A cheque's amount: digits, then '.' and two digits.
     if (text[size - 3] == u'.') return plain_detail::ReadShape<2>(text, places);
-    // A whole number, all digits; the reading unit by unit decides what this refuses.
-    if (const std::optional<PlainParts> parts = plain_detail::ReadShape<-1>(text, places)) {
-      return parts;
-    }
   }
-#endif
+  const PlainParts parts = plain_detail::ReadLeft(text, places);
+  if (parts.whole == plain_detail::kRefused) return std::nullopt;
+  return parts;
+#else
   return plain_detail::ReadByUnit(text, places);
+#endif
 }
 
 // The same text read as the value times 10^places.

@@ -158,12 +158,11 @@ template <int fraction>
       _mm_sub_epi16(first, zeros), _mm_load_si128(reinterpret_cast<const __m128i*>(row.first)));
   const __m128i last_digits = _mm_and_si128(
       _mm_sub_epi16(last, zeros), _mm_load_si128(reinterpret_cast<const __m128i*>(row.last)));
-  // A lane holds a digit when it is 0..9 unsigned: adding 0x7FF6, saturating, leaves its top
-  // bit clear. The lanes left out hold 0.
-  const __m128i ceiling = _mm_set1_epi16(0x7FF6);
-  const __m128i over =
-      _mm_or_si128(_mm_adds_epu16(first_digits, ceiling), _mm_adds_epu16(last_digits, ceiling));
-  if ((_mm_movemask_epi8(over) & 0xAAAA) != 0) return std::nullopt;
+  // A lane holds a digit when it is 0..9: packed into bytes, saturating, and raised by 0x76,
+  // saturating, it keeps its top bit clear. The lanes left out hold 0.
+  const __m128i bytes =
+      _mm_adds_epu8(_mm_packs_epi16(first_digits, last_digits), _mm_set1_epi8(0x76));
+  if (_mm_movemask_epi8(bytes) != 0) return std::nullopt;
   // Pairs, fours and eights, the first vector's digits and the last's as two numbers. The
   // last pair holds the digits after the '.' when there are one or two, the last four when
   // there are three or four: either is weighed 0 after it, so that only the integer counts.

@@ -85,8 +85,8 @@ inline constexpr std::size_t kLongestForVectors = 16;
 // size: the lanes of the first and of the last vector that hold integer or fraction digits
 // of their own (a unit both vectors hold counts in one of them), and the weight of the first
 // vector's digits. Lane j of the first vector holds unit j - 8 + loaded, lane j of the last
-// unit size - 8 + j, where `loaded` is 8 or 4 units, after lanes of '0'.
-// A row fills 64 bytes, so that finding it takes one shift.
+// unit size - 8 + j, where `loaded` is 8 or 4 units, after lanes of '0'. A row fills 64
+// bytes, so that finding it takes one shift.
 struct alignas(64) LaneRow {
   std::uint16_t first[8];
   std::uint16_t last[8];
@@ -99,13 +99,13 @@ consteval auto MakeLaneRows() {
   constexpr std::size_t kRows = kLongestForVectors - kShortestForVectors + 1;
   std::array<LaneRow, kRows> rows{};
   for (std::size_t size = kShortestForVectors; size <= kLongestForVectors; ++size) {
-    const auto loaded = static_cast<long>(size >= 8 ? 8 : 4);
-    const auto units = static_cast<long>(size);
-    const long point = fraction < 0 ? units : units - 1 - fraction;
+    const int loaded = size >= 8 ? 8 : 4;
+    const auto units = static_cast<int>(size);
+    const int point = fraction < 0 ? units : units - 1 - fraction;
     LaneRow& row = rows[size - kShortestForVectors];
-    for (long j = 0; j < 8; ++j) {
-      const long first_unit = j - 8 + loaded;
-      const long last_unit = units - 8 + j;
+    for (int j = 0; j < 8; ++j) {
+      const int first_unit = j - 8 + loaded;
+      const int last_unit = units - 8 + j;
       row.first[j] = first_unit >= 0 && first_unit < point ? 0xFFFF : 0;
       row.last[j] = last_unit != point && (last_unit >= loaded || last_unit > point) ? 0xFFFF : 0;
     }
@@ -122,11 +122,6 @@ constexpr std::uint64_t InverseModulo64(std::uint64_t odd) {
   std::uint64_t inverse = odd;  // right in the lowest 3 bits; each step doubles them
   for (int step = 0; step < 5; ++step) inverse *= 2 - odd * inverse;
   return inverse;
-}
-
-// Pairs of 16-bit lanes, each weighed by its own lane of `weights`, added into 32-bit lanes.
-[[gnu::always_inline]] inline __m128i WeighPairs(__m128i lanes, __m128i weights) noexcept {
-  return _mm_madd_epi16(lanes, weights);
 }
 
 // A text of 4 to 16 units whose '.' stands before its last `fraction` units (0 to 4), or
@@ -163,18 +158,20 @@ template <int fraction>
   const __m128i bytes =
       _mm_adds_epu8(_mm_packs_epi16(first_digits, last_digits), _mm_set1_epi8(0x76));
   if (_mm_movemask_epi8(bytes) != 0) return std::nullopt;
-  // Pairs, fours and eights, the first vector's digits and the last's as two numbers. The
-  // last pair holds the digits after the '.' when there are one or two, the last four when
-  // there are three or four: either is weighed 0 after it, so that only the integer counts.
+  // Each multiply-add weighs neighbouring lanes and adds them: by 10 and 1 into pairs, by 100
+  // and 1 into fours, by 10^4 and 1 into the first vector's and the last vector's eight
+  // digits as two numbers. The last pair holds the digits after the '.' when there are one or
+  // two, the last four when there are three or four: either is read there and weighed 0 after
+  // it, so that the eights hold the integer digits alone.
   constexpr short kLastPairWeight = fraction == 1 || fraction == 2 ? 0 : 1;
   constexpr short kLastFourWeight = fraction == 3 || fraction == 4 ? 0 : 1;
-  const __m128i pairs = _mm_packs_epi32(WeighPairs(first_digits, _mm_set1_epi32(0x0001000A)),
-                                        WeighPairs(last_digits, _mm_set1_epi32(0x0001000A)));
+  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(first_digits, _mm_set1_epi32(0x0001000A)),
+                                        _mm_madd_epi16(last_digits, _mm_set1_epi32(0x0001000A)));
   const __m128i fours =
-      WeighPairs(pairs, _mm_set_epi16(kLastPairWeight, 100, 1, 100, 1, 100, 1, 100));
-  const __m128i eights =
-      WeighPairs(_mm_packs_epi32(fours, fours),
-                 _mm_set_epi16(kLastFourWeight, 10000, 1, 10000, kLastFourWeight, 10000, 1, 10000));
+      _mm_madd_epi16(pairs, _mm_set_epi16(kLastPairWeight, 100, 1, 100, 1, 100, 1, 100));
+  const __m128i eights = _mm_madd_epi16(
+      _mm_packs_epi32(fours, fours),
+      _mm_set_epi16(kLastFourWeight, 10000, 1, 10000, kLastFourWeight, 10000, 1, 10000));
   const auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
   const auto tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(eights, 1)));
   // The integer digits followed by a zero for each unit after them.

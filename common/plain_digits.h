@@ -85,8 +85,8 @@ inline constexpr std::size_t kLongestForVectors = 16;
 // size: the lanes of the first and of the last vector that hold integer or fraction digits
 // of their own (a unit both vectors hold counts in one of them), and the weight of the first
 // vector's digits. Lane j of the first vector holds unit j - 8 + loaded, lane j of the last
-// unit size - 8 + j, where `loaded` is 8 or 4 units, after lanes of '0'. A row fills 64
-// bytes, so that finding it takes one shift.
+// unit size - 8 + j, where `loaded` is 8 units or 4 (in the upper half: no row takes the
+// lower one). A row fills 64 bytes, so that finding it takes one shift.
 struct alignas(64) LaneRow {
   std::uint16_t first[8];
   std::uint16_t last[8];
@@ -139,20 +139,25 @@ template <int fraction>
   if (kFraction > scale || size - kAfterInteger + scale > 19) return std::nullopt;
   __m128i first;
   __m128i last;
-  const __m128i zeros = _mm_set1_epi16(u'0');
+  const __m128i digit_zero = _mm_set1_epi16(u'0');
   if (size >= 8) {
     first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size - 8));
   } else {
-    first = _mm_unpacklo_epi64(zeros, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units)));
-    last = _mm_unpacklo_epi64(zeros,
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units + size - 4)));
+    // Four units in the upper half; the rows leave the lower half out.
+    const auto upper = [](const char16_t* four) {
+      return _mm_castpd_si128(
+          _mm_loadh_pd(_mm_setzero_pd(), reinterpret_cast<const double*>(four)));
+    };
+    first = upper(units);
+    last = upper(units + size - 4);
   }
   const LaneRow& row = kLaneRows<fraction>[size - kShortestForVectors];
-  const __m128i first_digits = _mm_and_si128(
-      _mm_sub_epi16(first, zeros), _mm_load_si128(reinterpret_cast<const __m128i*>(row.first)));
+  const __m128i first_digits =
+      _mm_and_si128(_mm_sub_epi16(first, digit_zero),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(row.first)));
   const __m128i last_digits = _mm_and_si128(
-      _mm_sub_epi16(last, zeros), _mm_load_si128(reinterpret_cast<const __m128i*>(row.last)));
+      _mm_sub_epi16(last, digit_zero), _mm_load_si128(reinterpret_cast<const __m128i*>(row.last)));
   // A lane holds a digit when it is 0..9: packed into bytes, saturating, and raised by 0x76,
   // saturating, it keeps its top bit clear. The lanes left out hold 0.
   const __m128i bytes =

@@ -170,8 +170,14 @@ template <int fraction>
   // it, so that the eights hold the integer digits alone.
   constexpr short kLastPairWeight = fraction == 1 || fraction == 2 ? 0 : 1;
   constexpr short kLastFourWeight = fraction == 3 || fraction == 4 ? 0 : 1;
+  // A fraction in the last pair is scaled to `places` there too, while that stays in 16 bits.
+  const std::uint64_t fraction_scale = kPowersOfTen[scale - kFraction];
+  const bool scaled_in_pair = (kFraction == 1 || kFraction == 2) && fraction_scale <= 100;
+  const auto pair_scale = static_cast<short>(scaled_in_pair ? fraction_scale : 1);
+  const __m128i last_weights =
+      _mm_set_epi16(pair_scale, static_cast<short>(10 * pair_scale), 1, 10, 1, 10, 1, 10);
   const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(first_digits, _mm_set1_epi32(0x0001000A)),
-                                        _mm_madd_epi16(last_digits, _mm_set1_epi32(0x0001000A)));
+                                        _mm_madd_epi16(last_digits, last_weights));
   const __m128i fours =
       _mm_madd_epi16(pairs, _mm_set_epi16(kLastPairWeight, 100, 1, 100, 1, 100, 1, 100));
   const __m128i eights = _mm_madd_epi16(
@@ -190,7 +196,7 @@ template <int fraction>
     fraction_value = static_cast<std::uint64_t>(_mm_extract_epi16(pairs, 7));
   }
   return PlainParts{(shifted >> kAfterInteger) * kInverse,
-                    fraction_value * kPowersOfTen[scale - kFraction]};
+                    scaled_in_pair ? fraction_value : fraction_value * fraction_scale};
 }
 
 // What ReadLeft gives for a text it refuses: no whole part reaches it.

@@ -225,7 +225,7 @@ class ConversionLoop {
     return EndLine();
   }
 
-  void ConvertOne(std::string_view input) {
+  [[gnu::always_inline]] void ConvertOne(std::string_view input) {
     collector_.BeginInput(input_count_);
     const TextView number = DecodeNumber(input);
     const Outcome outcome = invocation_.json ? ConvertToJson(number) : ConvertToLine(number);

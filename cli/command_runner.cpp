@@ -247,19 +247,31 @@ class ConversionLoop {
 
   // The words go straight onto the end of the output, in UTF-8, and the line's end after them.
   Outcome ConvertToLine(TextView number) {
-    std::size_t capacity = kWordsRoom;
-    for (;;) {
-      std::size_t size = 0;
-      char* room = output_.Reserve(capacity + 1);
-      const Outcome outcome = converter_.Convert(number, room, capacity, size);
-      if (size <= capacity) {
-        room[size] = '\n';
-        output_.Commit(size + 1);
-        return outcome;
-      }
+    std::size_t size = 0;
+    const Outcome outcome = ConvertInto(number, kWordsRoom, size);
+    return size <= kWordsRoom ? outcome : ConvertLongWords(number, size);
+  }
+
+  // Words longer than the room offered are written again in room of their size; out of line,
+  // so that the common case keeps the converter's arguments in registers.
+  [[gnu::cold]] Outcome ConvertLongWords(TextView number, std::size_t size) {
+    for (std::size_t capacity = size;; capacity = size) {
       collector_.RestartInput();
-      capacity = size;
+      const Outcome outcome = ConvertInto(number, capacity, size);
+      if (size <= capacity) return outcome;
     }
+  }
+
+  // Converts into room of `capacity` bytes at the end of the output, and keeps the words and
+  // the line's end when they fit; `size` is the words' length either way.
+  Outcome ConvertInto(TextView number, std::size_t capacity, std::size_t& size) {
+    char* room = output_.Reserve(capacity + 1);
+    const Outcome outcome = converter_.Convert(number, room, capacity, size);
+    if (size <= capacity) {
+      room[size] = '\n';
+      output_.Commit(size + 1);
+    }
+    return outcome;
   }
 
   // The words are escaped as one JSON string, so they come whole into a text of their own.

@@ -1,7 +1,7 @@
 // The common shape of a version-1 call: an amount read, in the cheque form with the default
 // currency word or in the plain form, which has none. Its words are written by a route of
-// their own: the length first, then every piece in place with one block copy each and no check
-// per piece, since the length is known. Each group is one table entry with its leading space,
+// their own: every piece straight to its place with one block copy each and no check per
+// piece, since the longest words are known. Each group is one table entry with its leading space,
 // and everything after the amount words one more (the currency word with its plural and the
 // hundredths with their tail). Every other call goes the general route (tallyspeak.cpp); both
 // give the same bytes.
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "common/padded_words.h"
+#include "common/result_pieces.h"
 #include "version1/amount_reading.h"
 #include "version1/group_to_words.h"
 
@@ -22,6 +23,7 @@ namespace vorlune::v1::detail {
 // has 33 and "Dollars and Seventy Seven Cents only." 37.
 inline constexpr std::size_t kPieceRoom = 40;
 using Piece = PaddedWord<kPieceRoom>;
+using vorlune::detail::Put;
 
 // A joined piece at compile time; one that overruns its room does not compile.
 struct PieceText {
@@ -94,40 +96,56 @@ inline constexpr std::array<Piece, 4 * kHundredthValues> kTailPieces = MakeTailP
 
 inline constexpr Piece kZeroPiece = Pad<kPieceRoom>(u"Zero ");
 
-// Five groups with four scale words, and the tail.
-inline constexpr std::size_t kMaxPieces = 5 + 4 + 1;
+// The longest words: five groups with four scale words, and the tail.
+inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
 
-// The pieces of one call's words, in order, and their total length.
-class CommonShapePieces : public vorlune::detail::PieceList<kPieceRoom, kMaxPieces> {
- public:
-  // Their longest words: 5 * 33 + 4 * 8 + 37 = 234 units.
-  static_assert(5 * 33 + 4 * 8 + 37 <= vorlune::detail::kMaxInPlaceUnits);
+// A group after its space, with its scale word (1 Thousand ... 4 Trillion) when it has words.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
+                                                   std::size_t scale) noexcept {
+  out = Put(out, kGroupPieces[group]);
+  if (group == 0) return out;
+  return Put(out, kScalePieces[scale]);
+}
 
-  CommonShapePieces(const Amount& amount, bool cheque) noexcept {
-    assert(amount.whole < kWholeLimit && amount.hundredths >= 0 && amount.hundredths < 100);
-    AddAmountWords(amount.whole);
-    const std::size_t kind = (cheque ? 2u : 0u) + (amount.whole != 1 ? 1u : 0u);
-    Add(kTailPieces[kind * kHundredthValues + static_cast<std::size_t>(amount.hundredths)]);
-  }
-
- private:
-  // Each group after its space from the highest down, with its scale word when it has words;
-  // a whole part of 0 is "Zero ".
-  [[gnu::always_inline]] void AddAmountWords(std::uint64_t whole) noexcept {
-    if (whole == 0) return Add(kZeroPiece);
-    std::uint32_t groups[5];
-    std::size_t count = 0;
-    do {
-      groups[count++] = static_cast<std::uint32_t>(whole % 1000);
-      whole /= 1000;
-    } while (whole != 0);
-    for (std::size_t i = count; i-- > 0;) {
-      Add(kGroupPieces[groups[i]]);
-      if (i != 0 && groups[i] != 0) Add(kScalePieces[i]);
+// Each group from the highest down; a whole part of 0 is "Zero ". The value is split once at
+// the millions, with one multiply; the groups then come from 32-bit halves, and only the groups
+// the value has are looked at.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole) noexcept {
+  if (whole == 0) return Put(out, kZeroPiece);
+  const auto millions = static_cast<std::uint32_t>(whole / 1'000'000);  // below 10^9
+  const auto below_millions = static_cast<std::uint32_t>(whole % 1'000'000);
+  if (millions != 0) {
+    if (const std::uint32_t billions = millions / 1000; billions != 0) {
+      if (billions >= 1000) out = PutScaledGroup(out, billions / 1000, 4);
+      out = PutScaledGroup(out, billions % 1000, 3);
     }
+    out = PutScaledGroup(out, millions % 1000, 2);
   }
+  if (whole >= 1000) out = PutScaledGroup(out, below_millions / 1000, 1);
+  return Put(out, kGroupPieces[below_millions % 1000]);
+}
 
-  void Add(const Piece& piece) noexcept { Append(piece.units, piece.size); }
-};
+// Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
+// their end.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutCommonShape(const Amount& amount, bool cheque,
+                                                   Unit* out) noexcept {
+  assert(amount.whole < kWholeLimit && amount.hundredths >= 0 && amount.hundredths < 100);
+  out = PutAmountWords(out, amount.whole);
+  const std::size_t kind = (cheque ? 2u : 0u) + (amount.whole != 1 ? 1u : 0u);
+  return Put(out, kTailPieces[kind * kHundredthValues + static_cast<std::size_t>(amount.hundredths)]);
+}
+
+// The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what
+// `receive` throws.
+template <class Receive>
+[[gnu::always_inline]] inline void WriteCommonShape(const Amount& amount, bool cheque,
+                                                    Receive& receive) {
+  receive.template WriteInPlace<kMaxUnits>([&amount, cheque](auto* units) {
+    return PutCommonShape(amount, cheque, units);
+  });
+}
 
 }  // namespace vorlune::v1::detail

@@ -1,8 +1,8 @@
 // The common shape of a version-2 call: a number read, below the limit, the words left as
 // built and the default currency words (or the plain form, which has none). Its words are
-// written by a route of their own: the length first, then every piece in place with one block
-// copy each and no check per piece, since the length is known; each group of the currency
-// form's whole part is one table entry with its "and ", and everything after it one more.
+// written by a route of their own: every piece straight to its place with one block copy each
+// and no check per piece, since the longest words are known; each group of the currency form's
+// whole part is one table entry with its "and ", and everything after it one more.
 // Every other call goes the general route (tallyspeak.cpp); both give the same bytes.
 #pragma once
 
@@ -66,73 +66,75 @@ inline constexpr Piece kPieceNames[] = {vorlune::detail::Pad<kPieceRoom>(u""),
                                         vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandth"),
                                         vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandths")};
 
-// Minus, four groups with their scale words, the lowest, and the plain form's joint, two
-// fraction groups with a scale word and the name.
-inline constexpr std::size_t kMaxPieces = 1 + 4 * 2 + 1 + 1 + 3 + 1;
+// The longest words: "Minus ", four groups with their scale words, the lowest, and the plain
+// form's joint, two fraction groups with a scale word and the name:
+// 6 + 4 * (31 + 10) + 31 + 5 + 31 + 10 + 31 + 16 = 294 units.
+inline constexpr std::size_t kMaxUnits = 294;
 
-// The pieces of one call's words, in order, and their total length.
-class CommonShapePieces : public vorlune::detail::PieceList<kPieceRoom, kMaxPieces> {
- public:
-  // Their longest words: 6 + 4 * (31 + 10) + 31 + 5 + 31 + 10 + 31 + 16 = 294 units.
-  static constexpr std::size_t kMaxUnits = 294;
-  static_assert(kMaxUnits <= vorlune::detail::kMaxInPlaceUnits);
+// A group above the lowest with its scale word (0 Thousand ... 3 Trillion); a group of zeros
+// has no words.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
+                                                   std::size_t scale) noexcept {
+  if (group == 0) return out;
+  out = vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(group, false));
+  return vorlune::detail::Put(out, kPieceScales[scale]);
+}
 
-  explicit CommonShapePieces(const CommonShape& shape) noexcept {
-    // A negative value whose words are not all zero reads "Minus " first.
-    const std::uint32_t spelled =
-        shape.currency_mode ? shape.fraction / 100 : FractionNumber(shape.fraction, false);
-    if (shape.negative && (shape.whole != 0 || spelled != 0)) Add(kPieceMinus.view());
-    if (shape.whole == 0) Add(kPieceZero.view());
-    AddWholePart(shape.whole);
-    if (shape.currency_mode) {
-      // " Dollar", its plural, the joint and the cents with " Cent" and its plural: one block.
-      Add(DefaultCurrencyTail(shape.whole != 1, spelled).view());
-      return;
+// The groups from the highest down; only the lowest may begin with "and ". The value is split
+// once at the millions, with one multiply; the groups then come from 32-bit halves, and only
+// the groups the value has are looked at.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutWholePart(Unit* out, std::uint64_t whole) noexcept {
+  if (whole == 0) return vorlune::detail::Put(out, kPieceZero);
+  const auto millions = static_cast<std::uint32_t>(whole / 1'000'000);  // below 10^9
+  const auto below_millions = static_cast<std::uint32_t>(whole % 1'000'000);
+  if (millions != 0) {
+    if (const std::uint32_t billions = millions / 1000; billions != 0) {
+      out = PutScaledGroup(out, billions / 1000, 3);
+      out = PutScaledGroup(out, billions % 1000, 2);
     }
-    if (spelled == 0) {
-      Add(kPieceSeparator.view());
-      return;
-    }
-    Add(kPieceAnd.view());
-    if (spelled >= 1000) {
-      Add(GroupView(spelled / 1000, false));
-      Add(kPieceScales[0].view());
-    }
-    const std::uint32_t lowest = spelled % 1000;
-    Add(GroupView(lowest, false));
-    // Only a fraction reading exactly 1 is singular.
-    Add(kPieceNames[2 * DecimalPlaces(shape.fraction) + (spelled != 1)].view());
+    out = PutScaledGroup(out, millions % 1000, 1);
   }
+  out = PutScaledGroup(out, below_millions / 1000, 0);
+  return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(below_millions % 1000, whole >= 100));
+}
 
- private:
-  // The groups from the highest down, each above the lowest with its scale word; only the
-  // lowest may begin with "and ".
-  [[gnu::always_inline]] void AddWholePart(std::uint64_t whole) noexcept {
-    std::uint32_t groups[kMaxIntegerGroups];
-    std::size_t count = 0;
-    do {
-      groups[count++] = static_cast<std::uint32_t>(whole % 1000);
-      whole /= 1000;
-    } while (whole != 0);
-    const bool use_and = count > 1 || groups[0] >= 100;
-    for (std::size_t i = count - 1; i >= 1; --i) {
-      const std::uint32_t group = groups[i];
-      if (group == 0) continue;
-      Add(GroupView(group, false));
-      Add(kPieceScales[i - 1].view());
-    }
-    Add(GroupView(groups[0], use_and));
+// The plain form's fraction: the joint, its groups and the place name.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutFraction(Unit* out, std::uint32_t spelled,
+                                                std::uint32_t fraction) noexcept {
+  if (spelled == 0) return vorlune::detail::Put(out, kPieceSeparator);
+  out = vorlune::detail::Put(out, kPieceAnd);
+  out = PutScaledGroup(out, spelled / 1000, 0);
+  out = vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(spelled % 1000, false));
+  // Only a fraction reading exactly 1 is singular.
+  return vorlune::detail::Put(out, kPieceNames[2 * DecimalPlaces(fraction) + (spelled != 1)]);
+}
+
+// Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
+// their end.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutCommonShape(const CommonShape& shape, Unit* out) noexcept {
+  // A negative value whose words are not all zero reads "Minus " first.
+  const std::uint32_t spelled =
+      shape.currency_mode ? shape.fraction / 100 : FractionNumber(shape.fraction, false);
+  if (shape.negative && (shape.whole != 0 || spelled != 0)) {
+    out = vorlune::detail::Put(out, kPieceMinus);
   }
+  out = PutWholePart(out, shape.whole);
+  if (!shape.currency_mode) return PutFraction(out, spelled, shape.fraction);
+  // " Dollar", its plural, the joint and the cents with " Cent" and its plural: one block.
+  return vorlune::detail::Put(out, DefaultCurrencyTail(shape.whole != 1, spelled));
+}
 
-  void Add(TextView piece) noexcept { Append(piece.data(), piece.size()); }
-};
-
-// The words of the common shape, handed to `receive` in place (see common/result_pieces.h).
-// Throws what `receive` throws.
+// The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what
+// `receive` throws.
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const CommonShape& shape, Receive& receive) {
-  const CommonShapePieces pieces(shape);
-  receive.WriteInPlace(pieces.size(), [&pieces](auto* units) { pieces.WriteTo(units); });
+  receive.template WriteInPlace<kMaxUnits>([&shape](auto* units) {
+    return PutCommonShape(shape, units);
+  });
 }
 
 }  // namespace vorlune::v2::detail

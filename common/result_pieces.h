@@ -106,13 +106,11 @@ struct StoredText {
   // the copies' room past them takes them straight; smaller storage gets them copied.
   template <std::size_t MaxUnits, class Write>
   void WriteInPlace(Write&& write) noexcept {
-    if (capacity >= MaxUnits + kMaxRoom) {
-      size = static_cast<std::size_t>(write(storage) - storage);
-      return;
-    }
-    Unit units[MaxUnits + kMaxRoom];
-    size = static_cast<std::size_t>(write(units) - units);
-    if (size <= capacity) std::memcpy(storage, units, size * sizeof(Unit));
+    Unit units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
+    // One call of the writer, so that it is inlined once.
+    Unit* const to = capacity >= MaxUnits + kMaxRoom ? storage : units;
+    size = static_cast<std::size_t>(write(to) - to);
+    if (to == units && size <= capacity) std::memcpy(storage, units, size * sizeof(Unit));
   }
 
   static bool AllAscii(const TextView* pieces, std::size_t count) noexcept {

@@ -128,14 +128,15 @@ template <class Unit>
 }
 
 // Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
-// their end.
+// their end. Out of line, with the amount's parts as scalars: inlined into the converter's
+// entry it costs more in saved registers than the call.
 template <class Unit>
-[[gnu::always_inline]] inline Unit* PutCommonShape(const Amount& amount, bool cheque,
-                                                   Unit* out) noexcept {
-  assert(amount.whole < kWholeLimit && amount.hundredths >= 0 && amount.hundredths < 100);
-  out = PutAmountWords(out, amount.whole);
-  const std::size_t kind = (cheque ? 2u : 0u) + (amount.whole != 1 ? 1u : 0u);
-  return Put(out, kTailPieces[kind * kHundredthValues + static_cast<std::size_t>(amount.hundredths)]);
+[[gnu::noinline]] Unit* PutCommonShape(Unit* out, std::uint64_t whole, std::uint32_t hundredths,
+                                       bool cheque) noexcept {
+  assert(whole < kWholeLimit && hundredths < kHundredthValues);
+  out = PutAmountWords(out, whole);
+  const std::size_t kind = (cheque ? 2u : 0u) + (whole != 1 ? 1u : 0u);
+  return Put(out, kTailPieces[kind * kHundredthValues + hundredths]);
 }
 
 // The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what
@@ -143,8 +144,10 @@ template <class Unit>
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const Amount& amount, bool cheque,
                                                     Receive& receive) {
+  assert(amount.hundredths >= 0);
   receive.template WriteInPlace<kMaxUnits>([&amount, cheque](auto* units) {
-    return PutCommonShape(amount, cheque, units);
+    return PutCommonShape(units, amount.whole, static_cast<std::uint32_t>(amount.hundredths),
+                          cheque);
   });
 }
 

@@ -113,19 +113,18 @@ template <class Unit>
 }
 
 // Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
-// their end.
+// their end. Out of line, with the shape's parts as scalars: inlined into the converter's
+// entry it costs more in saved registers than the call.
 template <class Unit>
-[[gnu::always_inline]] inline Unit* PutCommonShape(const CommonShape& shape, Unit* out) noexcept {
+[[gnu::noinline]] Unit* PutCommonShape(Unit* out, std::uint64_t whole, std::uint32_t fraction,
+                                       bool negative, bool currency_mode) noexcept {
   // A negative value whose words are not all zero reads "Minus " first.
-  const std::uint32_t spelled =
-      shape.currency_mode ? shape.fraction / 100 : FractionNumber(shape.fraction, false);
-  if (shape.negative && (shape.whole != 0 || spelled != 0)) {
-    out = vorlune::detail::Put(out, kPieceMinus);
-  }
-  out = PutWholePart(out, shape.whole);
-  if (!shape.currency_mode) return PutFraction(out, spelled, shape.fraction);
+  const std::uint32_t spelled = currency_mode ? fraction / 100 : FractionNumber(fraction, false);
+  if (negative && (whole != 0 || spelled != 0)) out = vorlune::detail::Put(out, kPieceMinus);
+  out = PutWholePart(out, whole);
+  if (!currency_mode) return PutFraction(out, spelled, fraction);
   // " Dollar", its plural, the joint and the cents with " Cent" and its plural: one block.
-  return vorlune::detail::Put(out, DefaultCurrencyTail(shape.whole != 1, spelled));
+  return vorlune::detail::Put(out, DefaultCurrencyTail(whole != 1, spelled));
 }
 
 // The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what
@@ -133,7 +132,7 @@ template <class Unit>
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const CommonShape& shape, Receive& receive) {
   receive.template WriteInPlace<kMaxUnits>([&shape](auto* units) {
-    return PutCommonShape(shape, units);
+    return PutCommonShape(units, shape.whole, shape.fraction, shape.negative, shape.currency_mode);
   });
 }
 

@@ -52,18 +52,6 @@ consteval std::array<Piece, kGroupValues> MakeGroupPieces() {
 }
 inline constexpr std::array<Piece, kGroupValues> kGroupPieces = MakeGroupPieces();
 
-// The scale words of the groups above the lowest: 1 Thousand ... 4 Trillion.
-consteval std::array<Piece, 5> MakeScalePieces() {
-  std::array<Piece, 5> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    PieceText text;
-    text.Append(kScaleWords[i]);
-    table[i] = text.piece;
-  }
-  return table;
-}
-inline constexpr std::array<Piece, 5> kScalePieces = MakeScalePieces();
-
 // Everything after the amount words, for each form, plural and count of hundredths: the cheque
 // form "Dollar", the plural, then " only." or " and ", the hundredths' words and "Cent only."
 // or "Cents only."; the plain form "and ", the words and "Hundredths.", or nothing. Entry
@@ -94,7 +82,8 @@ consteval std::array<Piece, 4 * kHundredthValues> MakeTailPieces() {
 }
 inline constexpr std::array<Piece, 4 * kHundredthValues> kTailPieces = MakeTailPieces();
 
-inline constexpr Piece kZeroPiece = Pad<kPieceRoom>(u"Zero ");
+// Copied as a room of 8 units, as the scale words are (kPaddedScaleWords).
+inline constexpr PaddedWord<8> kZeroPiece = Pad<8>(u"Zero ");
 
 // The longest words: five groups with four scale words, and the tail.
 inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
@@ -105,7 +94,7 @@ template <class Unit>
                                                    std::size_t scale) noexcept {
   out = Put(out, kGroupPieces[group]);
   if (group == 0) return out;
-  return Put(out, kScalePieces[scale]);
+  return Put(out, kPaddedScaleWords[scale]);
 }
 
 // Each group from the highest down; a whole part of 0 is "Zero ". The value is split once at

@@ -19,66 +19,67 @@
 
 namespace vorlune::v2::detail {
 
-// The parts of a value below the limit that its words depend on.
+// The parts of a value below the limit that its words depend on, in 16 bytes, so that they are
+// passed in two registers.
 struct CommonShape {
-  bool currency_mode;
-  bool negative;
   std::uint64_t whole;     // below 10^15
   std::uint32_t fraction;  // in ten-thousandths, 0 to 9999
+  bool negative;
+  bool currency_mode;
 
   CommonShape(Currency value, bool currency) noexcept
-      : currency_mode(currency),
+      : whole(WholeMagnitude(value)),
+        fraction(FractionMagnitude(value)),
         negative(value.is_negative()),
-        whole(WholeMagnitude(value)),
-        fraction(FractionMagnitude(value)) {}
+        currency_mode(currency) {}
   // A plain text's parts (ReadPlainParts at four places), its whole part below
   // kPlainWholeLimit.
   CommonShape(const PlainParts& plain, bool currency) noexcept
-      : currency_mode(currency),
+      : whole(plain.whole),
+        fraction(static_cast<std::uint32_t>(plain.fraction)),
         negative(false),
-        whole(plain.whole),
-        fraction(static_cast<std::uint32_t>(plain.fraction)) {}
+        currency_mode(currency) {}
 };
+static_assert(sizeof(CommonShape) == 16);
 
-// Every piece of the common shape has this many units readable from its start, so that each is
-// one copy of the same size: the group words and currency tails by their own tables, the other
-// words padded to it here.
+// Every piece is copied as the whole room of its table, so each table's room is as small as
+// its longest entry allows: the group words and currency tails have 32 units readable, the
+// scale words 16 (value_words.h), the place names 16 and the other words 8.
 inline constexpr std::size_t kPieceRoom = 32;
 static_assert(kBlockUnits == kPieceRoom && kTailRoom == kPieceRoom);
-using Piece = vorlune::detail::PaddedWord<kPieceRoom>;
-inline constexpr Piece kPieceMinus = vorlune::detail::Pad<kPieceRoom>(u"Minus ");
-inline constexpr Piece kPieceZero = vorlune::detail::Pad<kPieceRoom>(u"Zero");
-inline constexpr Piece kPieceSeparator = vorlune::detail::Pad<kPieceRoom>(u" ");
-inline constexpr Piece kPieceAnd = vorlune::detail::Pad<kPieceRoom>(u" and ");
-inline constexpr Piece kPieceScales[] = {vorlune::detail::Pad<kPieceRoom>(u" Thousand "),
-                                         vorlune::detail::Pad<kPieceRoom>(u" Million "),
-                                         vorlune::detail::Pad<kPieceRoom>(u" Billion "),
-                                         vorlune::detail::Pad<kPieceRoom>(u" Trillion ")};
+inline constexpr std::size_t kNameRoom = 16;
+inline constexpr std::size_t kWordRoom = 8;
+using Word = vorlune::detail::PaddedWord<kWordRoom>;
+inline constexpr Word kPieceMinus = vorlune::detail::Pad<kWordRoom>(u"Minus ");
+inline constexpr Word kPieceZero = vorlune::detail::Pad<kWordRoom>(u"Zero");
+inline constexpr Word kPieceSeparator = vorlune::detail::Pad<kWordRoom>(u" ");
+inline constexpr Word kPieceAnd = vorlune::detail::Pad<kWordRoom>(u" and ");
 // The place names, each also singular: entry 2 * places + (plural).
-inline constexpr Piece kPieceNames[] = {vorlune::detail::Pad<kPieceRoom>(u""),
-                                        vorlune::detail::Pad<kPieceRoom>(u""),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Tenth"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Tenths"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Hundredth"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Hundredths"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Thousandth"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Thousandths"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandth"),
-                                        vorlune::detail::Pad<kPieceRoom>(u" Ten Thousandths")};
+inline constexpr vorlune::detail::PaddedWord<kNameRoom> kPieceNames[] = {
+    vorlune::detail::Pad<kNameRoom>(u""),
+    vorlune::detail::Pad<kNameRoom>(u""),
+    vorlune::detail::Pad<kNameRoom>(u" Tenth"),
+    vorlune::detail::Pad<kNameRoom>(u" Tenths"),
+    vorlune::detail::Pad<kNameRoom>(u" Hundredth"),
+    vorlune::detail::Pad<kNameRoom>(u" Hundredths"),
+    vorlune::detail::Pad<kNameRoom>(u" Thousandth"),
+    vorlune::detail::Pad<kNameRoom>(u" Thousandths"),
+    vorlune::detail::Pad<kNameRoom>(u" Ten Thousandth"),
+    vorlune::detail::Pad<kNameRoom>(u" Ten Thousandths")};
 
 // The longest words: "Minus ", four groups with their scale words, the lowest, and the plain
 // form's joint, two fraction groups with a scale word and the name:
 // 6 + 4 * (31 + 10) + 31 + 5 + 31 + 10 + 31 + 16 = 294 units.
 inline constexpr std::size_t kMaxUnits = 294;
 
-// A group above the lowest with its scale word (0 Thousand ... 3 Trillion); a group of zeros
-// has no words.
+// A group above the lowest with the scale word of its position (2 Thousand ... 5 Trillion); a
+// group of zeros has no words.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
-                                                   std::size_t scale) noexcept {
+                                                   std::int64_t position) noexcept {
   if (group == 0) return out;
   out = vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(group, false));
-  return vorlune::detail::Put(out, kPieceScales[scale]);
+  return vorlune::detail::Put(out, ScaleSuffix(position));
 }
 
 // The groups from the highest down; only the lowest may begin with "and ". The value is split
@@ -91,12 +92,12 @@ template <class Unit>
   const auto below_millions = static_cast<std::uint32_t>(whole % 1'000'000);
   if (millions != 0) {
     if (const std::uint32_t billions = millions / 1000; billions != 0) {
-      out = PutScaledGroup(out, billions / 1000, 3);
-      out = PutScaledGroup(out, billions % 1000, 2);
+      out = PutScaledGroup(out, billions / 1000, 5);
+      out = PutScaledGroup(out, billions % 1000, 4);
     }
-    out = PutScaledGroup(out, millions % 1000, 1);
+    out = PutScaledGroup(out, millions % 1000, 3);
   }
-  out = PutScaledGroup(out, below_millions / 1000, 0);
+  out = PutScaledGroup(out, below_millions / 1000, 2);
   return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(below_millions % 1000, whole >= 100));
 }
 
@@ -106,7 +107,7 @@ template <class Unit>
                                                 std::uint32_t fraction) noexcept {
   if (spelled == 0) return vorlune::detail::Put(out, kPieceSeparator);
   out = vorlune::detail::Put(out, kPieceAnd);
-  out = PutScaledGroup(out, spelled / 1000, 0);
+  out = PutScaledGroup(out, spelled / 1000, 2);
   out = vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(spelled % 1000, false));
   // Only a fraction reading exactly 1 is singular.
   return vorlune::detail::Put(out, kPieceNames[2 * DecimalPlaces(fraction) + (spelled != 1)]);

@@ -159,13 +159,15 @@ void Spell(Result& result, Currency value, const Spelling& spelling) {
   RaiseError(kSubscriptOutOfRange);
 }
 
-// The arguments of one call, passed on by reference.
+// The arguments of one call, passed on by reference. The currency words stay where the
+// caller passed them (on the stack), so that the common shape, which only sees whether they
+// are empty, never loads them.
 struct Arguments {
   TextView sStrNum;
   TextView sCase;
   Flag bUseCurrency;
-  TextView strCurrencyType;
-  TextView strCurrencyUnit;
+  const TextView& strCurrencyType;
+  const TextView& strCurrencyUnit;
 };
 
 // The general route: every call but the common shape; `receive` takes the words.
@@ -256,7 +258,8 @@ template <class Receive>
 template <class Receive>
 [[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, TextView sStrNum,
                                               TextView sCase, Flag bUseCurrency,
-                                              TextView strCurrencyType, TextView strCurrencyUnit,
+                                              const TextView& strCurrencyType,
+                                              const TextView& strCurrencyUnit,
                                               Receive& receive) noexcept {
   const bool currency_mode = bUseCurrency == kTrue;
   if (sCase.empty() && (!currency_mode || (strCurrencyType.empty() && strCurrencyUnit.empty()))) {

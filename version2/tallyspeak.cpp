@@ -268,8 +268,13 @@ template <class Receive>
       return ConvertCommonShape(sink, detail::CommonShape(*plain, currency_mode), receive);
     }
   }
-  return ConvertInFull(sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit},
-                       receive);
+  // A copy for the other calls, so that the form's own hand-over never has its address taken
+  // and stays in registers on the common shape's route.
+  Receive elsewhere = std::move(receive);
+  const Outcome what = ConvertInFull(
+      sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, elsewhere);
+  receive = std::move(elsewhere);
+  return what;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "common/error.h"
 #include "common/padded_words.h"
@@ -123,5 +124,20 @@ struct StoredText {
   std::size_t capacity;
   std::size_t size = 0;
 };
+
+// Runs `route`, a call out of line, on a copy of `receive` and takes the copy back: the
+// converter's own hand-over then never has its address taken, and stays in registers on the
+// common shape's route. A returned text is not worth copying.
+template <class Receive, class Route>
+[[gnu::always_inline]] inline auto OnACopy(Receive& receive, Route&& route) {
+  if constexpr (!std::is_trivially_copyable_v<Receive>) {
+    return route(receive);
+  } else {
+    Receive copy = receive;
+    const auto what = route(copy);
+    receive = copy;
+    return what;
+  }
+}
 
 }  // namespace vorlune::detail

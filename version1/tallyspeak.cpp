@@ -140,7 +140,10 @@ template <class Receive>
   } catch (...) {
     detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
   }
-  HandOverAmountWords(amount.whole, receive);
+  vorlune::detail::OnACopy(receive, [&amount](Receive& copy) {
+    HandOverAmountWords(amount.whole, copy);
+    return true;
+  });
   return {Status::kText, true};
 }
 

@@ -226,7 +226,8 @@ template <class Receive>
   } catch (...) {
     detail::ReportFailure(sink, detail::kDriverName, CurrentErrorRecord());
   }
-  return HandOverAgain(shape, receive);
+  return vorlune::detail::OnACopy(receive,
+                                  [&shape](Receive& copy) { return HandOverAgain(shape, copy); });
 }
 
 // Every call but a plain number of the common shape. Kept out of line, so that the common
@@ -268,13 +269,10 @@ template <class Receive>
       return ConvertCommonShape(sink, detail::CommonShape(*plain, currency_mode), receive);
     }
   }
-  // A copy for the other calls, so that the form's own hand-over never has its address taken
-  // and stays in registers on the common shape's route.
-  Receive elsewhere = std::move(receive);
-  const Outcome what = ConvertInFull(
-      sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, elsewhere);
-  receive = std::move(elsewhere);
-  return what;
+  return vorlune::detail::OnACopy(receive, [&](Receive& copy) {
+    return ConvertInFull(sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit},
+                         copy);
+  });
 }
 
 }  // namespace

@@ -97,23 +97,31 @@ template <class Unit>
   return Put(out, kPaddedScaleWords[scale]);
 }
 
-// Each group from the highest down; a whole part of 0 is "Zero ". The value is split once at
-// the millions, with one multiply; the groups then come from 32-bit halves, and only the groups
-// the value has are looked at.
+// Each group from the highest down, every group below the highest included; a whole part of 0
+// is "Zero ". Each step takes the groups it writes off the value with a multiply by a
+// reciprocal, so that few values are live at once and the writer needs few registers.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole) noexcept {
   if (whole == 0) return Put(out, kZeroPiece);
-  const auto millions = static_cast<std::uint32_t>(whole / 1'000'000);  // below 10^9
-  const auto below_millions = static_cast<std::uint32_t>(whole % 1'000'000);
-  if (millions != 0) {
-    if (const std::uint32_t billions = millions / 1000; billions != 0) {
-      if (billions >= 1000) out = PutScaledGroup(out, billions / 1000, 4);
-      out = PutScaledGroup(out, billions % 1000, 3);
-    }
-    out = PutScaledGroup(out, millions % 1000, 2);
+  std::uint64_t below_billions = whole;
+  if (whole >= 1'000'000'000) {
+    const auto billions = static_cast<std::uint32_t>(whole / 1'000'000'000);  // below 10^6
+    below_billions -= std::uint64_t{billions} * 1'000'000'000;
+    if (billions >= 1000) out = PutScaledGroup(out, billions / 1000, 4);
+    out = PutScaledGroup(out, billions % 1000, 3);
   }
-  if (whole >= 1000) out = PutScaledGroup(out, below_millions / 1000, 1);
-  return Put(out, kGroupPieces[below_millions % 1000]);
+  auto rest = static_cast<std::uint32_t>(below_billions);  // below 10^9
+  if (whole >= 1'000'000) {
+    const std::uint32_t millions = rest / 1'000'000;
+    rest -= millions * 1'000'000;
+    out = PutScaledGroup(out, millions, 2);
+  }
+  if (whole >= 1000) {
+    const std::uint32_t thousands = rest / 1000;
+    rest -= thousands * 1000;
+    out = PutScaledGroup(out, thousands, 1);
+  }
+  return Put(out, kGroupPieces[rest]);
 }
 
 // Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns

@@ -82,23 +82,31 @@ template <class Unit>
   return vorlune::detail::Put(out, ScaleSuffix(position));
 }
 
-// The groups from the highest down; only the lowest may begin with "and ". The value is split
-// once at the millions, with one multiply; the groups then come from 32-bit halves, and only
-// the groups the value has are looked at.
+// The groups from the highest down; only the lowest may begin with "and ", and only when a
+// group above it has words. Each step takes the groups it writes off the value with a multiply
+// by a reciprocal, so that few values are live at once and the writer needs few registers.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutWholePart(Unit* out, std::uint64_t whole) noexcept {
   if (whole == 0) return vorlune::detail::Put(out, kPieceZero);
-  const auto millions = static_cast<std::uint32_t>(whole / 1'000'000);  // below 10^9
-  const auto below_millions = static_cast<std::uint32_t>(whole % 1'000'000);
-  if (millions != 0) {
-    if (const std::uint32_t billions = millions / 1000; billions != 0) {
-      out = PutScaledGroup(out, billions / 1000, 5);
-      out = PutScaledGroup(out, billions % 1000, 4);
-    }
-    out = PutScaledGroup(out, millions % 1000, 3);
+  const bool use_and = whole >= 1000;
+  if (whole >= 1'000'000'000) {
+    const auto billions = static_cast<std::uint32_t>(whole / 1'000'000'000);  // below 10^6
+    whole -= std::uint64_t{billions} * 1'000'000'000;
+    out = PutScaledGroup(out, billions / 1000, 5);
+    out = PutScaledGroup(out, billions % 1000, 4);
   }
-  out = PutScaledGroup(out, below_millions / 1000, 2);
-  return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(below_millions % 1000, whole >= 100));
+  auto rest = static_cast<std::uint32_t>(whole);  // below 10^9
+  if (rest >= 1'000'000) {
+    const std::uint32_t millions = rest / 1'000'000;
+    rest -= millions * 1'000'000;
+    out = PutScaledGroup(out, millions, 3);
+  }
+  if (rest >= 1000) {
+    const std::uint32_t thousands = rest / 1000;
+    rest -= thousands * 1000;
+    out = PutScaledGroup(out, thousands, 2);
+  }
+  return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(rest, use_and));
 }
 
 // The plain form's fraction: the joint, its groups and the place name.

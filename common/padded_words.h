@@ -3,6 +3,7 @@
 // length per word.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,26 @@ consteval PaddedWord<Room> Pad(TextView first, TextView second = {}, TextView th
   word.size = static_cast<std::uint8_t>(size);
   return word;
 }
+
+// A table of `N` padded words, their units apart from their sizes, so that an entry's units
+// are found with a shift when the room is a power of two (and a shift and an add otherwise)
+// rather than by a multiply by an odd stride. Made at compile time from the words.
+template <std::size_t Room, std::size_t N>
+struct PaddedTable {
+  char16_t units[N][Room];
+  std::uint8_t sizes[N];
+
+  constexpr explicit PaddedTable(const std::array<PaddedWord<Room>, N>& words) : units{}, sizes{} {
+    for (std::size_t i = 0; i < N; ++i) {
+      for (std::size_t u = 0; u < Room; ++u) units[i][u] = words[i].units[u];
+      sizes[i] = words[i].size;
+    }
+  }
+  constexpr TextView operator[](std::size_t i) const noexcept {
+    assert(i < N);
+    return TextView(units[i], sizes[i]);
+  }
+};
 
 // Text of up to `Capacity` units built from padded words in an inline buffer. Allocates
 // nothing; raises error 7 when a piece would not fit. `Capacity` includes the room of the last

@@ -23,7 +23,9 @@ namespace vorlune::v1::detail {
 // has 33 and "Dollars and Seventy Seven Cents only." 37.
 inline constexpr std::size_t kPieceRoom = 40;
 using Piece = PaddedWord<kPieceRoom>;
+using vorlune::detail::PaddedTable;
 using vorlune::detail::Put;
+using vorlune::detail::PutRoom;
 
 // A joined piece at compile time; one that overruns its room does not compile.
 struct PieceText {
@@ -50,7 +52,7 @@ consteval std::array<Piece, kGroupValues> MakeGroupPieces() {
   }
   return table;
 }
-inline constexpr std::array<Piece, kGroupValues> kGroupPieces = MakeGroupPieces();
+inline constexpr PaddedTable<kPieceRoom, kGroupValues> kGroupPieces(MakeGroupPieces());
 
 // Everything after the amount words, for each form, plural and count of hundredths: the cheque
 // form "Dollar", the plural, then " only." or " and ", the hundredths' words and "Cent only."
@@ -80,7 +82,7 @@ consteval std::array<Piece, 4 * kHundredthValues> MakeTailPieces() {
   }
   return table;
 }
-inline constexpr std::array<Piece, 4 * kHundredthValues> kTailPieces = MakeTailPieces();
+inline constexpr PaddedTable<kPieceRoom, 4 * kHundredthValues> kTailPieces(MakeTailPieces());
 
 // Copied as a room of 8 units, as the scale words are (kPaddedScaleWords).
 inline constexpr PaddedWord<8> kZeroPiece = Pad<8>(u"Zero ");
@@ -92,7 +94,7 @@ inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
                                                    std::size_t scale) noexcept {
-  out = Put(out, kGroupPieces[group]);
+  out = PutRoom<kPieceRoom>(out, kGroupPieces[group]);
   if (group == 0) return out;
   return Put(out, kPaddedScaleWords[scale]);
 }
@@ -121,7 +123,7 @@ template <class Unit>
     rest -= thousands * 1000;
     out = PutScaledGroup(out, thousands, 1);
   }
-  return Put(out, kGroupPieces[rest]);
+  return PutRoom<kPieceRoom>(out, kGroupPieces[rest]);
 }
 
 // Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
@@ -133,7 +135,7 @@ template <class Unit>
   assert(whole < kWholeLimit && hundredths < kHundredthValues);
   out = PutAmountWords(out, whole);
   const std::size_t kind = (cheque ? 2u : 0u) + (whole != 1 ? 1u : 0u);
-  return Put(out, kTailPieces[kind * kHundredthValues + hundredths]);
+  return PutRoom<kPieceRoom>(out, kTailPieces[kind * kHundredthValues + hundredths]);
 }
 
 // The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what

@@ -133,7 +133,7 @@ template <class Unit>
   out = PutWholePart(out, whole);
   if (!currency_mode) return PutFraction(out, spelled, fraction);
   // " Dollar", its plural, the joint and the cents with " Cent" and its plural: one block.
-  return vorlune::detail::Put(out, DefaultCurrencyTail(whole != 1, spelled));
+  return vorlune::detail::PutRoom<kTailRoom>(out, DefaultCurrencyTail(whole != 1, spelled));
 }
 
 // The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what

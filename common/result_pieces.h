@@ -22,7 +22,7 @@ namespace vorlune::detail {
 Text JoinPieces(const TextView* pieces, std::size_t count);
 
 // Every kind offers Join (the words as pieces; may throw, and the converter reports the
-// failure), Nothing (no words at all; never throws) and WriteInPlace<MaxUnits>(write), for the
+// failure), Nothing (no words at all; never throws) and WriteWords<MaxUnits>(write), for the
 // words of a writer that hands back their end: `write(units)` writes at most MaxUnits units at
 // `units` with block copies, which may write up to kMaxRoom units past them, and returns the
 // end of the words. Where the words cannot go straight to their place, they are written to
@@ -40,13 +40,14 @@ struct ReturnedText {
   }
   void Nothing() noexcept { text.reset(); }
 
-  // Written beside, then one allocation of the exact size: cheaper than working the length
-  // out first to write in place.
+  // Written beside, then copied into one allocation of the exact size, so that the writer
+  // runs once and needs no length beforehand.
   template <std::size_t MaxUnits, class Write>
-  void WriteInPlace(Write&& write) {
+  void WriteWords(Write&& write) {
     char16_t units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
-    const char16_t* const end = write(units);
-    text.emplace(units, static_cast<std::size_t>(end - units));
+    const auto size = static_cast<std::size_t>(write(units) - units);
+    assert(size <= MaxUnits);
+    text.emplace(units, size);
   }
 
   std::optional<Text> text;
@@ -60,9 +61,10 @@ struct ForwardedText {
   void Nothing() const noexcept { receive(context, nullptr, 0); }
 
   template <std::size_t MaxUnits, class Write>
-  void WriteInPlace(Write&& write) const {
+  void WriteWords(Write&& write) const {
     char16_t units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
     const TextView words(units, static_cast<std::size_t>(write(units) - units));
+    assert(words.size() <= MaxUnits);
     Join(&words, 1);
   }
 
@@ -103,14 +105,15 @@ struct StoredText {
   }
   void Nothing() noexcept { size = 0; }
 
-  // The words of the in-place routes are ASCII. Storage with room for the longest words and
+  // The words of the common shape are ASCII. Storage with room for the longest words and
   // the copies' room past them takes them straight; smaller storage gets them copied.
   template <std::size_t MaxUnits, class Write>
-  void WriteInPlace(Write&& write) noexcept {
+  void WriteWords(Write&& write) noexcept {
     Unit units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
     // One call of the writer, so that it is inlined once.
     Unit* const to = capacity >= MaxUnits + kMaxRoom ? storage : units;
     size = static_cast<std::size_t>(write(to) - to);
+    assert(size <= MaxUnits);
     if (to == units && size <= capacity) std::memcpy(storage, units, size * sizeof(Unit));
   }
 

@@ -144,7 +144,7 @@ template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const Amount& amount, bool cheque,
                                                     Receive& receive) {
   assert(amount.hundredths >= 0);
-  receive.template WriteInPlace<kMaxUnits>([&amount, cheque](auto* units) {
+  receive.template WriteWords<kMaxUnits>([&amount, cheque](auto* units) {
     return PutCommonShape(units, amount.whole, static_cast<std::uint32_t>(amount.hundredths),
                           cheque);
   });

@@ -140,7 +140,7 @@ template <class Unit>
 // `receive` throws.
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const CommonShape& shape, Receive& receive) {
-  receive.template WriteInPlace<kMaxUnits>([&shape](auto* units) {
+  receive.template WriteWords<kMaxUnits>([&shape](auto* units) {
     return PutCommonShape(units, shape.whole, shape.fraction, shape.negative, shape.currency_mode);
   });
 }

@@ -14,6 +14,7 @@
 
 #include "common/padded_words.h"
 #include "common/result_pieces.h"
+#include "common/whole_groups.h"
 #include "version1/amount_reading.h"
 #include "version1/group_to_words.h"
 
@@ -93,37 +94,22 @@ inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
 // A group after its space, with its scale word (1 Thousand ... 4 Trillion) when it has words.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
-                                                   std::size_t scale) noexcept {
+                                                   int scale) noexcept {
   out = PutRoom<kPieceRoom>(out, kGroupPieces[group]);
   if (group == 0) return out;
-  return Put(out, kPaddedScaleWords[scale]);
+  return Put(out, kPaddedScaleWords[static_cast<std::size_t>(scale)]);
 }
 
 // Each group from the highest down, every group below the highest included; a whole part of 0
-// is "Zero ". Each step takes the groups it writes off the value with a multiply by a
-// reciprocal, so that few values are live at once and the writer needs few registers.
+// is "Zero ".
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole) noexcept {
   if (whole == 0) return Put(out, kZeroPiece);
-  std::uint64_t below_billions = whole;
-  if (whole >= 1'000'000'000) {
-    const auto billions = static_cast<std::uint32_t>(whole / 1'000'000'000);  // below 10^6
-    below_billions -= std::uint64_t{billions} * 1'000'000'000;
-    if (billions >= 1000) out = PutScaledGroup(out, billions / 1000, 4);
-    out = PutScaledGroup(out, billions % 1000, 3);
-  }
-  auto rest = static_cast<std::uint32_t>(below_billions);  // below 10^9
-  if (whole >= 1'000'000) {
-    const std::uint32_t millions = rest / 1'000'000;
-    rest -= millions * 1'000'000;
-    out = PutScaledGroup(out, millions, 2);
-  }
-  if (whole >= 1000) {
-    const std::uint32_t thousands = rest / 1000;
-    rest -= thousands * 1000;
-    out = PutScaledGroup(out, thousands, 1);
-  }
-  return PutRoom<kPieceRoom>(out, kGroupPieces[rest]);
+  const std::uint32_t lowest =
+      vorlune::detail::PutHigherGroups(out, whole, [](Unit* to, std::uint32_t group, int position) {
+        return PutScaledGroup(to, group, position);
+      });
+  return PutRoom<kPieceRoom>(out, kGroupPieces[lowest]);
 }
 
 // Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns

@@ -13,6 +13,7 @@
 #include "common/currency.h"
 #include "common/padded_words.h"
 #include "common/result_pieces.h"
+#include "common/whole_groups.h"
 #include "version2/number_reading.h"
 #include "version2/result_builder.h"
 #include "version2/value_words.h"
@@ -72,41 +73,26 @@ inline constexpr vorlune::detail::PaddedWord<kNameRoom> kPieceNames[] = {
 // 6 + 4 * (31 + 10) + 31 + 5 + 31 + 10 + 31 + 16 = 294 units.
 inline constexpr std::size_t kMaxUnits = 294;
 
-// A group above the lowest with the scale word of its position (2 Thousand ... 5 Trillion); a
-// group of zeros has no words.
+// A group above the lowest with its scale word (position 1 Thousand ... 4 Trillion); a group
+// of zeros has no words.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
-                                                   std::int64_t position) noexcept {
+                                                   int position) noexcept {
   if (group == 0) return out;
   out = vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(group, false));
-  return vorlune::detail::Put(out, ScaleSuffix(position));
+  return vorlune::detail::Put(out, ScaleSuffix(position + 1));
 }
 
 // The groups from the highest down; only the lowest may begin with "and ", and only when a
-// group above it has words. Each step takes the groups it writes off the value with a multiply
-// by a reciprocal, so that few values are live at once and the writer needs few registers.
+// group above it has words.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutWholePart(Unit* out, std::uint64_t whole) noexcept {
   if (whole == 0) return vorlune::detail::Put(out, kPieceZero);
-  const bool use_and = whole >= 1000;
-  if (whole >= 1'000'000'000) {
-    const auto billions = static_cast<std::uint32_t>(whole / 1'000'000'000);  // below 10^6
-    whole -= std::uint64_t{billions} * 1'000'000'000;
-    out = PutScaledGroup(out, billions / 1000, 5);
-    out = PutScaledGroup(out, billions % 1000, 4);
-  }
-  auto rest = static_cast<std::uint32_t>(whole);  // below 10^9
-  if (rest >= 1'000'000) {
-    const std::uint32_t millions = rest / 1'000'000;
-    rest -= millions * 1'000'000;
-    out = PutScaledGroup(out, millions, 3);
-  }
-  if (rest >= 1000) {
-    const std::uint32_t thousands = rest / 1000;
-    rest -= thousands * 1000;
-    out = PutScaledGroup(out, thousands, 2);
-  }
-  return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(rest, use_and));
+  const std::uint32_t lowest =
+      vorlune::detail::PutHigherGroups(out, whole, [](Unit* to, std::uint32_t group, int position) {
+        return PutScaledGroup(to, group, position);
+      });
+  return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(lowest, whole >= 1000));
 }
 
 // The plain form's fraction: the joint, its groups and the place name.
@@ -115,7 +101,7 @@ template <class Unit>
                                                 std::uint32_t fraction) noexcept {
   if (spelled == 0) return vorlune::detail::Put(out, kPieceSeparator);
   out = vorlune::detail::Put(out, kPieceAnd);
-  out = PutScaledGroup(out, spelled / 1000, 2);
+  out = PutScaledGroup(out, spelled / 1000, 1);
   out = vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(spelled % 1000, false));
   // Only a fraction reading exactly 1 is singular.
   return vorlune::detail::Put(out, kPieceNames[2 * DecimalPlaces(fraction) + (spelled != 1)]);

@@ -48,7 +48,7 @@ static_assert(sizeof(CommonShape) == 16);
 // scale words 16 (value_words.h), the place names 16 and the other words 8.
 inline constexpr std::size_t kPieceRoom = 32;
 static_assert(kBlockUnits == kPieceRoom && kTailRoom == kPieceRoom);
-inline constexpr std::size_t kNameRoom = 16;
+inline constexpr std::size_t kPlaceNameRoom = 16;
 inline constexpr std::size_t kWordRoom = 8;
 using Word = vorlune::detail::PaddedWord<kWordRoom>;
 inline constexpr Word kPieceMinus = vorlune::detail::Pad<kWordRoom>(u"Minus ");
@@ -56,17 +56,17 @@ inline constexpr Word kPieceZero = vorlune::detail::Pad<kWordRoom>(u"Zero");
 inline constexpr Word kPieceSeparator = vorlune::detail::Pad<kWordRoom>(u" ");
 inline constexpr Word kPieceAnd = vorlune::detail::Pad<kWordRoom>(u" and ");
 // The place names, each also singular: entry 2 * places + (plural).
-inline constexpr vorlune::detail::PaddedWord<kNameRoom> kPieceNames[] = {
-    vorlune::detail::Pad<kNameRoom>(u""),
-    vorlune::detail::Pad<kNameRoom>(u""),
-    vorlune::detail::Pad<kNameRoom>(u" Tenth"),
-    vorlune::detail::Pad<kNameRoom>(u" Tenths"),
-    vorlune::detail::Pad<kNameRoom>(u" Hundredth"),
-    vorlune::detail::Pad<kNameRoom>(u" Hundredths"),
-    vorlune::detail::Pad<kNameRoom>(u" Thousandth"),
-    vorlune::detail::Pad<kNameRoom>(u" Thousandths"),
-    vorlune::detail::Pad<kNameRoom>(u" Ten Thousandth"),
-    vorlune::detail::Pad<kNameRoom>(u" Ten Thousandths")};
+inline constexpr vorlune::detail::PaddedWord<kPlaceNameRoom> kPieceNames[] = {
+    vorlune::detail::Pad<kPlaceNameRoom>(u""),
+    vorlune::detail::Pad<kPlaceNameRoom>(u""),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Tenth"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Tenths"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Hundredth"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Hundredths"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Thousandth"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Thousandths"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Ten Thousandth"),
+    vorlune::detail::Pad<kPlaceNameRoom>(u" Ten Thousandths")};
 
 // The longest words: "Minus ", four groups with their scale words, the lowest, and the plain
 // form's joint, two fraction groups with a scale word and the name:

@@ -226,6 +226,9 @@ std::vector<CliMeasurement> MeasureCli(const Settings& settings, const Workload&
       CliMeasurement& measurement = measurements[c];
       if (!measurement.error.empty()) continue;
       const ChildRun child = RunChild(argvs[c], inputs[c], outputs[c], written, errors, rss);
+      // Freed untimed: truncating a file of a hundred megabytes at the next open, or its pages
+      // written back meanwhile, would be timed in whichever run comes next.
+      if (outputs[c] == Output::kFile) std::remove(written.c_str());
       if (!child.error.empty()) {
         measurement.error = child.error;
       } else if (run == 0 || child.seconds < measurement.best_seconds) {

@@ -62,7 +62,7 @@ class MessageCollector {
   void BeginInput(std::uint64_t number) {
     input_number_ = number;
     errors_mark_ = errors_.size();
-    json_messages_.clear();
+    if (json_) json_messages_.clear();
   }
 
   // Forgets the messages of the input so far, for a conversion that is made again.
@@ -209,8 +209,8 @@ class ConversionLoop {
 
   // Converts one input and queues its output line; false once the output has failed. An input
   // too large for the memory there is (to decode, convert or format) is skipped as a line
-  // beyond the limit is, and the run goes on with the next.
-  bool Convert(std::string_view input) {
+  // beyond the limit is, and the run goes on with the next. Inline, as it runs for every line.
+  [[gnu::always_inline]] bool Convert(std::string_view input) {
     ++input_count_;
     const std::size_t output_mark = output_.size();
     const std::size_t errors_mark = errors_.size();
@@ -225,51 +225,62 @@ class ConversionLoop {
     return EndLine();
   }
 
-  void ConvertOne(std::string_view input) {
+  [[gnu::always_inline]] void ConvertOne(std::string_view input) {
     collector_.BeginInput(input_count_);
-    DecodeNumber(input);
-    const Outcome outcome = invocation_.json ? ConvertToJson() : ConvertToLine();
+    const TextView number = DecodeNumber(input);
+    const Outcome outcome = invocation_.json ? ConvertToJson(number) : ConvertToLine(number);
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;
-    output_.Append('\n');
   }
 
   // Number lines are ASCII: they are widened into room that only ever grows, so that the
   // text is neither resized nor cleared per line.
-  void DecodeNumber(std::string_view input) {
+  TextView DecodeNumber(std::string_view input) {
     if (number_storage_.size() < input.size()) number_storage_.resize(input.size());
     if (WidenIfAscii(input, number_storage_.data())) {
-      number_ = TextView(number_storage_.data(), input.size());
-      return;
+      return TextView(number_storage_.data(), input.size());
     }
     DecodeUtf8Into(number_storage_, input);
-    number_ = number_storage_;
+    return number_storage_;
   }
 
-  // The words go straight onto the end of the output, in UTF-8.
-  Outcome ConvertToLine() {
-    std::size_t capacity = kWordsRoom;
-    for (;;) {
-      std::size_t size = 0;
-      const Outcome outcome =
-          converter_.Convert(number_, output_.Reserve(capacity), capacity, size);
-      if (size <= capacity) {
-        output_.Commit(size);
-        return outcome;
-      }
+  // The words go straight onto the end of the output, in UTF-8, and the line's end after them.
+  Outcome ConvertToLine(TextView number) {
+    std::size_t size = 0;
+    const Outcome outcome = ConvertInto(number, kWordsRoom, size);
+    return size <= kWordsRoom ? outcome : ConvertLongWords(number, size);
+  }
+
+  // Words longer than the room offered are written again in room of their size; out of line,
+  // so that the common case keeps the converter's arguments in registers.
+  [[gnu::cold]] Outcome ConvertLongWords(TextView number, std::size_t size) {
+    for (std::size_t capacity = size;; capacity = size) {
       collector_.RestartInput();
-      capacity = size;
+      const Outcome outcome = ConvertInto(number, capacity, size);
+      if (size <= capacity) return outcome;
     }
+  }
+
+  // Converts into room of `capacity` bytes at the end of the output, and keeps the words and
+  // the line's end when they fit; `size` is the words' length either way.
+  Outcome ConvertInto(TextView number, std::size_t capacity, std::size_t& size) {
+    char* room = output_.Reserve(capacity + 1);
+    const Outcome outcome = converter_.Convert(number, room, capacity, size);
+    if (size <= capacity) {
+      room[size] = '\n';
+      output_.Commit(size + 1);
+    }
+    return outcome;
   }
 
   // The words are escaped as one JSON string, so they come whole into a text of their own.
-  Outcome ConvertToJson() {
+  Outcome ConvertToJson(TextView number) {
     if (json_words_.size() < kWordsRoom) json_words_.resize(kWordsRoom);
     std::size_t size = 0;
     Outcome outcome;
     for (;;) {
-      outcome = converter_.Convert(number_, json_words_.data(), json_words_.size(), size);
+      outcome = converter_.Convert(number, json_words_.data(), json_words_.size(), size);
       if (size <= json_words_.size()) break;
       collector_.RestartInput();
       json_words_.resize(size);
@@ -277,9 +288,10 @@ class ConversionLoop {
     // Version 2's empty variant shows as null; version 1 always has text, if empty.
     const TextView words(json_words_.data(), size);
     json_line_.clear();
-    AppendJsonObject(json_line_, &number_, outcome.status == Status::kEmpty ? nullptr : &words,
+    AppendJsonObject(json_line_, &number, outcome.status == Status::kEmpty ? nullptr : &words,
                      collector_.json_messages(), JsonStatusWord(outcome));
     output_.Append(json_line_);
+    output_.Append('\n');
     return outcome;
   }
 
@@ -339,8 +351,7 @@ class ConversionLoop {
   MessageCollector collector_;
   Converter converter_;
   bool flush_every_line_;
-  Text number_storage_;
-  TextView number_;        // the input being converted, in number_storage_
+  Text number_storage_;    // the input being converted, widened
   Text json_words_;        // room for the words of a JSON line, never shrunk
   std::string json_line_;  // the JSON object being written
   std::uint64_t input_count_ = 0;

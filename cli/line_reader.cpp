@@ -19,19 +19,13 @@ LineReader::LineReader(int fd, std::size_t block_size, std::size_t max_line_leng
       capacity_(std::max<std::size_t>(block_size, 1)),
       max_capacity_(std::max(capacity_, max_line_length + 2)) {}
 
-LineReader::Status LineReader::Next(std::string_view& line) {
+// Reads until the next line is whole, or the input ends or fails.
+LineReader::Status LineReader::ReadOn(std::string_view& line) {
   for (;;) {
     if (skipping_) return SkipLine();
     const char* data = data_.get();
     if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
-      const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      std::size_t length = newline - begin_;
-      if (length > 0 && data[newline - 1] == '\r') --length;
-      const std::size_t start = begin_;
-      begin_ = scan_ = newline + 1;
-      if (length > max_line_length_) return Status::kTooLong;
-      line = std::string_view(data + start, length);
-      return Status::kLine;
+      return LineTo(static_cast<std::size_t>(static_cast<const char*>(found) - data), line);
     }
     scan_ = end_;
     // Beyond the limit even if the last byte is the "\r" of a "\r\n" still to come.

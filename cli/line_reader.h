@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -34,12 +35,33 @@ class LineReader {
 
   // The next line, valid until the following call. Retries after EINTR and waits out EAGAIN.
   // Throws only what `before_read` throws; a line it has no memory for is skipped, not thrown.
-  Status Next(std::string_view& line);
+  Status Next(std::string_view& line) {
+    // Inline for the common case, a whole line among the bytes read; the rest reads on.
+    if (!skipping_) {
+      const char* data = data_.get();
+      if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
+        return LineTo(static_cast<std::size_t>(static_cast<const char*>(found) - data), line);
+      }
+    }
+    return ReadOn(line);
+  }
 
   // The errno of the failed read; 0 while none failed.
   int error() const noexcept { return error_; }
 
  private:
+  // The line from begin_ to the "\n" at `newline`.
+  Status LineTo(std::size_t newline, std::string_view& line) {
+    const char* data = data_.get();
+    std::size_t length = newline - begin_;
+    if (length > 0 && data[newline - 1] == '\r') --length;
+    const std::size_t start = begin_;
+    begin_ = scan_ = newline + 1;
+    if (length > max_line_length_) return Status::kTooLong;
+    line = std::string_view(data + start, length);
+    return Status::kLine;
+  }
+  Status ReadOn(std::string_view& line);
   Status SkipLine();
   bool MakeRoom() noexcept;
   bool Fill();

@@ -39,14 +39,20 @@ void OutputChannel::WriteInBackground() noexcept {
       !(S_ISREG(target.st_mode) || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode))) {
     return;
   }
-  in_flight_.capacity = filling_.capacity;
-  in_flight_.data.reset(new (std::nothrow) char[in_flight_.capacity]);
-  if (!in_flight_.data) return;
+  for (Block& block : queue_) {
+    block.capacity = filling_.capacity;
+    block.data.reset(new (std::nothrow) char[block.capacity]);
+    if (!block.data) return ReleaseQueue();
+  }
   try {
     writer_ = std::thread([this] { WriterLoop(); });
   } catch (const std::system_error&) {
-    in_flight_.data.reset();
+    ReleaseQueue();
   }
+}
+
+void OutputChannel::ReleaseQueue() noexcept {
+  for (Block& block : queue_) block = Block{};
 }
 
 // Only an unusually long line gets here; doubling keeps a run of them linear.
@@ -65,16 +71,16 @@ bool OutputChannel::Flush() noexcept {
     Write(filling_);
     return !failed();
   }
-  WaitForWriter();
-  if (failed() || filling_.size == 0) {
+  if (filling_.size == 0) return !failed();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queued_ < kQueueLength; });
+  if (failed()) {
     filling_.size = 0;
-    return !failed();
+    return false;
   }
-  std::swap(filling_, in_flight_);
-  {
-    const std::lock_guard lock(mutex_);
-    writing_ = true;
-  }
+  std::swap(filling_, queue_[(first_ + queued_) % kQueueLength]);
+  ++queued_;
+  lock.unlock();
   changed_.notify_all();
   return true;
 }
@@ -88,18 +94,20 @@ bool OutputChannel::Drain() noexcept {
 void OutputChannel::WaitForWriter() noexcept {
   if (!writer_.joinable()) return;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !writing_; });
+  changed_.wait(lock, [this] { return queued_ == 0; });
 }
 
 void OutputChannel::WriterLoop() noexcept {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return writing_ || stopping_; });
-    if (!writing_) return;
+    changed_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+    if (queued_ == 0) return;
+    Block& block = queue_[first_];
     lock.unlock();
-    Write(in_flight_);
+    Write(block);
     lock.lock();
-    writing_ = false;
+    first_ = (first_ + 1) % kQueueLength;
+    --queued_;
     changed_.notify_all();
   }
 }

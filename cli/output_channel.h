@@ -15,9 +15,9 @@ namespace vorlune::cli {
 // in place: Reserve() gives room at the end, Commit() keeps what was written there, so that a
 // converter can put its words straight into the buffer. The first failed write is kept: from
 // then on the channel drops what it is given, so the caller checks failed() at the points
-// where stopping matters. With WriteInBackground() a thread of its own writes each flushed
-// block while the next one is filled, so that the kernel's copy of the bytes overlaps the
-// work that makes them; a failure of such a write shows from the next call on.
+// where stopping matters. With WriteInBackground() a thread of its own writes the flushed
+// blocks, in order, while the next ones are filled, so that the kernel's copy of the bytes
+// overlaps the work that makes them; a failure of such a write shows from a later call on.
 class OutputChannel {
  public:
   // `flush_threshold` is the buffered size from which wants_flush() is true; twice that much
@@ -26,12 +26,12 @@ class OutputChannel {
   OutputChannel(int fd, std::size_t flush_threshold);
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
-  // Waits for the block being written, if any.
+  // Waits for the blocks handed to the writing thread, if any, to be written.
   ~OutputChannel();
 
-  // Starts the writing thread and its second buffer when the descriptor is a file, pipe or
-  // socket; otherwise, or without them (no memory, no thread), the channel goes on writing
-  // by itself. Only for output nobody waits on line by line.
+  // Starts the writing thread and its buffers when the descriptor is a file, pipe or socket;
+  // otherwise, or without them (no memory, no thread), the channel goes on writing by itself.
+  // Only for output nobody waits on line by line.
   void WriteInBackground() noexcept;
 
   // Room for at least `bytes` bytes after the pending output, valid until the next change.
@@ -58,13 +58,13 @@ class OutputChannel {
 
   bool wants_flush() const noexcept { return filling_.size >= flush_threshold_; }
 
-  // Writes all pending output, or hands it to the writing thread, retrying after EINTR and
-  // waiting out EAGAIN. Returns false when a write failed, as far as is known by now; the
-  // pending output is dropped either way.
+  // Writes all pending output, or hands it to the writing thread (waiting while it holds as
+  // many blocks as it can), retrying after EINTR and waiting out EAGAIN. Returns false when a
+  // write failed, as far as is known by now; the pending output is dropped either way.
   bool Flush() noexcept;
   // Flush(), then waits until everything is written: false when any write failed.
   bool Drain() noexcept;
-  // Waits until the block handed to the writing thread is written.
+  // Waits until every block handed to the writing thread is written.
   void WaitForWriter() noexcept;
 
   bool failed() const noexcept { return error() != 0; }
@@ -81,16 +81,24 @@ class OutputChannel {
   void Grow(std::size_t bytes);
   void Write(Block& block) noexcept;
   void WriterLoop() noexcept;
+  void ReleaseQueue() noexcept;
+
+  // Blocks the writing thread may hold: more than one, so that a write that takes longer
+  // than usual (or a thread slow to wake) does not hold up the filling.
+  static constexpr std::size_t kQueueLength = 3;
 
   int fd_;
   std::size_t flush_threshold_;
   Block filling_;
-  Block in_flight_;  // the writing thread's, while writing_
+  // A ring: the `queued_` blocks from queue_[first_] on are the writing thread's, to be
+  // written in order; the others are empty and free to swap with filling_.
+  Block queue_[kQueueLength];
   std::atomic<int> error_{0};
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool writing_ = false;   // in_flight_ holds a block to write
+  std::size_t first_ = 0;  // guarded by mutex_, as are the two below
+  std::size_t queued_ = 0;
   bool stopping_ = false;  // the writing thread is to end
 };
 

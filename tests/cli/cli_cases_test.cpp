@@ -22,6 +22,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli_case_runner.h"
@@ -209,6 +210,56 @@ TEST(CliGenerated, LargeInputsStreamThrough) {
         << "errors of " << run.errors.size() << " bytes differ from the expected "
         << c.expected_errors.size() << ", starting: " << run.errors.substr(0, 200);
     EXPECT_EQ(run.status, c.expected_status);
+  }
+}
+
+// Output of many blocks handed to the writing thread, with standard error on the same file or
+// pipe: every result comes in order, and every message before its line's result and after
+// the results of the blocks before. A pipe read only after a pause fills the writer's queue.
+TEST(CliGenerated, MessagesKeepTheirPlaceAmongManyBlocks) {
+  constexpr std::size_t kLines = 30000;
+  constexpr std::size_t kEvery = 7919;  // a line that is no number, with a message
+  const std::string words =
+      "Nine Hundred and Ninety Nine Million Nine Hundred and Ninety Nine Thousand Nine "
+      "Hundred and Ninety Nine Dollars and Ninety Nine Cents";
+  // The output block is 256 KiB; twice the lines of one is a wide margin.
+  const std::size_t kLinesPerBlock = 256 * 1024 / (words.size() + 1) + 1;
+  std::string input;
+  for (std::size_t line = 1; line <= kLines; ++line) {
+    input += line % kEvery == 0 ? "x\n" : "999999999.99\n";
+  }
+  const std::string runs[] = {
+      "out=$(mktemp) && \"$0\" spell --currency >\"$out\" 2>&1; status=$?; cat \"$out\"; "
+      "rm -f \"$out\"; exit $status",
+      "\"$0\" spell --currency 2>&1 | { sleep 0.2; cat; }; exit ${PIPESTATUS[0]}",
+  };
+  for (const std::string& shell : runs) {
+    SCOPED_TRACE(shell);
+    const ChildRun run =
+        RunChild("/bin/bash", {"-c", shell, kProgram}, input, "", OutputTarget::kCaptured);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "");
+    std::size_t results = 0;
+    std::size_t messages = 0;
+    std::size_t start = 0;
+    while (start < run.output.size()) {
+      const std::size_t stop = run.output.find('\n', start);
+      ASSERT_NE(stop, std::string::npos);
+      const std::string_view text(run.output.data() + start, stop - start);
+      start = stop + 1;
+      if (text.rfind("vorlune: ", 0) == 0) {
+        ++messages;
+        const std::size_t line = messages * kEvery;
+        ASSERT_EQ(text, "vorlune: line " + std::to_string(line) + ": [Error.] " + kUnreadable);
+        ASSERT_LT(results, line) << "the message of line " << line << " after its result";
+        ASSERT_GE(results + 2 * kLinesPerBlock, line) << "the message of line " << line;
+        continue;
+      }
+      ++results;
+      ASSERT_EQ(text, results % kEvery == 0 ? "" : words) << "result " << results;
+    }
+    EXPECT_EQ(results, kLines);
+    EXPECT_EQ(messages, kLines / kEvery);
   }
 }
 

@@ -16,13 +16,11 @@ namespace vorlune::v2::detail {
 
 // The longest words of a group: "Seven Hundred and Seventy Seven" has 31 units.
 inline constexpr std::size_t kMaxGroupWordsUnits = 31;
-// "and " before the words of a lowest group below one hundred.
-inline constexpr std::size_t kLeadingAndUnits = 4;
 
-// The words of one group and their zero fill, as far as a block read after a leading "and "
-// reaches.
-static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
-inline constexpr std::size_t kGroupRoom = kLeadingAndUnits + kBlockUnits;
+// The words of one group and their zero fill, one block of kBlockUnits: a power of two, so
+// that an entry is found with a shift.
+static_assert(kMaxGroupWordsUnits <= kBlockUnits);
+inline constexpr std::size_t kGroupRoom = kBlockUnits;
 using GroupEntry = vorlune::detail::PaddedWord<kGroupRoom>;
 
 // The words of every group, made at compile time in value_words.cpp: entries 0..999 are the

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/error.h"
 #include "vorlune/types.h"
@@ -36,12 +39,26 @@ template <std::size_t Room>
   }
 }
 
-// The same into UTF-8 storage, for ASCII units: each unit becomes its byte.
+// The same into UTF-8 storage, for ASCII units: each unit becomes its byte. With SSE2 two
+// vectors of units are packed into one of bytes; packing saturates, which keeps ASCII as it is
+// without the mask that a narrowing conversion needs, so 16 units take one load each, one pack
+// and one store.
 template <std::size_t Room>
 [[gnu::always_inline]] inline void CopyRoom(char* to, const char16_t* from) noexcept {
   static_assert(Room % kUnitsPerVector == 0);
   typedef char VectorOfBytes __attribute__((vector_size(kUnitsPerVector), aligned(1)));
-  for (std::size_t i = 0; i < Room; i += kUnitsPerVector) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  typedef char PackedBytes __attribute__((vector_size(2 * kUnitsPerVector), aligned(1)));
+  for (; i + 2 * kUnitsPerVector <= Room; i += 2 * kUnitsPerVector) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i high =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + kUnitsPerVector));
+    *reinterpret_cast<PackedBytes*>(to + i) =
+        reinterpret_cast<PackedBytes>(_mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < Room; i += kUnitsPerVector) {
     VectorOfUnits units;
     std::memcpy(&units, from + i, sizeof units);
     *reinterpret_cast<VectorOfBytes*>(to + i) = __builtin_convertvector(units, VectorOfBytes);

@@ -1,7 +1,8 @@
 // Fuzzes the number-text readers TextToDouble, TextToCurrency and TextToInteger against
 // references of their own: a reading of the grammar of their own, the C library's correctly
 // rounded strtod for doubles, and exact rounding on digit strings for Currency and the 16-bit
-// integer. The formatters must read back to the value they wrote.
+// integer. The formatters must read back to the value they wrote, and the inline reader of
+// plain digits takes exactly the plain texts, at every number of places the converters use.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "common/error.h"
 #include "common/number_text.h"
+#include "common/plain_digits.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "reference_number.h"
@@ -105,6 +107,36 @@ void CheckInteger(TextView text, const std::optional<std::string>& ascii) {
   }
 }
 
+// Plain digits: at most one '.', a digit somewhere, at most `places` digits after the '.' and
+// 19 - places before it; the parts read digit by digit.
+void CheckPlainParts(TextView text, const std::optional<std::string>& ascii) {
+  for (const int places : {0, 2, 4}) {
+    std::optional<vorlune::PlainParts> expected = vorlune::PlainParts{0, 0};
+    int integer = 0;
+    int fraction = -1;  // no '.' yet
+    for (const char c : ascii.value_or("?")) {
+      if (c == '.' && fraction < 0) {
+        fraction = 0;
+      } else if (c < '0' || c > '9') {
+        expected.reset();
+        break;
+      } else if (fraction < 0) {
+        expected->whole = expected->whole * 10 + static_cast<std::uint64_t>(c - '0');
+        ++integer;
+      } else {
+        expected->fraction = expected->fraction * 10 + static_cast<std::uint64_t>(c - '0');
+        ++fraction;
+      }
+    }
+    fraction = fraction < 0 ? 0 : fraction;
+    if (integer + fraction == 0 || fraction > places || integer + places > 19) expected.reset();
+    for (int i = fraction; expected && i < places; ++i) expected->fraction *= 10;
+    const std::optional<vorlune::PlainParts> read = vorlune::ReadPlainParts(text, places);
+    FUZZ_CHECK(read.has_value() == expected.has_value());
+    FUZZ_CHECK(!read || (read->whole == expected->whole && read->fraction == expected->fraction));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -174,5 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (as_double.value) CheckDoubleFormatting(*as_double.value);
   if (as_currency.value) CheckCurrencyFormatting(*as_currency.value);
   CheckInteger(text, ascii);
+  CheckPlainParts(text, ascii);
   return 0;
 }

@@ -3,6 +3,7 @@
 // length per word.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +94,26 @@ consteval PaddedWord<Room> Pad(TextView first, TextView second = {}, TextView th
   return word;
 }
 
+// A table of `N` padded words, their units apart from their sizes, so that an entry's units
+// are found with a shift when the room is a power of two (and a shift and an add otherwise)
+// rather than by a multiply by an odd stride. Made at compile time from the words.
+template <std::size_t Room, std::size_t N>
+struct PaddedTable {
+  char16_t units[N][Room];
+  std::uint8_t sizes[N];
+
+  constexpr explicit PaddedTable(const std::array<PaddedWord<Room>, N>& words) : units{}, sizes{} {
+    for (std::size_t i = 0; i < N; ++i) {
+      for (std::size_t u = 0; u < Room; ++u) units[i][u] = words[i].units[u];
+      sizes[i] = words[i].size;
+    }
+  }
+  constexpr TextView operator[](std::size_t i) const noexcept {
+    assert(i < N);
+    return TextView(units[i], sizes[i]);
+  }
+};
+
 // Text of up to `Capacity` units built from padded words in an inline buffer. Allocates
 // nothing; raises error 7 when a piece would not fit. `Capacity` includes the room of the last
 // padded copy, which lands past the kept text.
@@ -143,37 +164,20 @@ class WordWriter {
   std::size_t size_ = 0;
 };
 
-// The pieces of one call's words, each in padded storage of `Room` readable units, in order,
-// with their total length: gathered first so that the words can be sized, then written in
-// place with one block copy each.
-template <std::size_t Room, std::size_t MaxPieces>
-class PieceList {
- public:
-  std::size_t size() const noexcept { return size_; }
-
-  // Writes the words at `units` (UTF-16, or UTF-8 bytes), and up to Room units past them.
-  template <class Unit>
-  void WriteTo(Unit* units) const noexcept {
-    for (std::size_t i = 0; i < count_; ++i) {
-      CopyRoom<Room>(units, pieces_[i]);
-      units += sizes_[i];
-    }
-  }
-
- protected:
-  void Append(const char16_t* units, std::size_t size) noexcept {
-    assert(count_ < MaxPieces && size <= Room);
-    pieces_[count_] = units;
-    sizes_[count_++] = static_cast<std::uint8_t>(size);
-    size_ += size;
-  }
-
- private:
-  static_assert(Room <= UINT8_MAX);
-  const char16_t* pieces_[MaxPieces];  // left unset: only the first count_ are read
-  std::uint8_t sizes_[MaxPieces];
-  std::size_t count_ = 0;
-  std::size_t size_ = 0;
-};
+// Copies the room of `text` (at most `Room` units, with `Room` units readable from its start: a
+// view into padded storage) to `to` and returns the end of the units kept. A writer hands each
+// end on to its next step, so that the write position stays in a register and the words need
+// neither a list of pieces nor a length worked out first.
+template <std::size_t Room, class Unit>
+[[gnu::always_inline]] inline Unit* PutRoom(Unit* to, TextView text) noexcept {
+  assert(text.size() <= Room);
+  CopyRoom<Room>(to, text.data());
+  return to + text.size();
+}
+template <std::size_t Room, class Unit>
+[[gnu::always_inline]] inline Unit* Put(Unit* to, const PaddedWord<Room>& word) noexcept {
+  CopyRoom<Room>(to, word.units);
+  return to + word.size;
+}
 
 }  // namespace vorlune::detail

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "common/error.h"
 #include "common/padded_words.h"
@@ -20,13 +21,12 @@ namespace vorlune::detail {
 // Joins `pieces` into one text with a single allocation. Throws std::bad_alloc.
 Text JoinPieces(const TextView* pieces, std::size_t count);
 
-// The longest words a converter writes in place (WriteInPlace below).
-inline constexpr std::size_t kMaxInPlaceUnits = 320;
-
 // Every kind offers Join (the words as pieces; may throw, and the converter reports the
-// failure), Nothing (no words at all; never throws) and WriteInPlace(size, write), for words
-// whose length is known first: `write(units)` writes the `size` units at `units` with block
-// copies, which may write up to kMaxRoom units past them (so size <= kMaxInPlaceUnits).
+// failure), Nothing (no words at all; never throws) and WriteWords<MaxUnits>(write), for the
+// words of a writer that hands back their end: `write(units)` writes at most MaxUnits units at
+// `units` with block copies, which may write up to kMaxRoom units past them, and returns the
+// end of the words. Where the words cannot go straight to their place, they are written to
+// the stack first and copied once.
 
 // Keeps the words as a text of its own: the one allocation of a successful call.
 struct ReturnedText {
@@ -40,20 +40,14 @@ struct ReturnedText {
   }
   void Nothing() noexcept { text.reset(); }
 
-  // One allocation of the size and the copies' room, written without a zero fill first.
-  template <class Write>
-  void WriteInPlace(std::size_t size, Write&& write) {
-    text.emplace();
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    text->resize_and_overwrite(size + kMaxRoom, [&](char16_t* units, std::size_t) {
-      write(units);
-      return size;
-    });
-#else
-    text->resize(size + kMaxRoom);
-    write(text->data());
-    text->resize(size);
-#endif
+  // Written beside, then copied into one allocation of the exact size, so that the writer
+  // runs once and needs no length beforehand.
+  template <std::size_t MaxUnits, class Write>
+  void WriteWords(Write&& write) {
+    char16_t units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
+    const auto size = static_cast<std::size_t>(write(units) - units);
+    assert(size <= MaxUnits);
+    text.emplace(units, size);
   }
 
   std::optional<Text> text;
@@ -66,12 +60,11 @@ struct ForwardedText {
   }
   void Nothing() const noexcept { receive(context, nullptr, 0); }
 
-  template <class Write>
-  void WriteInPlace(std::size_t size, Write&& write) const {
-    assert(size <= kMaxInPlaceUnits);
-    char16_t units[kMaxInPlaceUnits + kMaxRoom];  // left unset: only what is written is read
-    write(units);
-    const TextView words(units, size);
+  template <std::size_t MaxUnits, class Write>
+  void WriteWords(Write&& write) const {
+    char16_t units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
+    const TextView words(units, static_cast<std::size_t>(write(units) - units));
+    assert(words.size() <= MaxUnits);
     Join(&words, 1);
   }
 
@@ -112,17 +105,16 @@ struct StoredText {
   }
   void Nothing() noexcept { size = 0; }
 
-  // The words of the in-place routes are ASCII.
-  template <class Write>
-  void WriteInPlace(std::size_t words, Write&& write) noexcept {
-    size = words;
-    if (words + kMaxRoom <= capacity) return write(storage);
-    if (words > capacity) return;
-    // Too close to the end for the copies' room: written beside, then copied.
-    assert(words <= kMaxInPlaceUnits);
-    Unit units[kMaxInPlaceUnits + kMaxRoom];
-    write(units);
-    std::memcpy(storage, units, words * sizeof(Unit));
+  // The words of the common shape are ASCII. Storage with room for the longest words and
+  // the copies' room past them takes them straight; smaller storage gets them copied.
+  template <std::size_t MaxUnits, class Write>
+  void WriteWords(Write&& write) noexcept {
+    Unit units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
+    // One call of the writer, so that it is inlined once.
+    Unit* const to = capacity >= MaxUnits + kMaxRoom ? storage : units;
+    size = static_cast<std::size_t>(write(to) - to);
+    assert(size <= MaxUnits);
+    if (to == units && size <= capacity) std::memcpy(storage, units, size * sizeof(Unit));
   }
 
   static bool AllAscii(const TextView* pieces, std::size_t count) noexcept {
@@ -135,5 +127,20 @@ struct StoredText {
   std::size_t capacity;
   std::size_t size = 0;
 };
+
+// Runs `route`, a call out of line, on a copy of `receive` and takes the copy back: the
+// converter's own hand-over then never has its address taken, and stays in registers on the
+// common shape's route. A returned text is not worth copying.
+template <class Receive, class Route>
+[[gnu::always_inline]] inline auto OnACopy(Receive& receive, Route&& route) {
+  if constexpr (!std::is_trivially_copyable_v<Receive>) {
+    return route(receive);
+  } else {
+    Receive copy = receive;
+    const auto what = route(copy);
+    receive = copy;
+    return what;
+  }
+}
 
 }  // namespace vorlune::detail

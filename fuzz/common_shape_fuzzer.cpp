@@ -7,6 +7,7 @@
 // Input: the number, then the flag, on two lines.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fuzz_input.h"
 #include "tests/reference/version2_procedures.h"
 #include "tests/support/box_recorder.h"
+#include "vorlune/utf.h"
 #include "vorlune/version1.h"
 #include "vorlune/version2.h"
 
@@ -33,26 +35,28 @@ bool Keep(void* context, const TextView* pieces, std::size_t count) {
   return true;
 }
 
-// The caller's buffer form at capacities below, at and above the words' length: the size is
-// always the words' length, the words are written only when they fit, and a unit past the
-// capacity is never touched.
-template <class Call>
-void CheckBuffer(TextView expected, Call call) {
-  constexpr char16_t kUntouched = u'\uFFFF';
-  for (const std::size_t slack :
-       {std::size_t{0}, std::size_t{1}, std::size_t{39}, std::size_t{40}, std::size_t{64}}) {
+// The caller's buffer form at capacities below, at and above the words' length, and past the
+// longest words with room to spare, where they are written straight in: the size is always the
+// words' length, the words are written only when they fit, and no unit past the capacity is
+// ever touched. `Unit` is char16_t, or char for the UTF-8 form.
+template <class Unit, class Call>
+void CheckBuffer(std::basic_string_view<Unit> expected, Call call) {
+  constexpr auto kUntouched = static_cast<Unit>(~0u);  // no unit of any words
+  constexpr std::size_t kGuard = 64;  // more than any block copy reaches past the words
+  for (const std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{39}, std::size_t{40},
+                                  std::size_t{64}, std::size_t{400}}) {
     for (const bool short_by_one : {false, true}) {
       if (short_by_one && (slack != 0 || expected.empty())) continue;
       const std::size_t capacity = expected.size() + slack - (short_by_one ? 1 : 0);
-      std::vector<char16_t> buffer(capacity + 1, kUntouched);
+      std::vector<Unit> buffer(capacity + kGuard, kUntouched);
       std::size_t size = 12345;
       call(buffer.data(), capacity, size);
       FUZZ_CHECK(size == expected.size());
-      FUZZ_CHECK(buffer[capacity] == kUntouched);
+      for (std::size_t i = capacity; i < buffer.size(); ++i) FUZZ_CHECK(buffer[i] == kUntouched);
       if (short_by_one) {
-        for (const char16_t unit : buffer) FUZZ_CHECK(unit == kUntouched);
+        for (const Unit unit : buffer) FUZZ_CHECK(unit == kUntouched);
       } else {
-        FUZZ_CHECK(TextView(buffer.data(), size) == expected);
+        FUZZ_CHECK(std::basic_string_view<Unit>(buffer.data(), size) == expected);
       }
     }
   }
@@ -80,10 +84,12 @@ void CheckVersion2(const Text& number, Flag flag) {
   FUZZ_CHECK(quiet.fchange(number, {}, flag, {}, {}, Keep, &received).status ==
              lean_outcome.status);
   FUZZ_CHECK(received == words.text());
-  CheckBuffer(words.text(), [&](char16_t* buffer, std::size_t capacity, std::size_t& size) {
+  const auto buffer_form = [&](auto* buffer, std::size_t capacity, std::size_t& size) {
     FUZZ_CHECK(quiet.fchange(number, {}, flag, {}, {}, buffer, capacity, size).status ==
                lean_outcome.status);
-  });
+  };
+  CheckBuffer(TextView(words.text()), buffer_form);
+  CheckBuffer(std::string_view(vorlune::Utf16ToUtf8(words.text())), buffer_form);
 }
 
 void CheckVersion1(const Text& number, Flag flag) {
@@ -105,9 +111,11 @@ void CheckVersion1(const Text& number, Flag flag) {
   Text received;
   FUZZ_CHECK(quiet.fChange(number, flag, {}, Keep, &received) == lean_outcome);
   FUZZ_CHECK(received == words);
-  CheckBuffer(words, [&](char16_t* buffer, std::size_t capacity, std::size_t& size) {
+  const auto buffer_form = [&](auto* buffer, std::size_t capacity, std::size_t& size) {
     FUZZ_CHECK(quiet.fChange(number, flag, {}, buffer, capacity, size) == lean_outcome);
-  });
+  };
+  CheckBuffer(TextView(words), buffer_form);
+  CheckBuffer(std::string_view(vorlune::Utf16ToUtf8(words)), buffer_form);
 }
 
 }  // namespace

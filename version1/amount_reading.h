@@ -32,12 +32,17 @@ struct Amount {
 // beyond the double range. Never allocates.
 Amount ReadAmountInFull(TextView sNumber);
 
-// ReadAmount, inline for the plain digits nearly every call reads.
+// The amount of plain digits, which nearly every call reads, inline; nullopt for every other
+// text, which ReadAmountInFull decides.
+[[gnu::always_inline]] inline std::optional<Amount> ReadPlainAmount(TextView sNumber) noexcept {
+  const std::optional<PlainParts> parts = ReadPlainParts(sNumber, 2);
+  if (!parts || parts->whole >= kWholeLimit) return std::nullopt;
+  return Amount{parts->whole, static_cast<std::int32_t>(parts->fraction)};
+}
+
+// ReadAmount, inline for plain digits.
 [[gnu::always_inline]] inline Amount ReadAmount(TextView sNumber) {
-  if (const std::optional<PlainParts> parts = ReadPlainParts(sNumber, 2);
-      parts && parts->whole < kWholeLimit) {
-    return {parts->whole, static_cast<std::int32_t>(parts->fraction)};
-  }
+  if (const std::optional<Amount> amount = ReadPlainAmount(sNumber)) return *amount;
   return ReadAmountInFull(sNumber);
 }
 

@@ -1,7 +1,7 @@
 // The common shape of a version-1 call: an amount read, in the cheque form with the default
 // currency word or in the plain form, which has none. Its words are written by a route of
-// their own: the length first, then every piece in place with one block copy each and no check
-// per piece, since the length is known. Each group is one table entry with its leading space,
+// their own: every piece straight to its place with one block copy each and no check per
+// piece, since the longest words are known. Each group is one table entry with its leading space,
 // and everything after the amount words one more (the currency word with its plural and the
 // hundredths with their tail). Every other call goes the general route (tallyspeak.cpp); both
 // give the same bytes.
@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "common/padded_words.h"
+#include "common/result_pieces.h"
+#include "common/whole_groups.h"
 #include "version1/amount_reading.h"
 #include "version1/group_to_words.h"
 
@@ -22,6 +24,9 @@ namespace vorlune::v1::detail {
 // has 33 and "Dollars and Seventy Seven Cents only." 37.
 inline constexpr std::size_t kPieceRoom = 40;
 using Piece = PaddedWord<kPieceRoom>;
+using vorlune::detail::PaddedTable;
+using vorlune::detail::Put;
+using vorlune::detail::PutRoom;
 
 // A joined piece at compile time; one that overruns its room does not compile.
 struct PieceText {
@@ -48,19 +53,7 @@ consteval std::array<Piece, kGroupValues> MakeGroupPieces() {
   }
   return table;
 }
-inline constexpr std::array<Piece, kGroupValues> kGroupPieces = MakeGroupPieces();
-
-// The scale words of the groups above the lowest: 1 Thousand ... 4 Trillion.
-consteval std::array<Piece, 5> MakeScalePieces() {
-  std::array<Piece, 5> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    PieceText text;
-    text.Append(kScaleWords[i]);
-    table[i] = text.piece;
-  }
-  return table;
-}
-inline constexpr std::array<Piece, 5> kScalePieces = MakeScalePieces();
+inline constexpr PaddedTable<kPieceRoom, kGroupValues> kGroupPieces(MakeGroupPieces());
 
 // Everything after the amount words, for each form, plural and count of hundredths: the cheque
 // form "Dollar", the plural, then " only." or " and ", the hundredths' words and "Cent only."
@@ -90,44 +83,57 @@ consteval std::array<Piece, 4 * kHundredthValues> MakeTailPieces() {
   }
   return table;
 }
-inline constexpr std::array<Piece, 4 * kHundredthValues> kTailPieces = MakeTailPieces();
+inline constexpr PaddedTable<kPieceRoom, 4 * kHundredthValues> kTailPieces(MakeTailPieces());
 
-inline constexpr Piece kZeroPiece = Pad<kPieceRoom>(u"Zero ");
+// Copied as a room of 8 units, as the scale words are (kPaddedScaleWords).
+inline constexpr PaddedWord<8> kZeroPiece = Pad<8>(u"Zero ");
 
-// Five groups with four scale words, and the tail.
-inline constexpr std::size_t kMaxPieces = 5 + 4 + 1;
+// The longest words: five groups with four scale words, and the tail.
+inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
 
-// The pieces of one call's words, in order, and their total length.
-class CommonShapePieces : public vorlune::detail::PieceList<kPieceRoom, kMaxPieces> {
- public:
-  // Their longest words: 5 * 33 + 4 * 8 + 37 = 234 units.
-  static_assert(5 * 33 + 4 * 8 + 37 <= vorlune::detail::kMaxInPlaceUnits);
+// A group after its space, with its scale word (1 Thousand ... 4 Trillion) when it has words.
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
+                                                   int scale) noexcept {
+  out = PutRoom<kPieceRoom>(out, kGroupPieces[group]);
+  if (group == 0) return out;
+  return Put(out, kPaddedScaleWords[static_cast<std::size_t>(scale)]);
+}
 
-  CommonShapePieces(const Amount& amount, bool cheque) noexcept {
-    assert(amount.whole < kWholeLimit && amount.hundredths >= 0 && amount.hundredths < 100);
-    AddAmountWords(amount.whole);
-    const std::size_t kind = (cheque ? 2u : 0u) + (amount.whole != 1 ? 1u : 0u);
-    Add(kTailPieces[kind * kHundredthValues + static_cast<std::size_t>(amount.hundredths)]);
-  }
+// Each group from the highest down, every group below the highest included; a whole part of 0
+// is "Zero ".
+template <class Unit>
+[[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole) noexcept {
+  if (whole == 0) return Put(out, kZeroPiece);
+  const std::uint32_t lowest =
+      vorlune::detail::PutHigherGroups(out, whole, [](Unit* to, std::uint32_t group, int position) {
+        return PutScaledGroup(to, group, position);
+      });
+  return PutRoom<kPieceRoom>(out, kGroupPieces[lowest]);
+}
 
- private:
-  // Each group after its space from the highest down, with its scale word when it has words;
-  // a whole part of 0 is "Zero ".
-  [[gnu::always_inline]] void AddAmountWords(std::uint64_t whole) noexcept {
-    if (whole == 0) return Add(kZeroPiece);
-    std::uint32_t groups[5];
-    std::size_t count = 0;
-    do {
-      groups[count++] = static_cast<std::uint32_t>(whole % 1000);
-      whole /= 1000;
-    } while (whole != 0);
-    for (std::size_t i = count; i-- > 0;) {
-      Add(kGroupPieces[groups[i]]);
-      if (i != 0 && groups[i] != 0) Add(kScalePieces[i]);
-    }
-  }
+// Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
+// their end. Out of line, with the amount's parts as scalars: inlined into the converter's
+// entry it costs more in saved registers than the call.
+template <class Unit>
+[[gnu::noinline]] Unit* PutCommonShape(Unit* out, std::uint64_t whole, std::uint32_t hundredths,
+                                       bool cheque) noexcept {
+  assert(whole < kWholeLimit && hundredths < kHundredthValues);
+  out = PutAmountWords(out, whole);
+  const std::size_t kind = (cheque ? 2u : 0u) + (whole != 1 ? 1u : 0u);
+  return PutRoom<kPieceRoom>(out, kTailPieces[kind * kHundredthValues + hundredths]);
+}
 
-  void Add(const Piece& piece) noexcept { Append(piece.units, piece.size); }
-};
+// The words of the common shape, handed to `receive` (see common/result_pieces.h). Throws what
+// `receive` throws.
+template <class Receive>
+[[gnu::always_inline]] inline void WriteCommonShape(const Amount& amount, bool cheque,
+                                                    Receive& receive) {
+  assert(amount.hundredths >= 0);
+  receive.template WriteWords<kMaxUnits>([&amount, cheque](auto* units) {
+    return PutCommonShape(units, amount.whole, static_cast<std::uint32_t>(amount.hundredths),
+                          cheque);
+  });
+}
 
 }  // namespace vorlune::v1::detail

@@ -3,6 +3,7 @@
 // word and the tail; every failure on the way ends in the one report.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -113,13 +114,46 @@ void HandOverAsItStands(TextView as_it_stands, Receive& receive) noexcept {
   }
 }
 
-// The conversion behind every form of fChange; `receive` takes the words, and a failure's
-// report goes to `sink` and into `sErrorMessage`. Forced inline into each form, so that the
-// common shape runs as one function with the arguments in registers.
+// What a failed hand-over of the common shape leaves: the amount words, as the general route
+// leaves them (their writer has the room, so writing them cannot fail).
 template <class Receive>
-[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, Text& sErrorMessage,
-                                              TextView sNumber, Flag bUseForChecks,
-                                              TextView sCurrency, Receive& receive) noexcept {
+[[gnu::noinline, gnu::cold]] void HandOverAmountWords(std::uint64_t whole,
+                                                      Receive& receive) noexcept {
+  AmountWriter words;
+  try {
+    WriteAmountWords(whole, words);
+  } catch (...) {
+    words.Clear();
+  }
+  HandOverAsItStands(words.view(), receive);
+}
+
+// The route of the common shape (common_shape.h), in which only the hand-over can fail.
+template <class Receive>
+[[gnu::always_inline]] inline Outcome ConvertCommonShape(const MessageSink& sink,
+                                                         Text& sErrorMessage,
+                                                         const detail::Amount& amount, bool cheque,
+                                                         Receive& receive) noexcept {
+  try {
+    detail::WriteCommonShape(amount, cheque, receive);
+    return {};
+  } catch (...) {
+    detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
+  }
+  vorlune::detail::OnACopy(receive, [&amount](Receive& copy) {
+    HandOverAmountWords(amount.whole, copy);
+    return true;
+  });
+  return {Status::kText, true};
+}
+
+// Every call but a plain amount of the common shape; `receive` takes the words, and a
+// failure's report goes to `sink` and into `sErrorMessage`. Kept out of line, so that the
+// common shape's calls never enter its frame.
+template <class Receive>
+[[gnu::noinline]] Outcome ConvertInFull(const MessageSink& sink, Text& sErrorMessage,
+                                        TextView sNumber, Flag bUseForChecks, TextView sCurrency,
+                                        Receive& receive) noexcept {
   if (sNumber.empty()) {
     receive.Nothing();
     return {};
@@ -127,17 +161,11 @@ template <class Receive>
   AmountWriter words;
   // How much of `words` is the amount words: the result as it stands after a failure.
   std::size_t joined_size = 0;
-  // The amount whose words the common shape wrote, for what a failure leaves.
-  bool common_shape = false;
-  detail::Amount amount{};
   try {
-    amount = detail::ReadAmount(sNumber);
+    const detail::Amount amount = detail::ReadAmount(sNumber);
     const bool cheque = bUseForChecks == kTrue;
     if (!cheque || sCurrency.empty()) {
-      common_shape = true;
-      const detail::CommonShapePieces pieces(amount, cheque);
-      receive.WriteInPlace(pieces.size(), [&pieces](auto* units) { pieces.WriteTo(units); });
-      return {};
+      return ConvertCommonShape(sink, sErrorMessage, amount, cheque, receive);
     }
     WriteAmountWords(amount.whole, words);
     joined_size = words.size();
@@ -148,17 +176,24 @@ template <class Receive>
   } catch (...) {
     detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
   }
-  // Only the hand-over fails in the common shape; it leaves the amount words, as the general
-  // route does (their writer has the room, so this cannot fail).
-  if (common_shape) {
-    try {
-      WriteAmountWords(amount.whole, words);
-      joined_size = words.size();
-    } catch (...) {
-    }
-  }
   HandOverAsItStands(words.view().substr(0, joined_size), receive);
   return {Status::kText, true};
+}
+
+// The conversion behind every form of fChange. Forced inline into each form, so that a plain
+// amount of the common shape, nearly every call, runs as one small function with the
+// arguments in registers.
+template <class Receive>
+[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, Text& sErrorMessage,
+                                              TextView sNumber, Flag bUseForChecks,
+                                              TextView sCurrency, Receive& receive) noexcept {
+  const bool cheque = bUseForChecks == kTrue;
+  if (!cheque || sCurrency.empty()) {
+    if (const std::optional<detail::Amount> amount = detail::ReadPlainAmount(sNumber)) {
+      return ConvertCommonShape(sink, sErrorMessage, *amount, cheque, receive);
+    }
+  }
+  return ConvertInFull(sink, sErrorMessage, sNumber, bUseForChecks, sCurrency, receive);
 }
 
 }  // namespace

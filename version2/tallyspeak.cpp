@@ -159,13 +159,15 @@ void Spell(Result& result, Currency value, const Spelling& spelling) {
   RaiseError(kSubscriptOutOfRange);
 }
 
-// The arguments of one call, passed on by reference.
+// The arguments of one call, passed on by reference. The currency words stay where the
+// caller passed them (on the stack), so that the common shape, which only sees whether they
+// are empty, never loads them.
 struct Arguments {
   TextView sStrNum;
   TextView sCase;
   Flag bUseCurrency;
-  TextView strCurrencyType;
-  TextView strCurrencyUnit;
+  const TextView& strCurrencyType;
+  const TextView& strCurrencyUnit;
 };
 
 // The general route: every call but the common shape; `receive` takes the words.
@@ -199,18 +201,10 @@ Outcome ConvertGeneral(const ReportSink& sink, const NumberReading& reading,
   return {result.HandOverAsItStands(receive), true};
 }
 
-// The route of the common shape (common_shape.h). A failure can only be the hand-over's, and
-// what it leaves is what the general route leaves: the words once more, or nothing.
+// What a failed hand-over of the common shape leaves.
 template <class Receive>
-[[gnu::always_inline]] inline Outcome ConvertCommonShape(const ReportSink& sink,
-                                                         const detail::CommonShape& shape,
-                                                         Receive& receive) noexcept {
-  try {
-    detail::WriteCommonShape(shape, receive);
-    return {Status::kText, false};
-  } catch (...) {
-    detail::ReportFailure(sink, detail::kDriverName, CurrentErrorRecord());
-  }
+[[gnu::noinline, gnu::cold]] Outcome HandOverAgain(const detail::CommonShape& shape,
+                                                   Receive& receive) noexcept {
   try {
     detail::WriteCommonShape(shape, receive);
     return {Status::kText, true};
@@ -220,12 +214,27 @@ template <class Receive>
   return {Status::kEmpty, true};
 }
 
-// The conversion behind every form of fchange. Forced inline into each form, so that the
-// common shape runs as one function with the arguments in registers.
+// The route of the common shape (common_shape.h). A failure can only be the hand-over's, and
+// what it leaves is what the general route leaves: the words once more, or nothing.
 template <class Receive>
-[[gnu::always_inline]] inline Outcome Convert(const MessageSink& caller_sink,
-                                              const Arguments& arguments,
-                                              Receive& receive) noexcept {
+[[gnu::always_inline]] inline Outcome ConvertCommonShape(const MessageSink& sink,
+                                                         const detail::CommonShape& shape,
+                                                         Receive& receive) noexcept {
+  try {
+    detail::WriteCommonShape(shape, receive);
+    return {Status::kText, false};
+  } catch (...) {
+    detail::ReportFailure(sink, detail::kDriverName, CurrentErrorRecord());
+  }
+  return vorlune::detail::OnACopy(receive,
+                                  [&shape](Receive& copy) { return HandOverAgain(shape, copy); });
+}
+
+// Every call but a plain number of the common shape. Kept out of line, so that the common
+// shape's calls never enter its frame.
+template <class Receive>
+[[gnu::noinline]] Outcome ConvertInFull(const MessageSink& caller_sink, const Arguments& arguments,
+                                        Receive& receive) noexcept {
   const ReportSink sink(caller_sink);
   const bool currency_mode = arguments.bUseCurrency == kTrue;
   const bool default_words =
@@ -234,14 +243,36 @@ template <class Receive>
   // A plain text's parts are the common shape's own: no count to split again.
   const std::optional<PlainParts> plain = ReadPlainParts(arguments.sStrNum, Currency::kPlaces);
   if (default_words && plain && plain->whole < detail::kPlainWholeLimit) {
-    return ConvertCommonShape(sink, detail::CommonShape(*plain, currency_mode), receive);
+    return ConvertCommonShape(caller_sink, detail::CommonShape(*plain, currency_mode), receive);
   }
   const NumberReading reading(arguments.sStrNum, plain);
   if (default_words && reading.IsBelowLimit()) {
-    return ConvertCommonShape(sink, detail::CommonShape(reading.ValueBelowLimit(), currency_mode),
-                              receive);
+    return ConvertCommonShape(
+        caller_sink, detail::CommonShape(reading.ValueBelowLimit(), currency_mode), receive);
   }
   return ConvertGeneral(sink, reading, arguments, receive);
+}
+
+// The conversion behind every form of fchange. Forced inline into each form, so that a plain
+// number of the common shape, nearly every call, runs as one small function with the
+// arguments in registers; they are gathered for the other calls only.
+template <class Receive>
+[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, TextView sStrNum,
+                                              TextView sCase, Flag bUseCurrency,
+                                              const TextView& strCurrencyType,
+                                              const TextView& strCurrencyUnit,
+                                              Receive& receive) noexcept {
+  const bool currency_mode = bUseCurrency == kTrue;
+  if (sCase.empty() && (!currency_mode || (strCurrencyType.empty() && strCurrencyUnit.empty()))) {
+    const std::optional<PlainParts> plain = ReadPlainParts(sStrNum, Currency::kPlaces);
+    if (plain && plain->whole < detail::kPlainWholeLimit) {
+      return ConvertCommonShape(sink, detail::CommonShape(*plain, currency_mode), receive);
+    }
+  }
+  return vorlune::detail::OnACopy(receive, [&](Receive& copy) {
+    return ConvertInFull(sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit},
+                         copy);
+  });
 }
 
 }  // namespace
@@ -251,7 +282,7 @@ Variant Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             Outcome* outcome) const noexcept {
   vorlune::detail::ReturnedText words;
   const Outcome what =
-      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+      Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
   if (outcome != nullptr) *outcome = what;
   return words.text ? Variant(std::move(*words.text)) : Variant();
 }
@@ -260,7 +291,7 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit,
                             ResultReceiver receive, void* context) const noexcept {
   vorlune::detail::ForwardedText words{receive, context};
-  return Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+  return Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
 }
 
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
@@ -268,7 +299,7 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             std::size_t capacity, std::size_t& size) const noexcept {
   vorlune::detail::StoredText<char16_t> words{buffer, capacity};
   const Outcome what =
-      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+      Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
   size = words.size;
   return what;
 }
@@ -278,7 +309,7 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             std::size_t capacity, std::size_t& size) const noexcept {
   vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what =
-      Convert(sink_, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit}, words);
+      Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
   size = words.size;
   return what;
 }

@@ -35,7 +35,7 @@ constexpr void Put(GroupEntry& entry, TextView piece) {
 }
 
 constexpr GroupEntry SpellEntry(int hundreds, int remainder, bool use_and) {
-  GroupEntry entry;
+  GroupEntry entry{};
   if (hundreds > 0) {
     Put(entry, UnitWords[hundreds]);
     Put(entry, kHundred);
@@ -55,7 +55,7 @@ constexpr GroupEntry SpellEntry(int hundreds, int remainder, bool use_and) {
 }
 
 constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> BuildGroupWords() {
-  std::array<GroupEntry, kGroups + kLeadingAndEntries> table;
+  std::array<GroupEntry, kGroups + kLeadingAndEntries> table{};
   for (std::size_t value = 0; value < kGroups; ++value) {
     table[value] = SpellEntry(static_cast<int>(value / 100), static_cast<int>(value % 100), false);
   }
@@ -99,7 +99,9 @@ constexpr std::array<CurrencyTail, 2 * kCentValues> BuildCurrencyTails() {
 
 }  // namespace
 
-constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords = BuildGroupWords();
-constexpr std::array<CurrencyTail, 2 * kCentValues> kCurrencyTails = BuildCurrencyTails();
+constexpr vorlune::detail::PaddedTable<kGroupRoom, kGroups + kLeadingAndEntries> kGroupWords(
+    BuildGroupWords());
+constexpr vorlune::detail::PaddedTable<kTailRoom, 2 * kCentValues> kCurrencyTails(
+    BuildCurrencyTails());
 
 }  // namespace vorlune::v2::detail

@@ -16,16 +16,12 @@ namespace vorlune::v2::detail {
 
 // The longest words of a group: "Seven Hundred and Seventy Seven" has 31 units.
 inline constexpr std::size_t kMaxGroupWordsUnits = 31;
-// "and " before the words of a lowest group below one hundred.
-inline constexpr std::size_t kLeadingAndUnits = 4;
 
-// The words of one group and their zero fill, as far as a block read after a leading "and "
-// reaches.
-struct GroupEntry {
-  static_assert(kMaxGroupWordsUnits <= kLeadingAndUnits + kBlockUnits);
-  char16_t units[kLeadingAndUnits + kBlockUnits] = {};
-  std::uint8_t size = 0;
-};
+// The words of one group and their zero fill, one block of kBlockUnits: a power of two, so
+// that an entry is found with a shift.
+static_assert(kMaxGroupWordsUnits <= kBlockUnits);
+inline constexpr std::size_t kGroupRoom = kBlockUnits;
+using GroupEntry = vorlune::detail::PaddedWord<kGroupRoom>;
 
 // The words of every group, made at compile time in value_words.cpp: entries 0..999 are the
 // groups without a leading "and", 1000 + r the group 0r with it. Each has the words with no
@@ -33,7 +29,7 @@ struct GroupEntry {
 // u"One Hundred and Thirty "); entry 0 is empty.
 inline constexpr std::size_t kGroups = 1000;
 inline constexpr std::size_t kLeadingAndEntries = 100;
-extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
+extern const vorlune::detail::PaddedTable<kGroupRoom, kGroups + kLeadingAndEntries> kGroupWords;
 
 // The default currency words after the whole part, for each plural and count of cents: " Dollar",
 // the plural, the joint and, with cents, their words, " Cent" and its plural, as one block
@@ -42,9 +38,10 @@ extern const std::array<GroupEntry, kGroups + kLeadingAndEntries> kGroupWords;
 inline constexpr std::size_t kCentValues = 100;
 inline constexpr std::size_t kTailRoom = 32;
 using CurrencyTail = vorlune::detail::PaddedWord<kTailRoom>;
-extern const std::array<CurrencyTail, 2 * kCentValues> kCurrencyTails;
+extern const vorlune::detail::PaddedTable<kTailRoom, 2 * kCentValues> kCurrencyTails;
 
-inline const CurrencyTail& DefaultCurrencyTail(bool plural, std::uint32_t cents) noexcept {
+// Its words, with kTailRoom units readable from their start.
+inline TextView DefaultCurrencyTail(bool plural, std::uint32_t cents) noexcept {
   assert(cents < kCentValues);
   return kCurrencyTails[(plural ? kCentValues : 0) + cents];
 }
@@ -53,8 +50,7 @@ inline const CurrencyTail& DefaultCurrencyTail(bool plural, std::uint32_t cents)
 // below one hundred; kBlockUnits units are readable from their start.
 inline TextView GroupView(std::uint32_t group, bool use_and) noexcept {
   assert(group < kGroups);
-  const GroupEntry& entry = kGroupWords[use_and && group < 100 ? kGroups + group : group];
-  return TextView(entry.units, entry.size);
+  return kGroupWords[use_and && group < 100 ? kGroups + group : group];
 }
 
 // The room of a scale word between its spaces: " Thousand " has 10 units.

@@ -335,12 +335,14 @@ TEST(FChange, HandsTheResultToAReceiver) {
 namespace vorlune::v1 {
 namespace {
 
-// The caller's buffer forms: the words only when they fit, the same size either way.
+// The caller's buffer forms: the words only when they fit, the same size either way. Storage
+// with room for the longest words takes them straight, smaller storage through a copy.
 TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
   constexpr TextView kWords =
       u" One Thousand Two Hundred and Thirty Four Dollars and Fifty Six Cents only.";
   Tallyspeak speller;
-  for (const std::size_t capacity : {kWords.size() - 1, kWords.size(), kWords.size() + 50}) {
+  for (const std::size_t capacity :
+       {kWords.size() - 1, kWords.size(), kWords.size() + 50, kWords.size() + 400}) {
     std::vector<char16_t> units(capacity + 1, u'#');
     std::size_t size = 0;
     EXPECT_EQ(speller.fChange(u"1234.56", kTrue, {}, units.data(), capacity, size), Outcome{});

@@ -370,6 +370,7 @@ namespace {
 
 // The caller's buffer forms, sized first like snprintf: the words only when they fit, never a
 // unit past the capacity, the same size whether or not they fit; the UTF-8 form counts bytes.
+// Storage with room for the longest words takes them straight, smaller storage through a copy.
 TEST(FchangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
   struct Case {
     const char16_t* number;
@@ -388,7 +389,8 @@ TEST(FchangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Printable(c.number));
     const std::size_t length = std::char_traits<char16_t>::length(c.words);
-    for (const std::size_t capacity : {length - 1, length, length + 1, length + 100}) {
+    for (const std::size_t capacity :
+         {length - 1, length, length + 1, length + 100, length + 400}) {
       std::vector<char16_t> units(capacity + 1, u'#');
       std::size_t size = 0;
       const Outcome outcome =

@@ -1,0 +1,39 @@
+// The groups of three digits of a whole part below 10^15, from the highest down, for the
+// writers that spell them straight into their place.
+#pragma once
+
+#include <cstdint>
+
+namespace vorlune::detail {
+
+// Calls `put(out, group, position)` for each group above the lowest that `whole` (below 10^15)
+// has, from the highest down (position 4 for the trillions ... 1 for the thousands; a group of
+// zeros below the highest is passed too), with `out` the end of what was written so far and
+// the new end returned; returns the lowest group. Each step takes its groups off the value
+// with a multiply by a reciprocal and compares the value's magnitude to know which it has, so
+// that neither a division chain nor an array of groups is needed and few values are live.
+template <class Unit, class Put>
+[[gnu::always_inline]] inline std::uint32_t PutHigherGroups(Unit*& out, std::uint64_t whole,
+                                                            Put&& put) noexcept {
+  std::uint64_t below_billions = whole;
+  if (whole >= 1'000'000'000) {
+    const auto billions = static_cast<std::uint32_t>(whole / 1'000'000'000);  // below 10^6
+    below_billions -= std::uint64_t{billions} * 1'000'000'000;
+    if (billions >= 1000) out = put(out, billions / 1000, 4);
+    out = put(out, billions % 1000, 3);
+  }
+  auto rest = static_cast<std::uint32_t>(below_billions);  // below 10^9
+  if (whole >= 1'000'000) {
+    const std::uint32_t millions = rest / 1'000'000;
+    rest -= millions * 1'000'000;
+    out = put(out, millions, 2);
+  }
+  if (whole >= 1000) {
+    const std::uint32_t thousands = rest / 1000;
+    rest -= thousands * 1000;
+    out = put(out, thousands, 1);
+  }
+  return rest;
+}
+
+}  // namespace vorlune::detail

@@ -22,11 +22,12 @@ namespace vorlune::detail {
 Text JoinPieces(const TextView* pieces, std::size_t count);
 
 // Every kind offers Join (the words as pieces; may throw, and the converter reports the
-// failure), Nothing (no words at all; never throws) and WriteWords<MaxUnits>(write), for the
-// words of a writer that hands back their end: `write(units)` writes at most MaxUnits units at
-// `units` with block copies, which may write up to kMaxRoom units past them, and returns the
-// end of the words. Where the words cannot go straight to their place, they are written to
-// the stack first and copied once.
+// failure), Nothing (no words at all; never throws) and WriteWords<MaxUnits>(most, write), for
+// the words of a writer that hands back their end: `write(units)` writes at most `most()` units
+// (a bound of this call's words, never more than MaxUnits, worked out only by the kinds that
+// need it) at `units` with block copies, which may write up to kMaxRoom units past them, and
+// returns the end of the words. Where the words cannot go straight to their place, they are
+// written to the stack first and copied once.
 
 // Keeps the words as a text of its own: the one allocation of a successful call.
 struct ReturnedText {
@@ -40,14 +41,27 @@ struct ReturnedText {
   }
   void Nothing() noexcept { text.reset(); }
 
-  // Written beside, then copied into one allocation of the exact size, so that the writer
-  // runs once and needs no length beforehand.
-  template <std::size_t MaxUnits, class Write>
-  void WriteWords(Write&& write) {
-    char16_t units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
-    const auto size = static_cast<std::size_t>(write(units) - units);
-    assert(size <= MaxUnits);
-    text.emplace(units, size);
+  // Written in place into one allocation of the bound and the copies' room (a bound rather
+  // than the length, which would take a second pass). Words written beside and then copied
+  // are read back before their stores have settled, and the copy waits for them: in time that
+  // costs a returned call about a fifth more.
+  template <std::size_t MaxUnits, class Most, class Write>
+  void WriteWords(Most&& bound, Write&& write) {
+    const std::size_t most = bound();
+    assert(most <= MaxUnits);
+    text.emplace();
+    const auto written = [&](char16_t* units) {
+      const auto size = static_cast<std::size_t>(write(units) - units);
+      assert(size <= most);
+      return size;
+    };
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    text->resize_and_overwrite(most + kMaxRoom,
+                               [&](char16_t* units, std::size_t) { return written(units); });
+#else
+    text->resize(most + kMaxRoom);
+    text->resize(written(text->data()));
+#endif
   }
 
   std::optional<Text> text;
@@ -60,8 +74,8 @@ struct ForwardedText {
   }
   void Nothing() const noexcept { receive(context, nullptr, 0); }
 
-  template <std::size_t MaxUnits, class Write>
-  void WriteWords(Write&& write) const {
+  template <std::size_t MaxUnits, class Most, class Write>
+  void WriteWords(Most&&, Write&& write) const {
     char16_t units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
     const TextView words(units, static_cast<std::size_t>(write(units) - units));
     assert(words.size() <= MaxUnits);
@@ -105,13 +119,14 @@ struct StoredText {
   }
   void Nothing() noexcept { size = 0; }
 
-  // The words of the common shape are ASCII. Storage with room for the longest words and
-  // the copies' room past them takes them straight; smaller storage gets them copied.
-  template <std::size_t MaxUnits, class Write>
-  void WriteWords(Write&& write) noexcept {
+  // The words of the common shape are ASCII. Storage with room for the bound and the copies'
+  // room past it takes them straight; smaller storage gets them copied.
+  template <std::size_t MaxUnits, class Most, class Write>
+  void WriteWords(Most&& most, Write&& write) noexcept {
     Unit units[MaxUnits + kMaxRoom];  // left unset: only what is written is read
     // One call of the writer, so that it is inlined once.
-    Unit* const to = capacity >= MaxUnits + kMaxRoom ? storage : units;
+    Unit* const to =
+        capacity >= MaxUnits + kMaxRoom || capacity >= most() + kMaxRoom ? storage : units;
     size = static_cast<std::size_t>(write(to) - to);
     assert(size <= MaxUnits);
     if (to == units && size <= capacity) std::memcpy(storage, units, size * sizeof(Unit));

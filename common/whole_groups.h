@@ -2,9 +2,16 @@
 // writers that spell them straight into their place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorlune::detail {
+
+// How many groups `whole` (below 10^15) has: 1 up to 999 ... 5 from 10^12 on.
+constexpr std::size_t GroupCount(std::uint64_t whole) noexcept {
+  return std::size_t{1} + (whole >= 1000) + (whole >= 1'000'000) + (whole >= 1'000'000'000) +
+         (whole >= 1'000'000'000'000);
+}
 
 // Calls `put(out, group, position)` for each group above the lowest that `whole` (below 10^15)
 // has, from the highest down (position 4 for the trillions ... 1 for the thousands; a group of

@@ -91,6 +91,12 @@ inline constexpr PaddedWord<8> kZeroPiece = Pad<8>(u"Zero ");
 // The longest words: five groups with four scale words, and the tail.
 inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
 
+// The most units the words of a whole part with `groups` groups take with the tail: a bound a
+// few compares find, so that a returned text can be allocated before its words are written.
+constexpr std::size_t MostUnits(std::size_t groups) noexcept {
+  return kMaxUnits - (5 - groups) * (33 + 8);
+}
+
 // A group after its space, with its scale word (1 Thousand ... 4 Trillion) when it has words.
 template <class Unit>
 [[gnu::always_inline]] inline Unit* PutScaledGroup(Unit* out, std::uint32_t group,
@@ -130,7 +136,8 @@ template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const Amount& amount, bool cheque,
                                                     Receive& receive) {
   assert(amount.hundredths >= 0);
-  receive.template WriteWords<kMaxUnits>([&amount, cheque](auto* units) {
+  const auto most = [&amount] { return MostUnits(vorlune::detail::GroupCount(amount.whole)); };
+  receive.template WriteWords<kMaxUnits>(most, [&amount, cheque](auto* units) {
     return PutCommonShape(units, amount.whole, static_cast<std::uint32_t>(amount.hundredths),
                           cheque);
   });

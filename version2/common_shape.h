@@ -71,7 +71,19 @@ inline constexpr vorlune::detail::PaddedWord<kPlaceNameRoom> kPieceNames[] = {
 // The longest words: "Minus ", four groups with their scale words, the lowest, and the plain
 // form's joint, two fraction groups with a scale word and the name:
 // 6 + 4 * (31 + 10) + 31 + 5 + 31 + 10 + 31 + 16 = 294 units.
-inline constexpr std::size_t kMaxUnits = 294;
+inline constexpr std::size_t kMaxScaledGroupUnits = kMaxGroupWordsUnits + 10;
+inline constexpr std::size_t kMaxPlainEndUnits =
+    5 + kMaxScaledGroupUnits + kMaxGroupWordsUnits + 16;
+inline constexpr std::size_t kMaxUnits =
+    6 + 4 * kMaxScaledGroupUnits + kMaxGroupWordsUnits + kMaxPlainEndUnits;
+static_assert(kMaxUnits == 294);
+
+// The most units the words of a whole part with `groups` groups take with the rest: a bound a
+// few compares find, so that a returned text can be allocated before its words are written.
+constexpr std::size_t MostUnits(std::size_t groups, bool currency_mode) noexcept {
+  return kMaxUnits - (kMaxIntegerGroups - groups) * kMaxScaledGroupUnits -
+         (currency_mode ? kMaxPlainEndUnits - kTailRoom : 0);
+}
 
 // A group above the lowest with its scale word (position 1 Thousand ... 4 Trillion); a group
 // of zeros has no words.
@@ -126,7 +138,10 @@ template <class Unit>
 // `receive` throws.
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const CommonShape& shape, Receive& receive) {
-  receive.template WriteWords<kMaxUnits>([&shape](auto* units) {
+  const auto most = [&shape] {
+    return MostUnits(vorlune::detail::GroupCount(shape.whole), shape.currency_mode);
+  };
+  receive.template WriteWords<kMaxUnits>(most, [&shape](auto* units) {
     return PutCommonShape(units, shape.whole, shape.fraction, shape.negative, shape.currency_mode);
   });
 }

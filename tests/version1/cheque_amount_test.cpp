@@ -329,6 +329,26 @@ TEST(FChange, HandsTheResultToAReceiver) {
   }
 }
 
+// The longest words of each length of whole part ("Seven Hundred and Seventy Seven" in every
+// group, "Seventy Seven Cents only."): the returned text is allocated from a bound worked out
+// before the words are written, which these reach (the sanitizer build catches a write past it).
+TEST(FChange, LongestWordsOfEveryLengthAreWhole) {
+  Tallyspeak speller([](const MessageBox&) { ADD_FAILURE() << "unexpected message box"; });
+  std::u16string digits;
+  for (int groups = 1; groups <= 5; ++groups) {
+    digits += u"777";
+    for (const Flag cheque : {kTrue, kFalse}) {
+      const std::u16string number = digits + u".77";
+      const Text returned = speller.fChange(number, cheque);
+      std::vector<char16_t> units(1000);
+      std::size_t size = 0;
+      speller.fChange(number, cheque, {}, units.data(), units.size(), size);
+      EXPECT_EQ(returned, TextView(units.data(), size)) << groups << " groups";
+      EXPECT_NE(returned.find(u"Seventy Seven"), Text::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlune::v1
 

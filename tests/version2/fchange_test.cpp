@@ -407,6 +407,30 @@ TEST(FchangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
   }
 }
 
+// The longest words a whole part of each length has ("Seven Hundred and Seventy Seven" in every
+// group), with the longest tails: the returned text is allocated from a bound worked out before
+// the words are written, which these reach (the sanitizer build catches a write past it).
+TEST(Fchange, LongestWordsOfEveryLengthAreWhole) {
+  const Tallyspeak speller = QuietSpeller();
+  for (const bool negative : {false, true}) {
+    Text digits = negative ? u"-" : u"";
+    for (int groups = 1; groups <= 5; ++groups) {
+      digits += u"777";
+      for (const Flag currency : {kTrue, kFalse}) {
+        const Text number = digits + (currency == kTrue ? u".77" : u".7777");
+        SCOPED_TRACE(Printable(number));
+        const Variant returned = speller.fchange(number, {}, currency);
+        ASSERT_FALSE(returned.is_empty());
+        std::vector<char16_t> units(1000);
+        std::size_t size = 0;
+        speller.fchange(number, {}, currency, {}, {}, units.data(), units.size(), size);
+        EXPECT_EQ(returned.text(), TextView(units.data(), size));
+        EXPECT_NE(returned.text().find(u"Seventy Seven"), TextView::npos);
+      }
+    }
+  }
+}
+
 TEST(FchangeBuffer, Utf8FormEncodesWordsBeyondAsciiAndGivesNothingForTheEmptyVariant) {
   const Tallyspeak speller{[](const MessageBox&) {}};
   char bytes[64];

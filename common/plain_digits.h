@@ -5,7 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,6 +40,10 @@ inline constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                                  1000000000000000000ULL,
                                                  10000000000000000000ULL};
 
+// A text of either unit: UTF-16 or UTF-8, whose bytes from 0x80 are no digits either.
+template <class Unit>
+using UnitView = std::basic_string_view<Unit>;
+
 // A plain text's integer digits and its fraction digits, the fraction in 10^-places.
 struct PlainParts {
   std::uint64_t whole;
@@ -45,22 +52,29 @@ struct PlainParts {
 
 namespace plain_detail {
 
+// A unit's distance above '0', unsigned: a digit's is 0..9.
+template <class Unit>
+[[gnu::always_inline]] inline unsigned DigitOf(Unit unit) noexcept {
+  return static_cast<unsigned>(static_cast<std::make_unsigned_t<Unit>>(unit)) - u'0';
+}
+
 // The reading one unit at a time, for every text and target the vector reading leaves.
-[[gnu::always_inline]] inline std::optional<PlainParts> ReadByUnit(TextView text,
+template <class Unit>
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadByUnit(UnitView<Unit> text,
                                                                    int places) noexcept {
-  const char16_t* const units = text.data();
+  const Unit* const units = text.data();
   const std::size_t size = text.size();
   // A count of more than 19 digits wraps the parts, harmlessly: the counts below refuse it.
   PlainParts parts{0, 0};
   std::size_t i = 0;
-  for (unsigned digit; i < size && (digit = static_cast<unsigned>(units[i]) - u'0') <= 9; ++i) {
+  for (unsigned digit; i < size && (digit = DigitOf(units[i])) <= 9; ++i) {
     parts.whole = parts.whole * 10 + digit;
   }
   const std::size_t integer = i;  // the integer digits
   std::size_t fraction = 0;
   if (i != size) {
-    if (units[i] != u'.') return std::nullopt;
-    for (unsigned digit; ++i < size && (digit = static_cast<unsigned>(units[i]) - u'0') <= 9;) {
+    if (units[i] != '.') return std::nullopt;
+    for (unsigned digit; ++i < size && (digit = DigitOf(units[i])) <= 9;) {
       parts.fraction = parts.fraction * 10 + digit;
     }
     if (i != size) return std::nullopt;
@@ -77,7 +91,8 @@ namespace plain_detail {
 
 // The vector reading takes 4 to 16 units: the first and the last eight (four below eight
 // units) are loaded whole and their units checked and weighed in vector lanes, so no step
-// depends on the length and nothing past the text is read.
+// depends on the length and nothing past the text is read. Bytes are widened to 16-bit lanes
+// as they are loaded, so that both units share everything after the loads.
 inline constexpr std::size_t kShortestForVectors = 4;
 inline constexpr std::size_t kLongestForVectors = 16;
 
@@ -124,34 +139,58 @@ constexpr std::uint64_t InverseModulo64(std::uint64_t odd) {
   return inverse;
 }
 
+// The first and the last eight units of a text of 8 to 16 units, or, below that, the first
+// and the last four in the upper halves, one unit to a 16-bit lane.
+struct Ends {
+  __m128i first;
+  __m128i last;
+};
+template <class Unit>
+[[gnu::always_inline]] inline Ends LoadEnds(const Unit* units,
+                                                              std::size_t size) noexcept {
+  if constexpr (sizeof(Unit) == 2) {
+    if (size >= 8) {
+      return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size - 8))};
+    }
+    const auto upper = [](const Unit* four) {
+      return _mm_castpd_si128(
+          _mm_loadh_pd(_mm_setzero_pd(), reinterpret_cast<const double*>(four)));
+    };
+    return {upper(units), upper(units + size - 4)};
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    if (size >= 8) {
+      const auto eight = [zero](const Unit* bytes) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)), zero);
+      };
+      return {eight(units), eight(units + size - 8)};
+    }
+    const auto upper = [zero](const Unit* bytes) {
+      std::int32_t four;
+      std::memcpy(&four, bytes, sizeof four);
+      return _mm_unpacklo_epi64(zero, _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero));
+    };
+    return {upper(units), upper(units + size - 4)};
+  }
+}
+
 // A text of 4 to 16 units whose '.' stands before its last `fraction` units (0 to 4), or
 // that has none (`fraction` negative); nullopt when it is not that. The caller checks the '.'.
-template <int fraction>
-[[gnu::always_inline]] inline std::optional<PlainParts> ReadShape(TextView text,
+template <int fraction, class Unit>
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadShape(UnitView<Unit> text,
                                                                   int places) noexcept {
   static_assert(fraction <= 4);
-  const char16_t* const units = text.data();
+  const Unit* const units = text.data();
   const std::size_t size = text.size();
   // The units from the '.' on, and the digits among them.
   static constexpr auto kAfterInteger = static_cast<std::size_t>(fraction < 0 ? 0 : fraction + 1);
   static constexpr auto kFraction = static_cast<std::size_t>(fraction < 0 ? 0 : fraction);
   const auto scale = static_cast<std::size_t>(places);
   if (kFraction > scale || size - kAfterInteger + scale > 19) return std::nullopt;
-  __m128i first;
-  __m128i last;
+  // Below eight units the rows leave the lower halves out.
+  const auto [first, last] = LoadEnds(units, size);
   const __m128i digit_zero = _mm_set1_epi16(u'0');
-  if (size >= 8) {
-    first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size - 8));
-  } else {
-    // Four units in the upper half; the rows leave the lower half out.
-    const auto upper = [](const char16_t* four) {
-      return _mm_castpd_si128(
-          _mm_loadh_pd(_mm_setzero_pd(), reinterpret_cast<const double*>(four)));
-    };
-    first = upper(units);
-    last = upper(units + size - 4);
-  }
   const LaneRow& row = kLaneRows<fraction>[size - kShortestForVectors];
   const __m128i first_digits =
       _mm_and_si128(_mm_sub_epi16(first, digit_zero),
@@ -206,44 +245,55 @@ inline constexpr std::uint64_t kRefused = ~std::uint64_t{0};
 // come back in registers, where an optional would come through memory. In vector lanes when
 // the text's '.' stands before 0, 1, 3 or 4 digits, or when it is all digits; else, or when
 // that reading refuses a run of digits, unit by unit.
-[[gnu::noinline]] inline PlainParts ReadLeft(TextView text, int places) noexcept {
+template <class Unit>
+[[gnu::noinline]] inline PlainParts ReadLeft(UnitView<Unit> text, int places) noexcept {
   const auto or_refused = [](const std::optional<PlainParts>& parts) {
     return parts.value_or(PlainParts{kRefused, 0});
   };
   const std::size_t size = text.size();
   if (size - kShortestForVectors <= kLongestForVectors - kShortestForVectors) {
-    if (text[size - 1] == u'.') return or_refused(ReadShape<0>(text, places));
-    if (text[size - 2] == u'.') return or_refused(ReadShape<1>(text, places));
-    if (text[size - 4] == u'.') return or_refused(ReadShape<3>(text, places));
-    if (size > 4 && text[size - 5] == u'.') return or_refused(ReadShape<4>(text, places));
-    if (const std::optional<PlainParts> parts = ReadShape<-1>(text, places)) return *parts;
+    if (text[size - 1] == '.') return or_refused(ReadShape<0, Unit>(text, places));
+    if (text[size - 2] == '.') return or_refused(ReadShape<1, Unit>(text, places));
+    if (text[size - 4] == '.') return or_refused(ReadShape<3, Unit>(text, places));
+    if (size > 4 && text[size - 5] == '.') return or_refused(ReadShape<4, Unit>(text, places));
+    if (const std::optional<PlainParts> parts = ReadShape<-1, Unit>(text, places)) return *parts;
   }
-  return or_refused(ReadByUnit(text, places));
+  return or_refused(ReadByUnit<Unit>(text, places));
 }
 
 #endif
+
+// What ReadPlainParts does, for either unit.
+template <class Unit>
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadPlain(UnitView<Unit> text,
+                                                                  int places) noexcept {
+#if defined(__SSE2__)
+  const std::size_t size = text.size();
+  if (size - kShortestForVectors <= kLongestForVectors - kShortestForVectors) {
+    // A cheque's amount: digits, then '.' and two digits.
+    if (text[size - 3] == '.') return ReadShape<2, Unit>(text, places);
+  }
+  const PlainParts parts = ReadLeft<Unit>(text, places);
+  if (parts.whole == kRefused) return std::nullopt;
+  return parts;
+#else
+  return ReadByUnit<Unit>(text, places);
+#endif
+}
 
 }  // namespace plain_detail
 
 // ASCII digits with at most one '.', at most `places` digits after it and at most
 // 19 - places before it (`places` 0..19): its parts, exact, with whole * 10^places + fraction
 // below 10^19, no rounding. nullopt for every other text (blanks, a sign, grouping, an
-// exponent, more digits), which the full reader decides.
+// exponent, more digits), which the full reader decides. In UTF-16 units or in UTF-8 bytes.
 [[gnu::always_inline]] inline std::optional<PlainParts> ReadPlainParts(TextView text,
                                                                        int places) noexcept {
-#if defined(__SSE2__)
-  const std::size_t size = text.size();
-  if (size - plain_detail::kShortestForVectors <=
-      plain_detail::kLongestForVectors - plain_detail::kShortestForVectors) {
-    // A cheque's amount: digits, then '.' and two digits.
-    if (text[size - 3] == u'.') return plain_detail::ReadShape<2>(text, places);
-  }
-  const PlainParts parts = plain_detail::ReadLeft(text, places);
-  if (parts.whole == plain_detail::kRefused) return std::nullopt;
-  return parts;
-#else
-  return plain_detail::ReadByUnit(text, places);
-#endif
+  return plain_detail::ReadPlain<char16_t>(text, places);
+}
+[[gnu::always_inline]] inline std::optional<PlainParts> ReadPlainParts(std::string_view text,
+                                                                       int places) noexcept {
+  return plain_detail::ReadPlain<char>(text, places);
 }
 
 // The same text read as the value times 10^places.

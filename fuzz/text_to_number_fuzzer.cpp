@@ -3,6 +3,7 @@
 // rounded strtod for doubles, and exact rounding on digit strings for Currency and the 16-bit
 // integer. The formatters must read back to the value they wrote, and the inline reader of
 // plain digits takes exactly the plain texts, at every number of places the converters use.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -108,32 +109,50 @@ void CheckInteger(TextView text, const std::optional<std::string>& ascii) {
 }
 
 // Plain digits: at most one '.', a digit somewhere, at most `places` digits after the '.' and
-// 19 - places before it; the parts read digit by digit.
-void CheckPlainParts(TextView text, const std::optional<std::string>& ascii) {
-  for (const int places : {0, 2, 4}) {
-    std::optional<vorlune::PlainParts> expected = vorlune::PlainParts{0, 0};
-    int integer = 0;
-    int fraction = -1;  // no '.' yet
-    for (const char c : ascii.value_or("?")) {
-      if (c == '.' && fraction < 0) {
-        fraction = 0;
-      } else if (c < '0' || c > '9') {
-        expected.reset();
-        break;
-      } else if (fraction < 0) {
-        expected->whole = expected->whole * 10 + static_cast<std::uint64_t>(c - '0');
-        ++integer;
-      } else {
-        expected->fraction = expected->fraction * 10 + static_cast<std::uint64_t>(c - '0');
-        ++fraction;
-      }
+// 19 - places before it; the parts read digit by digit from `ascii` (nullopt when it is not
+// ASCII).
+std::optional<vorlune::PlainParts> ExpectedPlainParts(const std::optional<std::string>& ascii,
+                                                      int places) {
+  std::optional<vorlune::PlainParts> expected = vorlune::PlainParts{0, 0};
+  int integer = 0;
+  int fraction = -1;  // no '.' yet
+  for (const char c : ascii.value_or("?")) {
+    if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else if (c < '0' || c > '9') {
+      return std::nullopt;
+    } else if (fraction < 0) {
+      expected->whole = expected->whole * 10 + static_cast<std::uint64_t>(c - '0');
+      ++integer;
+    } else {
+      expected->fraction = expected->fraction * 10 + static_cast<std::uint64_t>(c - '0');
+      ++fraction;
     }
-    fraction = fraction < 0 ? 0 : fraction;
-    if (integer + fraction == 0 || fraction > places || integer + places > 19) expected.reset();
-    for (int i = fraction; expected && i < places; ++i) expected->fraction *= 10;
-    const std::optional<vorlune::PlainParts> read = vorlune::ReadPlainParts(text, places);
-    FUZZ_CHECK(read.has_value() == expected.has_value());
-    FUZZ_CHECK(!read || (read->whole == expected->whole && read->fraction == expected->fraction));
+  }
+  fraction = fraction < 0 ? 0 : fraction;
+  if (integer + fraction == 0 || fraction > places || integer + places > 19) return std::nullopt;
+  for (int i = fraction; i < places; ++i) expected->fraction *= 10;
+  return expected;
+}
+
+void CheckPlainParts(const std::optional<vorlune::PlainParts>& read,
+                     const std::optional<vorlune::PlainParts>& expected) {
+  FUZZ_CHECK(read.has_value() == expected.has_value());
+  FUZZ_CHECK(!read || (read->whole == expected->whole && read->fraction == expected->fraction));
+}
+
+// The plain reader on the decoded text and on the input's own bytes read as UTF-8, in which
+// no byte from 0x80 on is a digit.
+void CheckPlainParts(TextView text, const std::optional<std::string>& ascii,
+                     std::string_view bytes) {
+  const bool bytes_ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+  const std::optional<std::string> bytes_if_ascii =
+      bytes_ascii ? std::optional<std::string>(bytes) : std::nullopt;
+  for (const int places : {0, 2, 4}) {
+    CheckPlainParts(vorlune::ReadPlainParts(text, places), ExpectedPlainParts(ascii, places));
+    CheckPlainParts(vorlune::ReadPlainParts(bytes, places),
+                    ExpectedPlainParts(bytes_if_ascii, places));
   }
 }
 
@@ -206,6 +225,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (as_double.value) CheckDoubleFormatting(*as_double.value);
   if (as_currency.value) CheckCurrencyFormatting(*as_currency.value);
   CheckInteger(text, ascii);
-  CheckPlainParts(text, ascii);
+  CheckPlainParts(text, ascii, std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

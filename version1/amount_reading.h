@@ -34,7 +34,9 @@ Amount ReadAmountInFull(TextView sNumber);
 
 // The amount of plain digits, which nearly every call reads, inline; nullopt for every other
 // text, which ReadAmountInFull decides.
-[[gnu::always_inline]] inline std::optional<Amount> ReadPlainAmount(TextView sNumber) noexcept {
+// In UTF-16 units or UTF-8 bytes.
+template <class View>
+[[gnu::always_inline]] inline std::optional<Amount> ReadPlainAmount(View sNumber) noexcept {
   const std::optional<PlainParts> parts = ReadPlainParts(sNumber, 2);
   if (!parts || parts->whole >= kWholeLimit) return std::nullopt;
   return Amount{parts->whole, static_cast<std::int32_t>(parts->fraction)};

@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/padded_words.h"
 #include "common/result_pieces.h"
+#include "common/widened_text.h"
 #include "version1/amount_reading.h"
 #include "version1/common_shape.h"
 #include "version1/failure_report.h"
@@ -180,13 +181,31 @@ template <class Receive>
   return {Status::kText, true};
 }
 
-// The conversion behind every form of fChange. Forced inline into each form, so that a plain
-// amount of the common shape, nearly every call, runs as one small function with the
-// arguments in registers.
+// The same for UTF-8 arguments, decoded first. A failure to find the memory for them ends
+// as a failure before any words does.
 template <class Receive>
+[[gnu::noinline]] Outcome ConvertInFull(const MessageSink& sink, Text& sErrorMessage,
+                                        std::string_view sNumber, Flag bUseForChecks,
+                                        std::string_view sCurrency, Receive& receive) noexcept {
+  try {
+    const vorlune::detail::WidenedText number(sNumber);
+    const vorlune::detail::WidenedText currency(sCurrency);
+    return ConvertInFull(sink, sErrorMessage, number.view(), bUseForChecks, currency.view(),
+                         receive);
+  } catch (...) {
+    detail::ReportFailure(sink, CurrentErrorRecord(), sErrorMessage);
+  }
+  HandOverAsItStands(TextView(), receive);
+  return {Status::kText, true};
+}
+
+// The conversion behind every form of fChange, for UTF-16 or UTF-8 arguments (View). Forced
+// inline into each form, so that a plain amount of the common shape, nearly every call, runs
+// as one small function with the arguments in registers.
+template <class Receive, class View>
 [[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, Text& sErrorMessage,
-                                              TextView sNumber, Flag bUseForChecks,
-                                              TextView sCurrency, Receive& receive) noexcept {
+                                              View sNumber, Flag bUseForChecks, View sCurrency,
+                                              Receive& receive) noexcept {
   const bool cheque = bUseForChecks == kTrue;
   if (!cheque || sCurrency.empty()) {
     if (const std::optional<detail::Amount> amount = detail::ReadPlainAmount(sNumber)) {
@@ -222,6 +241,15 @@ Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurr
 
 Outcome Tallyspeak::fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char* buffer,
                             std::size_t capacity, std::size_t& size) noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
+  const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fChange(std::string_view sNumber, Flag bUseForChecks,
+                            std::string_view sCurrency, char* buffer, std::size_t capacity,
+                            std::size_t& size) noexcept {
   vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what = Convert(sink_, sErrorMessage_, sNumber, bUseForChecks, sCurrency, words);
   size = words.size;

@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/report.h"
 #include "common/result_pieces.h"
+#include "common/widened_text.h"
 #include "version2/common_shape.h"
 #include "version2/driver_words.h"
 #include "version2/number_reading.h"
@@ -253,14 +254,48 @@ template <class Receive>
   return ConvertGeneral(sink, reading, arguments, receive);
 }
 
-// The conversion behind every form of fchange. Forced inline into each form, so that a plain
-// number of the common shape, nearly every call, runs as one small function with the
-// arguments in registers; they are gathered for the other calls only.
+// The same for UTF-8 arguments, decoded first. A failure to find the memory for them ends
+// as a failure before any words does.
 template <class Receive>
-[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, TextView sStrNum,
-                                              TextView sCase, Flag bUseCurrency,
-                                              const TextView& strCurrencyType,
-                                              const TextView& strCurrencyUnit,
+[[gnu::noinline]] Outcome ConvertInFull(const MessageSink& caller_sink, std::string_view sStrNum,
+                                        std::string_view sCase, Flag bUseCurrency,
+                                        std::string_view strCurrencyType,
+                                        std::string_view strCurrencyUnit,
+                                        Receive& receive) noexcept {
+  try {
+    const vorlune::detail::WidenedText number(sStrNum);
+    const vorlune::detail::WidenedText letter_case(sCase);
+    const vorlune::detail::WidenedText type(strCurrencyType);
+    const vorlune::detail::WidenedText unit(strCurrencyUnit);
+    return ConvertInFull(caller_sink,
+                         {number.view(), letter_case.view(), bUseCurrency, type.view(), unit.view()},
+                         receive);
+  } catch (...) {
+    detail::ReportFailure(caller_sink, detail::kDriverName, CurrentErrorRecord());
+  }
+  Result nothing;
+  return {nothing.HandOverAsItStands(receive), true};
+}
+
+// The UTF-16 arguments, gathered for the calls that leave the common shape.
+template <class Receive>
+[[gnu::always_inline]] inline Outcome ConvertInFull(const MessageSink& sink, TextView sStrNum,
+                                                    TextView sCase, Flag bUseCurrency,
+                                                    const TextView& strCurrencyType,
+                                                    const TextView& strCurrencyUnit,
+                                                    Receive& receive) noexcept {
+  return ConvertInFull(sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit},
+                       receive);
+}
+
+// The conversion behind every form of fchange, for UTF-16 or UTF-8 arguments (View). Forced
+// inline into each form, so that a plain number of the common shape, nearly every call, runs
+// as one small function with the arguments in registers; they are gathered for the other
+// calls only.
+template <class Receive, class View>
+[[gnu::always_inline]] inline Outcome Convert(const MessageSink& sink, View sStrNum, View sCase,
+                                              Flag bUseCurrency, const View& strCurrencyType,
+                                              const View& strCurrencyUnit,
                                               Receive& receive) noexcept {
   const bool currency_mode = bUseCurrency == kTrue;
   if (sCase.empty() && (!currency_mode || (strCurrencyType.empty() && strCurrencyUnit.empty()))) {
@@ -270,7 +305,7 @@ template <class Receive>
     }
   }
   return vorlune::detail::OnACopy(receive, [&](Receive& copy) {
-    return ConvertInFull(sink, {sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit},
+    return ConvertInFull(sink, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit,
                          copy);
   });
 }
@@ -307,6 +342,17 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
 Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
                             TextView strCurrencyType, TextView strCurrencyUnit, char* buffer,
                             std::size_t capacity, std::size_t& size) const noexcept {
+  vorlune::detail::StoredText<char> words{buffer, capacity};
+  const Outcome what =
+      Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);
+  size = words.size;
+  return what;
+}
+
+Outcome Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase, Flag bUseCurrency,
+                            std::string_view strCurrencyType, std::string_view strCurrencyUnit,
+                            char* buffer, std::size_t capacity,
+                            std::size_t& size) const noexcept {
   vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what =
       Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);

@@ -71,6 +71,12 @@ class Tallyspeak {
   // currency word beyond ASCII.
   Outcome fChange(TextView sNumber, Flag bUseForChecks, TextView sCurrency, char* buffer,
                   std::size_t capacity, std::size_t& size) noexcept;
+  // The same with UTF-8 arguments too: exactly what the form above gives for them decoded
+  // (each ill-formed sequence as U+FFFD, as Utf8ToUtf16 reads it). A plain amount is read
+  // from the bytes as they are; other calls decode their arguments first, which allocates for
+  // texts beyond ASCII or longer than a few dozen bytes.
+  Outcome fChange(std::string_view sNumber, Flag bUseForChecks, std::string_view sCurrency,
+                  char* buffer, std::size_t capacity, std::size_t& size) noexcept;
 
   // The same with UTF-8 arguments and result. Arguments that are not valid UTF-8 are read with
   // U+FFFD in place of the bad bytes (so such a number text gets the "Sorry." report). Throws

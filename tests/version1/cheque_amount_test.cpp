@@ -4,6 +4,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/box_recorder.h"
@@ -378,6 +379,79 @@ TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
   EXPECT_EQ(std::string_view(bytes, size), " Two Złotys only.");
   EXPECT_EQ(speller.fChange(u"0.25", kFalse, {}, bytes, sizeof bytes, size), Outcome{});
   EXPECT_EQ(std::string_view(bytes, size), "Zero and Twenty Five Hundredths.");
+}
+
+// UTF-8 arguments give what the UTF-16 form gives for them decoded: the same bytes in the
+// buffer (nothing past the words, nothing when they do not fit), sizes, outcomes, boxes and
+// error message. Plain amounts of the common shape, the general route, bytes that are no
+// valid UTF-8 or no ASCII digits, currency words and the limit, at capacities around the
+// words.
+TEST(FChangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
+  struct Case {
+    std::string_view number;
+    Flag checks;
+    std::string_view currency;
+  };
+  const std::string long_currency(100, 'Q');
+  const std::string long_number = std::string(70, '0') + "12.5";
+  const Case cases[] = {
+      {"1234.56", kTrue, ""},
+      {"1234.56", kFalse, ""},
+      {"0.25", kFalse, ""},
+      {"1", kTrue, ""},
+      {"1.", kTrue, ""},
+      {".01", kTrue, ""},
+      {"999999999999999.99", kTrue, ""},
+      {"1000000000000000", kTrue, ""},
+      {"1.234", kTrue, ""},
+      {" 12", kTrue, ""},
+      {"1,234.5", kFalse, ""},
+      {"1e3", kTrue, ""},
+      {"-123", kTrue, ""},
+      {"-5", kFalse, ""},
+      {"1e999", kTrue, ""},
+      {long_number, kTrue, ""},
+      {"", kTrue, ""},
+      {"abc", kTrue, ""},
+      {"1\xFF" "2", kTrue, ""},
+      {"12\xE2\x82", kFalse, ""},
+      {"\xD9\xA1\xD9\xA2", kTrue, ""},  // Arabic-Indic digits
+      {"\xEF\xBC\x91", kTrue, ""},       // a full-width digit
+      {"12.5", kTrue, "Pound"},
+      {"2.01", kTrue, "Z\xC5\x82oty"},
+      {"2.5", kTrue, "\xFF"},
+      {"2.5", kTrue, long_currency},
+      {"2.5", kFalse, "Pound"},
+      {"abc", kTrue, "Pound"},
+  };
+  for (const Case& c : cases) {
+    const Text number = Utf8ToUtf16(c.number);
+    const Text currency = Utf8ToUtf16(c.currency);
+    SCOPED_TRACE(Trace(number) + " " + Trace(currency) + " flag " + std::to_string(c.checks));
+    BoxRecorder boxes16;
+    BoxRecorder boxes8;
+    Tallyspeak speller16(boxes16.Sink());
+    Tallyspeak speller8(boxes8.Sink());
+    std::size_t length = 0;
+    speller16.fChange(number, c.checks, currency, static_cast<char*>(nullptr), 0, length);
+    boxes16.Clear();
+    for (const std::size_t capacity : {length - 1, length, length + 1, length + 400}) {
+      if (capacity > length + 400) continue;  // no words: length - 1 wrapped
+      std::string expected(capacity + 1, '#');
+      std::string bytes(capacity + 1, '#');
+      std::size_t expected_size = 0;
+      std::size_t size = 0;
+      const Outcome expected_outcome =
+          speller16.fChange(number, c.checks, currency, expected.data(), capacity, expected_size);
+      const Outcome outcome =
+          speller8.fChange(c.number, c.checks, c.currency, bytes.data(), capacity, size);
+      EXPECT_EQ(outcome, expected_outcome) << "at " << capacity;
+      EXPECT_EQ(size, expected_size) << "at " << capacity;
+      EXPECT_EQ(bytes, expected) << "at " << capacity;
+      EXPECT_EQ(speller8.sErrorMessage(), speller16.sErrorMessage()) << "at " << capacity;
+      EXPECT_EQ(boxes8.Take(), boxes16.Take()) << "at " << capacity;
+    }
+  }
 }
 
 }  // namespace

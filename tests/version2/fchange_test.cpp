@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/received_words.h"
@@ -444,6 +445,84 @@ TEST(FchangeBuffer, Utf8FormEncodesWordsBeyondAsciiAndGivesNothingForTheEmptyVar
   EXPECT_EQ(speller.fchange(u"abc", {}, kTrue, {}, {}, bytes, sizeof bytes, size),
             (Outcome{Status::kEmpty, true}));
   EXPECT_EQ(size, 0u);
+}
+
+// UTF-8 arguments give what the UTF-16 form gives for them decoded: the same bytes in the
+// buffer (nothing past the words, nothing when they do not fit), sizes, outcomes and boxes.
+// Plain numbers of the common shape, the general route, bytes that are no valid UTF-8 or no
+// ASCII digits, letter cases, currency words and the limit, at capacities around the words.
+TEST(FchangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
+  struct Case {
+    std::string_view number;
+    std::string_view letter_case;
+    Flag currency;
+    std::string_view type;
+    std::string_view unit;
+  };
+  const std::string long_currency(100, 'Q');
+  const std::string long_number = std::string(70, '0') + "12.5";
+  const Case cases[] = {
+      {"1234.56", "", kTrue, "", ""},
+      {"1234.56", "", kFalse, "", ""},
+      {"0.5", "", kFalse, "", ""},
+      {"1.", "", kTrue, "", ""},
+      {".01", "", kTrue, "", ""},
+      {"1", "", kTrue, "", ""},
+      {"922337203685477", "", kTrue, "", ""},
+      {"922337203685478", "", kTrue, "", ""},
+      {"99999999999999999999", "", kFalse, "", ""},
+      {" 12 ", "", kTrue, "", ""},
+      {"-5.25", "", kTrue, "", ""},
+      {"1,234.5", "", kFalse, "", ""},
+      {"1e3", "", kTrue, "", ""},
+      {"1.23456", "", kFalse, "", ""},
+      {long_number, "", kTrue, "", ""},
+      {"", "", kTrue, "", ""},
+      {"abc", "", kTrue, "", ""},
+      {"1\xFF" "2", "", kTrue, "", ""},
+      {"12\xE2\x82", "", kTrue, "", ""},
+      {"\xC3", "", kFalse, "", ""},
+      {"\xD9\xA1\xD9\xA2", "", kTrue, "", ""},  // Arabic-Indic digits
+      {"\xEF\xBC\x91", "", kTrue, "", ""},       // a full-width digit
+      {"12.5", "upper", kTrue, "", ""},
+      {"12.5", "LOWER", kFalse, "", ""},
+      {"12.5", "\xFFupper", kTrue, "", ""},
+      {"12.5", "", kTrue, "Pound", "Penny"},
+      {"2.01", "upper", kTrue, "Z\xC5\x82oty", "grosz"},
+      {"2.5", "", kTrue, "\xFF", ""},
+      {"2.5", "", kTrue, "", long_currency},
+      {"2.5", "", kFalse, "Pound", ""},
+  };
+  for (const Case& c : cases) {
+    const Text number = Utf8ToUtf16(c.number);
+    const Text letter_case = Utf8ToUtf16(c.letter_case);
+    const Text type = Utf8ToUtf16(c.type);
+    const Text unit = Utf8ToUtf16(c.unit);
+    SCOPED_TRACE(Printable(number) + " " + Printable(letter_case) + " " + Printable(type));
+    BoxRecorder boxes16;
+    BoxRecorder boxes8;
+    const Tallyspeak speller16(boxes16.Sink());
+    const Tallyspeak speller8(boxes8.Sink());
+    std::size_t length = 0;
+    speller16.fchange(number, letter_case, c.currency, type, unit, static_cast<char*>(nullptr), 0,
+                      length);
+    boxes16.Clear();
+    for (const std::size_t capacity : {length - 1, length, length + 1, length + 400}) {
+      if (capacity > length + 400) continue;  // no words: length - 1 wrapped
+      std::string expected(capacity + 1, '#');
+      std::string bytes(capacity + 1, '#');
+      std::size_t expected_size = 0;
+      std::size_t size = 0;
+      const Outcome expected_outcome = speller16.fchange(
+          number, letter_case, c.currency, type, unit, expected.data(), capacity, expected_size);
+      const Outcome outcome = speller8.fchange(c.number, c.letter_case, c.currency, c.type,
+                                               c.unit, bytes.data(), capacity, size);
+      EXPECT_EQ(outcome, expected_outcome) << "at " << capacity;
+      EXPECT_EQ(size, expected_size) << "at " << capacity;
+      EXPECT_EQ(bytes, expected) << "at " << capacity;
+      EXPECT_EQ(boxes8.Take(), boxes16.Take()) << "at " << capacity;
+    }
+  }
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 // The room offered for one result's words; longer words are written again in room of their size.
 constexpr std::size_t kWordsRoom = 1024;
 
+// Number lines up to this many bytes go to the converters as they were read.
+constexpr std::size_t kDirectBytes = 64;
+
 constexpr std::string_view kNoRoomReason = "too long for the memory there is, skipped";
 
 void WriteDiagnostic(OutputChannel& errors, std::string_view what, int error_number) {
@@ -105,24 +108,36 @@ class SpellConverter {
  public:
   SpellConverter(const Invocation& invocation, MessageCollector& collector)
       : speller_(SinkFor(collector)),
-        letter_case_(Utf8ToUtf16(invocation.letter_case)),
+        letter_case_(invocation.letter_case),
         use_currency_(invocation.currency ? kTrue : kFalse),
-        major_word_(Utf8ToUtf16(invocation.major_word)),
-        minor_word_(Utf8ToUtf16(invocation.minor_word)) {}
+        major_word_(invocation.major_word),
+        minor_word_(invocation.minor_word),
+        letter_case16_(Utf8ToUtf16(letter_case_)),
+        major_word16_(Utf8ToUtf16(major_word_)),
+        minor_word16_(Utf8ToUtf16(minor_word_)) {}
 
-  // Unit is char (UTF-8) or char16_t; the words go into `buffer` when they fit, as snprintf.
-  template <class Unit>
-  Outcome Convert(TextView number, Unit* buffer, std::size_t capacity, std::size_t& size) const {
+  // The number as it was read, or decoded; the words go into `buffer` when they fit, as
+  // snprintf.
+  Outcome Convert(std::string_view number, char* buffer, std::size_t capacity,
+                  std::size_t& size) const {
     return speller_.fchange(number, letter_case_, use_currency_, major_word_, minor_word_, buffer,
                             capacity, size);
+  }
+  template <class Unit>
+  Outcome Convert(TextView number, Unit* buffer, std::size_t capacity, std::size_t& size) const {
+    return speller_.fchange(number, letter_case16_, use_currency_, major_word16_, minor_word16_,
+                            buffer, capacity, size);
   }
 
  private:
   v2::Tallyspeak speller_;
-  Text letter_case_;
+  std::string letter_case_;
   Flag use_currency_;
-  Text major_word_;
-  Text minor_word_;
+  std::string major_word_;
+  std::string minor_word_;
+  Text letter_case16_;
+  Text major_word16_;
+  Text minor_word16_;
 };
 
 // cheque: version 1's fChange.
@@ -131,17 +146,23 @@ class ChequeConverter {
   ChequeConverter(const Invocation& invocation, MessageCollector& collector)
       : speller_(SinkFor(collector)),
         use_for_checks_(invocation.plain ? kFalse : kTrue),
-        currency_word_(Utf8ToUtf16(invocation.major_word)) {}
+        currency_word_(invocation.major_word),
+        currency_word16_(Utf8ToUtf16(currency_word_)) {}
 
+  Outcome Convert(std::string_view number, char* buffer, std::size_t capacity,
+                  std::size_t& size) {
+    return speller_.fChange(number, use_for_checks_, currency_word_, buffer, capacity, size);
+  }
   template <class Unit>
   Outcome Convert(TextView number, Unit* buffer, std::size_t capacity, std::size_t& size) {
-    return speller_.fChange(number, use_for_checks_, currency_word_, buffer, capacity, size);
+    return speller_.fChange(number, use_for_checks_, currency_word16_, buffer, capacity, size);
   }
 
  private:
   v1::Tallyspeak speller_;
   Flag use_for_checks_;
-  Text currency_word_;
+  std::string currency_word_;
+  Text currency_word16_;
 };
 
 // Converts the inputs one by one and formats each result, reusing every buffer.
@@ -227,15 +248,18 @@ class ConversionLoop {
 
   [[gnu::always_inline]] void ConvertOne(std::string_view input) {
     collector_.BeginInput(input_count_);
-    const TextView number = DecodeNumber(input);
-    const Outcome outcome = invocation_.json ? ConvertToJson(number) : ConvertToLine(number);
+    // The converters read a short line's bytes themselves. A longer one is no plain number;
+    // it is decoded here, so that one too large for the memory there is is skipped.
+    const Outcome outcome = invocation_.json ? ConvertToJson(DecodeNumber(input))
+                            : input.size() <= kDirectBytes ? ConvertToLine(input)
+                                                            : ConvertToLine(DecodeNumber(input));
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;
   }
 
-  // Number lines are ASCII: they are widened into room that only ever grows, so that the
-  // text is neither resized nor cleared per line.
+  // The JSON object shows the number as UTF-16 text. Number lines are ASCII: they are widened
+  // into room that only ever grows, so that the text is neither resized nor cleared per line.
   TextView DecodeNumber(std::string_view input) {
     if (number_storage_.size() < input.size()) number_storage_.resize(input.size());
     if (WidenIfAscii(input, number_storage_.data())) {
@@ -246,7 +270,8 @@ class ConversionLoop {
   }
 
   // The words go straight onto the end of the output, in UTF-8, and the line's end after them.
-  Outcome ConvertToLine(TextView number) {
+  template <class Number>
+  Outcome ConvertToLine(Number number) {
     std::size_t size = 0;
     const Outcome outcome = ConvertInto(number, kWordsRoom, size);
     return size <= kWordsRoom ? outcome : ConvertLongWords(number, size);
@@ -254,7 +279,8 @@ class ConversionLoop {
 
   // Words longer than the room offered are written again in room of their size; out of line,
   // so that the common case keeps the converter's arguments in registers.
-  [[gnu::cold]] Outcome ConvertLongWords(TextView number, std::size_t size) {
+  template <class Number>
+  [[gnu::cold]] Outcome ConvertLongWords(Number number, std::size_t size) {
     for (std::size_t capacity = size;; capacity = size) {
       collector_.RestartInput();
       const Outcome outcome = ConvertInto(number, capacity, size);
@@ -264,7 +290,8 @@ class ConversionLoop {
 
   // Converts into room of `capacity` bytes at the end of the output, and keeps the words and
   // the line's end when they fit; `size` is the words' length either way.
-  Outcome ConvertInto(TextView number, std::size_t capacity, std::size_t& size) {
+  template <class Number>
+  Outcome ConvertInto(Number number, std::size_t capacity, std::size_t& size) {
     char* room = output_.Reserve(capacity + 1);
     const Outcome outcome = converter_.Convert(number, room, capacity, size);
     if (size <= capacity) {

@@ -4,7 +4,8 @@
 // bytes, boxes and outcome. Every form must agree as well: the returned words, the receiver
 // form and the caller's buffer at every capacity around the words' length. Version 2's plain
 // form, which has no currency words, is checked against the reference procedures instead.
-// Input: the number, then the flag, on two lines.
+// The UTF-8 input forms, on the number's bytes, must give what the UTF-16 forms give for the
+// bytes decoded. Input: the number, then the flag, on two lines.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -118,6 +119,52 @@ void CheckVersion1(const Text& number, Flag flag) {
   CheckBuffer(std::string_view(vorlune::Utf16ToUtf8(words)), buffer_form);
 }
 
+// The UTF-8 input forms on the input's own bytes give what the UTF-16 forms give for them
+// decoded: the same words at every capacity, outcome, boxes and error message.
+template <class Speller, class Call8, class Call16>
+void CheckUtf8Input(Call8 call8, Call16 call16) {
+  BoxRecorder boxes8;
+  BoxRecorder boxes16;
+  Speller speller8(boxes8.Sink());
+  Speller speller16(boxes16.Sink());
+  std::string expected(1024, '\0');
+  std::size_t expected_size = 0;
+  const Outcome outcome16 = call16(speller16, expected.data(), expected.size(), expected_size);
+  if (expected_size > expected.size()) return;  // currency words cannot make it this long
+  expected.resize(expected_size);
+  std::string words(1024, '\0');
+  std::size_t size = 0;
+  FUZZ_CHECK(call8(speller8, words.data(), words.size(), size) == outcome16);
+  FUZZ_CHECK(boxes8.boxes() == boxes16.boxes());
+  if constexpr (requires { speller8.sErrorMessage(); }) {
+    FUZZ_CHECK(speller8.sErrorMessage() == speller16.sErrorMessage());
+  }
+  CheckBuffer(std::string_view(expected), [&](char* buffer, std::size_t capacity,
+                                              std::size_t& size_out) {
+    FUZZ_CHECK(call8(speller8, buffer, capacity, size_out).status == outcome16.status);
+  });
+}
+
+void CheckUtf8Input(std::string_view bytes, Flag flag) {
+  const Text decoded = vorlune::Utf8ToUtf16(bytes);
+  CheckUtf8Input<const vorlune::v2::Tallyspeak>(
+      [&](const vorlune::v2::Tallyspeak& speller, char* buffer, std::size_t capacity,
+          std::size_t& size) {
+        return speller.fchange(bytes, {}, flag, {}, {}, buffer, capacity, size);
+      },
+      [&](const vorlune::v2::Tallyspeak& speller, char* buffer, std::size_t capacity,
+          std::size_t& size) {
+        return speller.fchange(decoded, {}, flag, {}, {}, buffer, capacity, size);
+      });
+  CheckUtf8Input<vorlune::v1::Tallyspeak>(
+      [&](vorlune::v1::Tallyspeak& speller, char* buffer, std::size_t capacity,
+          std::size_t& size) { return speller.fChange(bytes, flag, {}, buffer, capacity, size); },
+      [&](vorlune::v1::Tallyspeak& speller, char* buffer, std::size_t capacity,
+          std::size_t& size) {
+        return speller.fChange(decoded, flag, {}, buffer, capacity, size);
+      });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -127,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Flag flag = vorlune::fuzz::ParseFlag(fields[1]);
   CheckVersion2(number, flag);
   CheckVersion1(number, flag);
+  CheckUtf8Input(fields[0], flag);
   return 0;
 }

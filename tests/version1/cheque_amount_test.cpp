@@ -9,6 +9,7 @@
 
 #include "tests/support/box_recorder.h"
 #include "tests/support/received_words.h"
+#include "tests/support/same_as_decoded.h"
 #include "vorlune/message.h"
 #include "vorlune/utf.h"
 #include "vorlune/version1.h"
@@ -381,9 +382,8 @@ TEST(FChangeBuffer, WritesTheWordsOnlyWhenTheyFit) {
   EXPECT_EQ(std::string_view(bytes, size), "Zero and Twenty Five Hundredths.");
 }
 
-// UTF-8 arguments give what the UTF-16 form gives for them decoded: the same bytes in the
-// buffer (nothing past the words, nothing when they do not fit), sizes, outcomes, boxes and
-// error message. Plain amounts of the common shape, the general route, bytes that are no
+// UTF-8 arguments give what the UTF-16 form gives for them decoded, the error message too.
+// Plain amounts of the common shape, the general route, bytes that are no
 // valid UTF-8 or no ASCII digits, currency words and the limit, at capacities around the
 // words.
 TEST(FChangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
@@ -432,25 +432,16 @@ TEST(FChangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
     BoxRecorder boxes8;
     Tallyspeak speller16(boxes16.Sink());
     Tallyspeak speller8(boxes8.Sink());
-    std::size_t length = 0;
-    speller16.fChange(number, c.checks, currency, static_cast<char*>(nullptr), 0, length);
-    boxes16.Clear();
-    for (const std::size_t capacity : {length - 1, length, length + 1, length + 400}) {
-      if (capacity > length + 400) continue;  // no words: length - 1 wrapped
-      std::string expected(capacity + 1, '#');
-      std::string bytes(capacity + 1, '#');
-      std::size_t expected_size = 0;
-      std::size_t size = 0;
-      const Outcome expected_outcome =
-          speller16.fChange(number, c.checks, currency, expected.data(), capacity, expected_size);
-      const Outcome outcome =
-          speller8.fChange(c.number, c.checks, c.currency, bytes.data(), capacity, size);
-      EXPECT_EQ(outcome, expected_outcome) << "at " << capacity;
-      EXPECT_EQ(size, expected_size) << "at " << capacity;
-      EXPECT_EQ(bytes, expected) << "at " << capacity;
-      EXPECT_EQ(speller8.sErrorMessage(), speller16.sErrorMessage()) << "at " << capacity;
-      EXPECT_EQ(boxes8.Take(), boxes16.Take()) << "at " << capacity;
-    }
+    test_support::ExpectSameAsDecoded(
+        boxes8,
+        [&](char* buffer, std::size_t capacity, std::size_t& size) {
+          return speller8.fChange(c.number, c.checks, c.currency, buffer, capacity, size);
+        },
+        boxes16,
+        [&](char* buffer, std::size_t capacity, std::size_t& size) {
+          return speller16.fChange(number, c.checks, currency, buffer, capacity, size);
+        });
+    EXPECT_EQ(speller8.sErrorMessage(), speller16.sErrorMessage());
   }
 }
 

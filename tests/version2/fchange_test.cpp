@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/received_words.h"
+#include "tests/support/same_as_decoded.h"
 #include "tests/version2/v2_test_support.h"
 #include "vorlune/version2.h"
 
@@ -447,9 +448,7 @@ TEST(FchangeBuffer, Utf8FormEncodesWordsBeyondAsciiAndGivesNothingForTheEmptyVar
   EXPECT_EQ(size, 0u);
 }
 
-// UTF-8 arguments give what the UTF-16 form gives for them decoded: the same bytes in the
-// buffer (nothing past the words, nothing when they do not fit), sizes, outcomes and boxes.
-// Plain numbers of the common shape, the general route, bytes that are no valid UTF-8 or no
+// UTF-8 arguments give what the UTF-16 form gives for them decoded. Plain numbers of the common shape, the general route, bytes that are no valid UTF-8 or no
 // ASCII digits, letter cases, currency words and the limit, at capacities around the words.
 TEST(FchangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
   struct Case {
@@ -503,25 +502,17 @@ TEST(FchangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
     BoxRecorder boxes8;
     const Tallyspeak speller16(boxes16.Sink());
     const Tallyspeak speller8(boxes8.Sink());
-    std::size_t length = 0;
-    speller16.fchange(number, letter_case, c.currency, type, unit, static_cast<char*>(nullptr), 0,
-                      length);
-    boxes16.Clear();
-    for (const std::size_t capacity : {length - 1, length, length + 1, length + 400}) {
-      if (capacity > length + 400) continue;  // no words: length - 1 wrapped
-      std::string expected(capacity + 1, '#');
-      std::string bytes(capacity + 1, '#');
-      std::size_t expected_size = 0;
-      std::size_t size = 0;
-      const Outcome expected_outcome = speller16.fchange(
-          number, letter_case, c.currency, type, unit, expected.data(), capacity, expected_size);
-      const Outcome outcome = speller8.fchange(c.number, c.letter_case, c.currency, c.type,
-                                               c.unit, bytes.data(), capacity, size);
-      EXPECT_EQ(outcome, expected_outcome) << "at " << capacity;
-      EXPECT_EQ(size, expected_size) << "at " << capacity;
-      EXPECT_EQ(bytes, expected) << "at " << capacity;
-      EXPECT_EQ(boxes8.Take(), boxes16.Take()) << "at " << capacity;
-    }
+    test_support::ExpectSameAsDecoded(
+        boxes8,
+        [&](char* buffer, std::size_t capacity, std::size_t& size) {
+          return speller8.fchange(c.number, c.letter_case, c.currency, c.type, c.unit, buffer,
+                                  capacity, size);
+        },
+        boxes16,
+        [&](char* buffer, std::size_t capacity, std::size_t& size) {
+          return speller16.fchange(number, letter_case, c.currency, type, unit, buffer, capacity,
+                                   size);
+        });
   }
 }
 

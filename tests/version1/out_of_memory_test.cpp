@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/box_recorder.h"
@@ -86,6 +88,30 @@ TEST(FChangeOutOfMemory, NoHeapAtAllStillReturns) {
   failing_allocations = 0;
   EXPECT_EQ(result, u"");
   EXPECT_EQ(speller.sErrorMessage(), u"");
+}
+
+// UTF-8 arguments too long to decode on the stack need the heap: when it fails, the call
+// reports it and gives no words, as a failure before any words does.
+TEST(FChangeOutOfMemory, Utf8ArgumentsThatCannotBeDecoded) {
+  std::vector<ShownBox> boxes;
+  boxes.reserve(4);
+  Tallyspeak speller([&boxes](const MessageBox& box) {
+    boxes.push_back({Text(box.text), Text(box.title), box.icon});
+  });
+  const std::string number = std::string(70, '0') + "12.5";
+  char bytes[64];
+  std::size_t size = 99;
+  failing_allocations = 1;
+  const Outcome outcome = speller.fChange(number, kTrue, "Pound", bytes, sizeof bytes, size);
+  failing_allocations = 0;
+  EXPECT_EQ(outcome, (Outcome{Status::kText, true}));
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(speller.sErrorMessage(), u"Out of memory  Error Number is: 7");
+  EXPECT_EQ(
+      boxes, (std::vector<ShownBox>{{u"Out of memory  Error Number is: 7", u"Unknown Error", 64}}));
+  // With the heap back, the same call gives the words.
+  EXPECT_EQ(speller.fChange(number, kTrue, "Pound", bytes, sizeof bytes, size), Outcome{});
+  EXPECT_EQ(std::string_view(bytes, size), " Twelve Pounds and Fifty Cents only.");
 }
 
 }  // namespace

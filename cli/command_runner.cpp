@@ -149,8 +149,7 @@ class ChequeConverter {
         currency_word_(invocation.major_word),
         currency_word16_(Utf8ToUtf16(currency_word_)) {}
 
-  Outcome Convert(std::string_view number, char* buffer, std::size_t capacity,
-                  std::size_t& size) {
+  Outcome Convert(std::string_view number, char* buffer, std::size_t capacity, std::size_t& size) {
     return speller_.fChange(number, use_for_checks_, currency_word_, buffer, capacity, size);
   }
   template <class Unit>
@@ -250,9 +249,9 @@ class ConversionLoop {
     collector_.BeginInput(input_count_);
     // The converters read a short line's bytes themselves. A longer one is no plain number;
     // it is decoded here, so that one too large for the memory there is is skipped.
-    const Outcome outcome = invocation_.json ? ConvertToJson(DecodeNumber(input))
+    const Outcome outcome = invocation_.json               ? ConvertToJson(DecodeNumber(input))
                             : input.size() <= kDirectBytes ? ConvertToLine(input)
-                                                            : ConvertToLine(DecodeNumber(input));
+                                                           : ConvertToLine(DecodeNumber(input));
     // The refusal of a number above the limit comes without a message box, yet it is no result.
     const bool too_big = outcome.status == Status::kTooBig;
     if (outcome.message_shown || too_big) any_trouble_ = true;

@@ -146,8 +146,7 @@ struct Ends {
   __m128i last;
 };
 template <class Unit>
-[[gnu::always_inline]] inline Ends LoadEnds(const Unit* units,
-                                                              std::size_t size) noexcept {
+[[gnu::always_inline]] inline Ends LoadEnds(const Unit* units, std::size_t size) noexcept {
   if constexpr (sizeof(Unit) == 2) {
     if (size >= 8) {
       return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)),

@@ -139,10 +139,10 @@ void CheckUtf8Input(Call8 call8, Call16 call16) {
   if constexpr (requires { speller8.sErrorMessage(); }) {
     FUZZ_CHECK(speller8.sErrorMessage() == speller16.sErrorMessage());
   }
-  CheckBuffer(std::string_view(expected), [&](char* buffer, std::size_t capacity,
-                                              std::size_t& size_out) {
-    FUZZ_CHECK(call8(speller8, buffer, capacity, size_out).status == outcome16.status);
-  });
+  CheckBuffer(std::string_view(expected),
+              [&](char* buffer, std::size_t capacity, std::size_t& size_out) {
+                FUZZ_CHECK(call8(speller8, buffer, capacity, size_out).status == outcome16.status);
+              });
 }
 
 void CheckUtf8Input(std::string_view bytes, Flag flag) {
@@ -157,10 +157,10 @@ void CheckUtf8Input(std::string_view bytes, Flag flag) {
         return speller.fchange(decoded, {}, flag, {}, {}, buffer, capacity, size);
       });
   CheckUtf8Input<vorlune::v1::Tallyspeak>(
-      [&](vorlune::v1::Tallyspeak& speller, char* buffer, std::size_t capacity,
-          std::size_t& size) { return speller.fChange(bytes, flag, {}, buffer, capacity, size); },
-      [&](vorlune::v1::Tallyspeak& speller, char* buffer, std::size_t capacity,
-          std::size_t& size) {
+      [&](vorlune::v1::Tallyspeak& speller, char* buffer, std::size_t capacity, std::size_t& size) {
+        return speller.fChange(bytes, flag, {}, buffer, capacity, size);
+      },
+      [&](vorlune::v1::Tallyspeak& speller, char* buffer, std::size_t capacity, std::size_t& size) {
         return speller.fChange(decoded, flag, {}, buffer, capacity, size);
       });
 }

@@ -267,9 +267,9 @@ template <class Receive>
     const vorlune::detail::WidenedText letter_case(sCase);
     const vorlune::detail::WidenedText type(strCurrencyType);
     const vorlune::detail::WidenedText unit(strCurrencyUnit);
-    return ConvertInFull(caller_sink,
-                         {number.view(), letter_case.view(), bUseCurrency, type.view(), unit.view()},
-                         receive);
+    return ConvertInFull(
+        caller_sink, {number.view(), letter_case.view(), bUseCurrency, type.view(), unit.view()},
+        receive);
   } catch (...) {
     detail::ReportFailure(caller_sink, detail::kDriverName, CurrentErrorRecord());
   }
@@ -351,8 +351,7 @@ Outcome Tallyspeak::fchange(TextView sStrNum, TextView sCase, Flag bUseCurrency,
 
 Outcome Tallyspeak::fchange(std::string_view sStrNum, std::string_view sCase, Flag bUseCurrency,
                             std::string_view strCurrencyType, std::string_view strCurrencyUnit,
-                            char* buffer, std::size_t capacity,
-                            std::size_t& size) const noexcept {
+                            char* buffer, std::size_t capacity, std::size_t& size) const noexcept {
   vorlune::detail::StoredText<char> words{buffer, capacity};
   const Outcome what =
       Convert(sink_, sStrNum, sCase, bUseCurrency, strCurrencyType, strCurrencyUnit, words);

@@ -79,8 +79,8 @@ class Tallyspeak {
   // default words is read from the bytes as they are; other calls decode their arguments
   // first, which allocates for texts beyond ASCII or longer than a few dozen bytes.
   Outcome fchange(std::string_view sStrNum, std::string_view sCase, Flag bUseCurrency,
-                  std::string_view strCurrencyType, std::string_view strCurrencyUnit,
-                  char* buffer, std::size_t capacity, std::size_t& size) const noexcept;
+                  std::string_view strCurrencyType, std::string_view strCurrencyUnit, char* buffer,
+                  std::size_t capacity, std::size_t& size) const noexcept;
 
   // The same with UTF-8 arguments and result; nullopt for the empty variant. Arguments that
   // are not valid UTF-8 are read with U+FFFD in place of the bad bytes (so such a number text

@@ -413,10 +413,10 @@ TEST(FChangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
       {long_number, kTrue, ""},
       {"", kTrue, ""},
       {"abc", kTrue, ""},
-      {"1\xFF" "2", kTrue, ""},
+      {"1\xFF\x32", kTrue, ""},
       {"12\xE2\x82", kFalse, ""},
       {"\xD9\xA1\xD9\xA2", kTrue, ""},  // Arabic-Indic digits
-      {"\xEF\xBC\x91", kTrue, ""},       // a full-width digit
+      {"\xEF\xBC\x91", kTrue, ""},      // a full-width digit
       {"12.5", kTrue, "Pound"},
       {"2.01", kTrue, "Z\xC5\x82oty"},
       {"2.5", kTrue, "\xFF"},

@@ -107,8 +107,8 @@ TEST(FChangeOutOfMemory, Utf8ArgumentsThatCannotBeDecoded) {
   EXPECT_EQ(outcome, (Outcome{Status::kText, true}));
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(speller.sErrorMessage(), u"Out of memory  Error Number is: 7");
-  EXPECT_EQ(
-      boxes, (std::vector<ShownBox>{{u"Out of memory  Error Number is: 7", u"Unknown Error", 64}}));
+  EXPECT_EQ(boxes,
+            (std::vector<ShownBox>{{u"Out of memory  Error Number is: 7", u"Unknown Error", 64}}));
   // With the heap back, the same call gives the words.
   EXPECT_EQ(speller.fChange(number, kTrue, "Pound", bytes, sizeof bytes, size), Outcome{});
   EXPECT_EQ(std::string_view(bytes, size), " Twelve Pounds and Fifty Cents only.");

@@ -448,8 +448,9 @@ TEST(FchangeBuffer, Utf8FormEncodesWordsBeyondAsciiAndGivesNothingForTheEmptyVar
   EXPECT_EQ(size, 0u);
 }
 
-// UTF-8 arguments give what the UTF-16 form gives for them decoded. Plain numbers of the common shape, the general route, bytes that are no valid UTF-8 or no
-// ASCII digits, letter cases, currency words and the limit, at capacities around the words.
+// UTF-8 arguments give what the UTF-16 form gives for them decoded. Plain numbers of the common
+// shape, the general route, bytes that are no valid UTF-8 or no ASCII digits, letter cases,
+// currency words and the limit, at capacities around the words.
 TEST(FchangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
   struct Case {
     std::string_view number;
@@ -478,11 +479,11 @@ TEST(FchangeBuffer, Utf8ArgumentsGiveWhatTheirDecodedFormGives) {
       {long_number, "", kTrue, "", ""},
       {"", "", kTrue, "", ""},
       {"abc", "", kTrue, "", ""},
-      {"1\xFF" "2", "", kTrue, "", ""},
+      {"1\xFF\x32", "", kTrue, "", ""},
       {"12\xE2\x82", "", kTrue, "", ""},
       {"\xC3", "", kFalse, "", ""},
       {"\xD9\xA1\xD9\xA2", "", kTrue, "", ""},  // Arabic-Indic digits
-      {"\xEF\xBC\x91", "", kTrue, "", ""},       // a full-width digit
+      {"\xEF\xBC\x91", "", kTrue, "", ""},      // a full-width digit
       {"12.5", "upper", kTrue, "", ""},
       {"12.5", "LOWER", kFalse, "", ""},
       {"12.5", "\xFFupper", kTrue, "", ""},

@@ -112,9 +112,10 @@ template <class Unit>
 [[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole) noexcept {
   if (whole == 0) return Put(out, kZeroPiece);
   const std::uint32_t lowest =
-      vorlune::detail::PutHigherGroups(out, whole, [](Unit* to, std::uint32_t group, int position) {
-        return PutScaledGroup(to, group, position);
-      });
+      vorlune::detail::PutHigherGroups(out, whole, vorlune::detail::GroupCount(whole),
+                                       [](Unit* to, std::uint32_t group, int position) {
+                                         return PutScaledGroup(to, group, position);
+                                       });
   return PutRoom<kPieceRoom>(out, kGroupPieces[lowest]);
 }
 

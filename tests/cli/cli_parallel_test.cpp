@@ -4,7 +4,6 @@
 // their place by the reading thread), and however the output fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,30 +12,12 @@
 #include <vector>
 
 #include "cli/command_runner.h"
+#include "tests/support/scratch_file.h"
 
 namespace vorlune::cli {
 namespace {
 
-// A temporary file holding `bytes`, read back whole.
-class ScratchFile {
- public:
-  explicit ScratchFile(const std::string& bytes = "") : file_(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
-    std::rewind(file_);
-  }
-  ~ScratchFile() { std::fclose(file_); }
-  int fd() const { return fileno(file_); }
-  std::string Contents() const {
-    std::string bytes;
-    std::rewind(file_);
-    for (int c; (c = std::fgetc(file_)) != EOF;) bytes += static_cast<char>(c);
-    return bytes;
-  }
-
- private:
-  std::FILE* file_;
-};
+using test_support::ScratchFile;
 
 struct Finished {
   std::string output;
@@ -47,14 +28,14 @@ struct Finished {
 enum class Input { kRegularFile, kPipe };
 
 Finished RunWith(const std::vector<const char*>& args, const std::string& input, Input how,
-             int output_fd = -1) {
+                 int output_fd = -1) {
   const ScratchFile out;
   const ScratchFile err;
   int status = 0;
   if (how == Input::kRegularFile) {
     const ScratchFile in(input);
-    status = RunCommandLine(args, StandardStreams{in.fd(), output_fd >= 0 ? output_fd : out.fd(),
-                                                  err.fd()});
+    status = RunCommandLine(
+        args, StandardStreams{in.fd(), output_fd >= 0 ? output_fd : out.fd(), err.fd()});
   } else {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
@@ -66,8 +47,8 @@ Finished RunWith(const std::vector<const char*>& args, const std::string& input,
       }
       close(ends[1]);
     });
-    status = RunCommandLine(args, StandardStreams{ends[0], output_fd >= 0 ? output_fd : out.fd(),
-                                                  err.fd()});
+    status = RunCommandLine(
+        args, StandardStreams{ends[0], output_fd >= 0 ? output_fd : out.fd(), err.fd()});
     feeder.join();
     close(ends[0]);
   }
@@ -118,7 +99,8 @@ TEST(CliParallel, FileInputGivesWhatAPipeGives) {
       EXPECT_TRUE(from_file.output == from_pipe.output)
           << from_file.output.size() << " bytes against " << from_pipe.output.size();
       EXPECT_TRUE(from_file.errors == from_pipe.errors)
-          << from_file.errors.substr(0, 300) << "\nagainst\n" << from_pipe.errors.substr(0, 300);
+          << from_file.errors.substr(0, 300) << "\nagainst\n"
+          << from_pipe.errors.substr(0, 300);
     }
   }
 }

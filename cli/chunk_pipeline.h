@@ -56,9 +56,9 @@ struct LineChunk {
   std::size_t lines = 0;
   std::uint64_t first_line = 0;  // the number of the first line, set by the filler
 
-  ByteBlock output;             // an output line for each line
-  ByteBlock errors;             // their messages
-  bool out_of_memory = false;   // the conversion could not finish for want of memory
+  ByteBlock output;            // an output line for each line
+  ByteBlock errors;            // their messages
+  bool out_of_memory = false;  // the conversion could not finish for want of memory
 };
 
 // Chunks are filled by one thread, converted by worker threads in any order, and handed back
@@ -103,7 +103,7 @@ class ChunkPipeline {
   std::uint64_t emitted_ = 0;          // chunks handed back, in order
   bool stopping_ = false;
   std::mutex mutex_;
-  std::condition_variable work_;       // a chunk to convert, or stopping_
+  std::condition_variable work_;  // a chunk to convert, or stopping_
   std::condition_variable converted_signal_;
   std::vector<std::thread> threads_;
 };

@@ -35,7 +35,7 @@ struct Settings {
   std::size_t workload_size = 1'000'000;  // numbers per workload
   std::size_t numbertext_sample = 1000;   // amounts given to libnumbertext
   std::size_t cli_lines = 1'000'000;      // amounts in the command-line input file
-  int cli_runs = 9;                       // best of this many runs per command
+  int cli_runs = 20;                      // best of this many runs per command
   std::string cli_path;                   // the vorlune executable; empty skips the CLI
   std::string amounts_file;               // set: write the CLI's input file, then stop
   std::string version2_library;           // libvorlune.so.2; empty skips its component calls

@@ -6,16 +6,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace vorlune::cli {
+namespace {
+
+// Room for `capacity` bytes and the slack after them, all set, so that reading past the end of
+// what was read never reads bytes never written. Throws std::bad_alloc.
+std::unique_ptr<char[]> NewBuffer(std::size_t capacity) {
+  return std::unique_ptr<char[]>(new char[capacity + LineReader::kReadableAfterLine]());
+}
+
+}  // namespace
 
 LineReader::LineReader(int fd, std::size_t block_size, std::size_t max_line_length,
                        std::function<void()> before_read)
     : fd_(fd),
       max_line_length_(max_line_length),
       before_read_(std::move(before_read)),
-      data_(new char[std::max<std::size_t>(block_size, 1)]),
+      data_(NewBuffer(std::max<std::size_t>(block_size, 1))),
       capacity_(std::max<std::size_t>(block_size, 1)),
       max_capacity_(std::max(capacity_, max_line_length + 2)) {}
 
@@ -82,8 +92,12 @@ bool LineReader::MakeRoom() noexcept {
     // Doubling keeps the copying of a long line linear in its length. The unfinished line is
     // at most the limit and one byte long here, so a buffer of max_capacity_ still has room.
     const std::size_t grown = capacity_ > max_capacity_ / 2 ? max_capacity_ : 2 * capacity_;
-    std::unique_ptr<char[]> bigger(new (std::nothrow) char[grown]);
-    if (!bigger) return false;
+    std::unique_ptr<char[]> bigger;
+    try {
+      bigger = NewBuffer(grown);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     std::memcpy(bigger.get(), data_.get(), end_);
     data_ = std::move(bigger);
     capacity_ = grown;

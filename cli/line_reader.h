@@ -7,6 +7,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorlune::cli {
 
 // Reads lines ended by "\n" or "\r\n"; a last line without an ending counts too, so "5" and
@@ -33,12 +37,22 @@ class LineReader {
   LineReader(int fd, std::size_t block_size, std::size_t max_line_length,
              std::function<void()> before_read = {});
 
+  // A line's bytes are followed by at least this many bytes of the buffer, of any value, so
+  // that a short line can be copied as a block of fixed size.
+  static constexpr std::size_t kReadableAfterLine = 64;
+
   // The next line, valid until the following call. Retries after EINTR and waits out EAGAIN.
   // Throws only what `before_read` throws; a line it has no memory for is skipped, not thrown.
   Status Next(std::string_view& line) {
     // Inline for the common case, a whole line among the bytes read; the rest reads on.
     if (!skipping_) {
       const char* data = data_.get();
+#if defined(__SSE2__)
+      // A short line's end is found in one vector of the bytes after it, without the
+      // branches on the length that a call to memchr takes.
+      const std::size_t newline = NewlineInVector(data + scan_, end_ - scan_);
+      if (newline < kVectorBytes) return LineTo(scan_ + newline, line);
+#endif
       if (const void* found = std::memchr(data + scan_, '\n', end_ - scan_)) {
         return LineTo(static_cast<std::size_t>(static_cast<const char*>(found) - data), line);
       }
@@ -47,7 +61,9 @@ class LineReader {
   }
 
   // The errno of the failed read; 0 while none failed.
-  int error() const noexcept { return error_; }
+  int error() const noexcept {
+    return error_;
+  }
 
  private:
   // The line from begin_ to the "\n" at `newline`.
@@ -61,6 +77,22 @@ class LineReader {
     line = std::string_view(data + start, length);
     return Status::kLine;
   }
+#if defined(__SSE2__)
+  static constexpr std::size_t kVectorBytes = 16;
+  static_assert(kReadableAfterLine >= kVectorBytes);
+
+  // The place of the first "\n" among the `available` bytes at `bytes`, or kVectorBytes when
+  // none of the first kVectorBytes of them is one. Reads kVectorBytes bytes, which the
+  // buffer's slack after its end allows.
+  static std::size_t NewlineInVector(const char* bytes, std::size_t available) noexcept {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+    if (available < kVectorBytes) mask &= (1u << available) - 1;
+    return mask != 0 ? static_cast<std::size_t>(__builtin_ctz(mask)) : kVectorBytes;
+  }
+#endif
+
   Status ReadOn(std::string_view& line);
   Status SkipLine();
   bool MakeRoom() noexcept;

@@ -4,10 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <limits>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -15,10 +12,7 @@
 namespace vorlune::cli {
 
 OutputChannel::OutputChannel(int fd, std::size_t flush_threshold)
-    : fd_(fd), flush_threshold_(flush_threshold) {
-  filling_.capacity = 2 * flush_threshold + 1;
-  filling_.data.reset(new char[filling_.capacity]);
-}
+    : fd_(fd), flush_threshold_(flush_threshold), filling_(2 * flush_threshold + 1) {}
 
 OutputChannel::~OutputChannel() {
   if (!writer_.joinable()) return;
@@ -39,31 +33,18 @@ void OutputChannel::WriteInBackground() noexcept {
       !(S_ISREG(target.st_mode) || S_ISFIFO(target.st_mode) || S_ISSOCK(target.st_mode))) {
     return;
   }
-  for (Block& block : queue_) {
-    block.capacity = filling_.capacity;
-    block.data.reset(new (std::nothrow) char[block.capacity]);
-    if (!block.data) return ReleaseQueue();
-  }
   try {
+    for (ByteBlock& block : queue_) block = ByteBlock(filling_.capacity());
     writer_ = std::thread([this] { WriterLoop(); });
+  } catch (const std::bad_alloc&) {
+    ReleaseQueue();
   } catch (const std::system_error&) {
     ReleaseQueue();
   }
 }
 
 void OutputChannel::ReleaseQueue() noexcept {
-  for (Block& block : queue_) block = Block{};
-}
-
-// Only an unusually long line gets here; doubling keeps a run of them linear.
-void OutputChannel::Grow(std::size_t bytes) {
-  const std::size_t size = filling_.size;
-  if (bytes > std::numeric_limits<std::size_t>::max() / 2 - size) throw std::bad_alloc();
-  const std::size_t grown = std::max(2 * filling_.capacity, size + bytes);
-  std::unique_ptr<char[]> bigger(new char[grown]);
-  std::memcpy(bigger.get(), filling_.data.get(), size);
-  filling_.data = std::move(bigger);
-  filling_.capacity = grown;
+  for (ByteBlock& block : queue_) block = ByteBlock();
 }
 
 bool OutputChannel::Flush() noexcept {
@@ -71,11 +52,11 @@ bool OutputChannel::Flush() noexcept {
     Write(filling_);
     return !failed();
   }
-  if (filling_.size == 0) return !failed();
+  if (filling_.empty()) return !failed();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queued_ < kQueueLength; });
   if (failed()) {
-    filling_.size = 0;
+    filling_.Truncate(0);
     return false;
   }
   std::swap(filling_, queue_[(first_ + queued_) % kQueueLength]);
@@ -83,6 +64,15 @@ bool OutputChannel::Flush() noexcept {
   lock.unlock();
   changed_.notify_all();
   return true;
+}
+
+bool OutputChannel::Flush(ByteBlock& block) noexcept {
+  if (&block == &filling_) return Flush();
+  Flush();
+  swap(filling_, block);
+  const bool written = Flush();
+  swap(filling_, block);
+  return written;
 }
 
 bool OutputChannel::Drain() noexcept {
@@ -102,7 +92,7 @@ void OutputChannel::WriterLoop() noexcept {
   for (;;) {
     changed_.wait(lock, [this] { return queued_ > 0 || stopping_; });
     if (queued_ == 0) return;
-    Block& block = queue_[first_];
+    ByteBlock& block = queue_[first_];
     lock.unlock();
     Write(block);
     lock.lock();
@@ -113,10 +103,10 @@ void OutputChannel::WriterLoop() noexcept {
 }
 
 // Writes `block` and empties it; after a failure, only empties it.
-void OutputChannel::Write(Block& block) noexcept {
-  const char* data = block.data.get();
-  std::size_t left = failed() ? 0 : block.size;
-  block.size = 0;
+void OutputChannel::Write(ByteBlock& block) noexcept {
+  const char* data = block.data();
+  std::size_t left = failed() ? 0 : block.size();
+  block.Truncate(0);
   while (left > 0) {
     const ssize_t written = ::write(fd_, data, left);
     if (written >= 0) {

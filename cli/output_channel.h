@@ -4,23 +4,23 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
 
+#include "byte_block.h"
+
 namespace vorlune::cli {
 
-// Collects output in memory and writes it out in large pieces. Text is appended, or written
-// in place: Reserve() gives room at the end, Commit() keeps what was written there, so that a
-// converter can put its words straight into the buffer. The first failed write is kept: from
-// then on the channel drops what it is given, so the caller checks failed() at the points
-// where stopping matters. With WriteInBackground() a thread of its own writes the flushed
-// blocks, in order, while the next ones are filled, so that the kernel's copy of the bytes
-// overlaps the work that makes them; a failure of such a write shows from a later call on.
+// Collects output in memory and writes it out in large pieces: the pending bytes are a
+// ByteBlock that a converter writes into. The first failed write is kept: from then on the
+// channel drops what it is given, so the caller checks failed() at the points where stopping
+// matters. With WriteInBackground() a thread of its own writes the flushed blocks, in order,
+// while the next ones are filled, so that the kernel's copy of the bytes overlaps the work
+// that makes them; a failure of such a write shows from a later call on.
 class OutputChannel {
  public:
-  // `flush_threshold` is the buffered size from which wants_flush() is true; twice that much
+  // `flush_threshold` is the pending size from which wants_flush() is true; twice that much
   // is allocated up front so that ordinary use never reallocates. Allocates; may throw
   // std::bad_alloc.
   OutputChannel(int fd, std::size_t flush_threshold);
@@ -34,34 +34,20 @@ class OutputChannel {
   // Only for output nobody waits on line by line.
   void WriteInBackground() noexcept;
 
-  // Room for at least `bytes` bytes after the pending output, valid until the next change.
-  // Throws only std::bad_alloc, leaving the pending output as it was.
-  char* Reserve(std::size_t bytes) {
-    if (filling_.capacity - filling_.size < bytes) Grow(bytes);
-    return filling_.data.get() + filling_.size;
-  }
-  // Keeps `bytes` bytes written at Reserve()'s room, which had room for them.
-  void Commit(std::size_t bytes) noexcept { filling_.size += bytes; }
+  // The output not yet flushed, to write into.
+  ByteBlock& pending() noexcept { return filling_; }
+  void Append(std::string_view text) { filling_.Append(text); }
+  void Append(char c) { filling_.Append(c); }
 
-  void Append(std::string_view text) {
-    text.copy(Reserve(text.size()), text.size());
-    filling_.size += text.size();
-  }
-  void Append(char c) {
-    *Reserve(1) = c;
-    ++filling_.size;
-  }
-
-  // The pending output's length, and a way back to an earlier one.
-  std::size_t size() const noexcept { return filling_.size; }
-  void Truncate(std::size_t size) noexcept { filling_.size = size; }
-
-  bool wants_flush() const noexcept { return filling_.size >= flush_threshold_; }
+  bool wants_flush() const noexcept { return filling_.size() >= flush_threshold_; }
 
   // Writes all pending output, or hands it to the writing thread (waiting while it holds as
   // many blocks as it can), retrying after EINTR and waiting out EAGAIN. Returns false when a
   // write failed, as far as is known by now; the pending output is dropped either way.
   bool Flush() noexcept;
+  // Flush(), then the same for the bytes of `block`, which is handed over rather than copied:
+  // it comes back empty, with storage of the channel's own.
+  bool Flush(ByteBlock& block) noexcept;
   // Flush(), then waits until everything is written: false when any write failed.
   bool Drain() noexcept;
   // Waits until every block handed to the writing thread is written.
@@ -72,14 +58,7 @@ class OutputChannel {
   int error() const noexcept { return error_.load(std::memory_order_acquire); }
 
  private:
-  struct Block {
-    std::unique_ptr<char[]> data;
-    std::size_t capacity = 0;
-    std::size_t size = 0;
-  };
-
-  void Grow(std::size_t bytes);
-  void Write(Block& block) noexcept;
+  void Write(ByteBlock& block) noexcept;
   void WriterLoop() noexcept;
   void ReleaseQueue() noexcept;
 
@@ -89,10 +68,10 @@ class OutputChannel {
 
   int fd_;
   std::size_t flush_threshold_;
-  Block filling_;
+  ByteBlock filling_;
   // A ring: the `queued_` blocks from queue_[first_] on are the writing thread's, to be
   // written in order; the others are empty and free to swap with filling_.
-  Block queue_[kQueueLength];
+  ByteBlock queue_[kQueueLength];
   std::atomic<int> error_{0};
   std::thread writer_;
   std::mutex mutex_;

@@ -140,12 +140,4 @@ void DecodeUtf8Into(Text& out, std::string_view utf8) {
   if (!WidenIfAscii(utf8, out.data())) out = Utf8ToUtf16(utf8);
 }
 
-void AppendAsUtf8(std::string& out, TextView text) {
-  const std::size_t old_size = out.size();
-  out.resize(old_size + text.size());
-  if (NarrowIfAscii(text, out.data() + old_size)) return;
-  out.resize(old_size);
-  AppendUtf8(out, text);
-}
-
 }  // namespace vorlune

@@ -37,8 +37,4 @@ bool NarrowIfAscii(TextView text, char* out) noexcept;
 // not allocate once `out` is large enough. Throws only std::bad_alloc.
 void DecodeUtf8Into(Text& out, std::string_view utf8);
 
-// Appends `text` as UTF-8, a lone surrogate as U+FFFD (as AppendUtf8 does). Throws only
-// std::bad_alloc.
-void AppendAsUtf8(std::string& out, TextView text);
-
 }  // namespace vorlune

@@ -232,6 +232,9 @@ TEST(CliGenerated, MessagesKeepTheirPlaceAmongManyBlocks) {
       "out=$(mktemp) && \"$0\" spell --currency >\"$out\" 2>&1; status=$?; cat \"$out\"; "
       "rm -f \"$out\"; exit $status",
       "\"$0\" spell --currency 2>&1 | { sleep 0.2; cat; }; exit ${PIPESTATUS[0]}",
+      // From a regular file, which worker threads convert chunk by chunk.
+      "in=$(mktemp) && out=$(mktemp) && cat >\"$in\" && \"$0\" spell --currency <\"$in\" "
+      ">\"$out\" 2>&1; status=$?; cat \"$out\"; rm -f \"$in\" \"$out\"; exit $status",
   };
   for (const std::string& shell : runs) {
     SCOPED_TRACE(shell);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_runner.h"
+#include "tests/support/scratch_file.h"
 
 namespace {
 
@@ -62,25 +63,7 @@ namespace {
 
 constexpr std::size_t kBound = std::size_t{1} << 20;
 
-// A file holding `bytes`, or the bytes written to it, read back whole.
-class ScratchFile {
- public:
-  explicit ScratchFile(const std::string& bytes = "") : file_(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::rewind(file_);
-  }
-  ~ScratchFile() { std::fclose(file_); }
-  int fd() const { return fileno(file_); }
-  std::string Contents() const {
-    std::string bytes;
-    std::rewind(file_);
-    for (int c; (c = std::fgetc(file_)) != EOF;) bytes += static_cast<char>(c);
-    return bytes;
-  }
-
- private:
-  std::FILE* file_;
-};
+using test_support::ScratchFile;
 
 struct Finished {
   std::string output;

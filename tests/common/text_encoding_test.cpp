@@ -75,27 +75,8 @@ TEST(TextEncoding, CopiesAsciiOfEveryLengthInChunks) {
         const Text text = units.substr(0, place) + odd + units.substr(place + 1);
         std::string room(text.size(), '#');
         EXPECT_FALSE(NarrowIfAscii(text, room.data()));
-        std::string out = "kept:";
-        AppendAsUtf8(out, text);
-        EXPECT_EQ(out, "kept:" + Utf16ToUtf8(text));
       }
     }
-  }
-}
-
-TEST(TextEncoding, EncodesLikeTheLibrary) {
-  const Text cases[] = {
-      u"", u"One Thousand  Dollars ", u"Zwei \u20AC",
-      // Texts longer than the converter's chunk, with the non-ASCII unit early and late.
-      u"Twenty Five Z\u0142otys and Fifty Groszys", u"Twenty Five Zlotys and Fifty Gr\u00F3szys",
-      u"\U0001F4B0 Money", Text(1, u'\xD800') + u"lone high", u"lone low " + Text(1, u'\xDC00'),
-      Text(1, u'\xDC00') + Text(1, u'\xD800'),  // a pair in the wrong order is two lone ones
-  };
-  for (const Text& text : cases) {
-    SCOPED_TRACE(Utf16ToUtf8(text));
-    std::string out = "kept:";
-    AppendAsUtf8(out, text);
-    EXPECT_EQ(out, "kept:" + Utf16ToUtf8(text));
   }
 }
 

@@ -7,8 +7,14 @@ file(GLOB_RECURSE candidates LIST_DIRECTORIES false "${BUILD_DIR}/*")
 set(problems "")
 set(checked 0)
 foreach(file IN LISTS candidates)
+  # Other tests make and remove scratch files while this runs: their registries are no
+  # binaries, and a file gone by the time it is read is skipped.
   if(file MATCHES "/CMakeFiles/" OR file MATCHES "\\.(a|o|cmake|txt|log|json|ninja)$"
+     OR file MATCHES "/registry$"
      OR (SKIP AND file MATCHES "^${BUILD_DIR}/(${SKIP})/") OR IS_SYMLINK "${file}")
+    continue()
+  endif()
+  if(NOT EXISTS "${file}")
     continue()
   endif()
   unset(not_elf)  # READ_ELF leaves alone what the file lacks

@@ -44,10 +44,10 @@ inline constexpr std::uint64_t kPowersOfTen[] = {1ULL,
 template <class Unit>
 using UnitView = std::basic_string_view<Unit>;
 
-// A plain text's integer digits and its fraction digits, the fraction in 10^-places, and how
-// many integer digits the text has, leading zeros included: known from the text's length
-// alone, where the value is known only at the end of the reading, so that a writer that goes
-// by it knows its steps early.
+// A plain text's integer digits and its fraction digits as numbers, the fraction in
+// 10^-places, and the count of its integer digits, leading zeros included: that is known from
+// the text's length alone, long before the value, so that a writer that goes by it learns its
+// steps early.
 struct PlainParts {
   std::uint64_t whole;
   std::uint64_t fraction;

@@ -44,10 +44,14 @@ inline constexpr std::uint64_t kPowersOfTen[] = {1ULL,
 template <class Unit>
 using UnitView = std::basic_string_view<Unit>;
 
-// A plain text's integer digits and its fraction digits, the fraction in 10^-places.
+// A plain text's integer digits and its fraction digits as numbers, the fraction in
+// 10^-places, and the count of its integer digits, leading zeros included: that is known from
+// the text's length alone, long before the value, so that a writer that goes by it learns its
+// steps early.
 struct PlainParts {
   std::uint64_t whole;
   std::uint64_t fraction;
+  std::size_t digits;
 };
 
 namespace plain_detail {
@@ -65,7 +69,7 @@ template <class Unit>
   const Unit* const units = text.data();
   const std::size_t size = text.size();
   // A count of more than 19 digits wraps the parts, harmlessly: the counts below refuse it.
-  PlainParts parts{0, 0};
+  PlainParts parts{0, 0, 0};
   std::size_t i = 0;
   for (unsigned digit; i < size && (digit = DigitOf(units[i])) <= 9; ++i) {
     parts.whole = parts.whole * 10 + digit;
@@ -84,6 +88,7 @@ template <class Unit>
   // A text needs a digit in one of the parts.
   if (integer + fraction == 0 || fraction > scale || integer + scale > 19) return std::nullopt;
   parts.fraction *= kPowersOfTen[scale - fraction];
+  parts.digits = integer;
   return parts;
 }
 
@@ -234,20 +239,21 @@ template <int fraction, class Unit>
     fraction_value = static_cast<std::uint64_t>(_mm_extract_epi16(pairs, 7));
   }
   return PlainParts{(shifted >> kAfterInteger) * kInverse,
-                    scaled_in_pair ? fraction_value : fraction_value * fraction_scale};
+                    scaled_in_pair ? fraction_value : fraction_value * fraction_scale,
+                    size - kAfterInteger};
 }
 
 // What ReadLeft gives for a text it refuses: no whole part reaches it.
 inline constexpr std::uint64_t kRefused = ~std::uint64_t{0};
 
-// The texts the inline reading leaves, out of line so that its callers stay small; the parts
-// come back in registers, where an optional would come through memory. In vector lanes when
+// The texts the inline reading leaves, out of line so that its callers stay small; a refused
+// text comes back as kRefused, so that no optional's flag is added. In vector lanes when
 // the text's '.' stands before 0, 1, 3 or 4 digits, or when it is all digits; else, or when
 // that reading refuses a run of digits, unit by unit.
 template <class Unit>
 [[gnu::noinline]] inline PlainParts ReadLeft(UnitView<Unit> text, int places) noexcept {
   const auto or_refused = [](const std::optional<PlainParts>& parts) {
-    return parts.value_or(PlainParts{kRefused, 0});
+    return parts.value_or(PlainParts{kRefused, 0, 0});
   };
   const std::size_t size = text.size();
   if (size - kShortestForVectors <= kLongestForVectors - kShortestForVectors) {

@@ -5,6 +5,7 @@
 // plain digits takes exactly the plain texts, at every number of places the converters use.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +114,7 @@ void CheckInteger(TextView text, const std::optional<std::string>& ascii) {
 // ASCII).
 std::optional<vorlune::PlainParts> ExpectedPlainParts(const std::optional<std::string>& ascii,
                                                       int places) {
-  std::optional<vorlune::PlainParts> expected = vorlune::PlainParts{0, 0};
+  std::optional<vorlune::PlainParts> expected = vorlune::PlainParts{0, 0, 0};
   int integer = 0;
   int fraction = -1;  // no '.' yet
   for (const char c : ascii.value_or("?")) {
@@ -132,13 +133,15 @@ std::optional<vorlune::PlainParts> ExpectedPlainParts(const std::optional<std::s
   fraction = fraction < 0 ? 0 : fraction;
   if (integer + fraction == 0 || fraction > places || integer + places > 19) return std::nullopt;
   for (int i = fraction; i < places; ++i) expected->fraction *= 10;
+  expected->digits = static_cast<std::size_t>(integer);
   return expected;
 }
 
 void CheckPlainParts(const std::optional<vorlune::PlainParts>& read,
                      const std::optional<vorlune::PlainParts>& expected) {
   FUZZ_CHECK(read.has_value() == expected.has_value());
-  FUZZ_CHECK(!read || (read->whole == expected->whole && read->fraction == expected->fraction));
+  FUZZ_CHECK(!read || (read->whole == expected->whole && read->fraction == expected->fraction &&
+                       read->digits == expected->digits));
 }
 
 // The plain reader on the decoded text and on the input's own bytes read as UTF-8, in which

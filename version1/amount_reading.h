@@ -2,10 +2,12 @@
 // spelling it would meet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "common/plain_digits.h"
+#include "common/whole_groups.h"
 #include "vorlune/types.h"
 
 namespace vorlune::v1::detail {
@@ -18,6 +20,9 @@ inline constexpr std::uint64_t kHundredthsPerUnit = 100;
 struct Amount {
   std::uint64_t whole;      // below kWholeLimit
   std::int32_t hundredths;  // 0..99
+  // The whole part's groups (GroupCount), from the text's digits when it was read plainly:
+  // those are known long before the value.
+  std::uint8_t groups = static_cast<std::uint8_t>(vorlune::detail::GroupCount(whole));
 };
 
 // The whole part and the hundredths from the exact decimal value of `sNumber`, the value
@@ -39,7 +44,12 @@ template <class View>
 [[gnu::always_inline]] inline std::optional<Amount> ReadPlainAmount(View sNumber) noexcept {
   const std::optional<PlainParts> parts = ReadPlainParts(sNumber, 2);
   if (!parts || parts->whole >= kWholeLimit) return std::nullopt;
-  return Amount{parts->whole, static_cast<std::int32_t>(parts->fraction)};
+  // Leading zeros are digits but make no groups (rare: they take the count from the value).
+  const std::size_t groups = parts->digits <= 1 || sNumber[0] != '0'
+                                 ? vorlune::detail::GroupsOfDigits(parts->digits)
+                                 : vorlune::detail::GroupCount(parts->whole);
+  return Amount{parts->whole, static_cast<std::int32_t>(parts->fraction),
+                static_cast<std::uint8_t>(groups)};
 }
 
 // ReadAmount, inline for plain digits.

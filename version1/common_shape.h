@@ -39,10 +39,12 @@ struct PieceText {
   }
 };
 
-// Each group's words after its space, without the scale word: entry g for the value g.
+// Each group's words after its space, without the scale word: entry g for the value g, and
+// after them "Zero ", which a whole part of 0 has in its lowest group's place.
 inline constexpr std::size_t kGroupValues = 1000;
-consteval std::array<Piece, kGroupValues> MakeGroupPieces() {
-  std::array<Piece, kGroupValues> table{};
+inline constexpr std::size_t kZeroEntry = kGroupValues;
+consteval std::array<Piece, kZeroEntry + 1> MakeGroupPieces() {
+  std::array<Piece, kZeroEntry + 1> table{};
   for (std::size_t g = 0; g < kGroupValues; ++g) {
     PieceText text;
     text.Append(u" ");
@@ -51,9 +53,12 @@ consteval std::array<Piece, kGroupValues> MakeGroupPieces() {
     text.Append(kTensUnitsWords[g % 100].view());
     table[g] = text.piece;
   }
+  PieceText zero;
+  zero.Append(u"Zero ");
+  table[kZeroEntry] = zero.piece;
   return table;
 }
-inline constexpr PaddedTable<kPieceRoom, kGroupValues> kGroupPieces(MakeGroupPieces());
+inline constexpr PaddedTable<kPieceRoom, kZeroEntry + 1> kGroupPieces(MakeGroupPieces());
 
 // Everything after the amount words, for each form, plural and count of hundredths: the cheque
 // form "Dollar", the plural, then " only." or " and ", the hundredths' words and "Cent only."
@@ -85,14 +90,11 @@ consteval std::array<Piece, 4 * kHundredthValues> MakeTailPieces() {
 }
 inline constexpr PaddedTable<kPieceRoom, 4 * kHundredthValues> kTailPieces(MakeTailPieces());
 
-// Copied as a room of 8 units, as the scale words are (kPaddedScaleWords).
-inline constexpr PaddedWord<8> kZeroPiece = Pad<8>(u"Zero ");
-
 // The longest words: five groups with four scale words, and the tail.
 inline constexpr std::size_t kMaxUnits = 5 * 33 + 4 * 8 + 37;
 
-// The most units the words of a whole part with `groups` groups take with the tail: a bound a
-// few compares find, so that a returned text can be allocated before its words are written.
+// The most units the words of a whole part with `groups` groups take with the tail: a bound
+// known before the words, so that a returned text can be allocated before they are written.
 constexpr std::size_t MostUnits(std::size_t groups) noexcept {
   return kMaxUnits - (5 - groups) * (33 + 8);
 }
@@ -106,16 +108,17 @@ template <class Unit>
   return Put(out, kPaddedScaleWords[static_cast<std::size_t>(scale)]);
 }
 
-// Each group from the highest down, every group below the highest included; a whole part of 0
-// is "Zero ".
+// Each group from the highest down of a whole part of `groups` groups, every group below the
+// highest included; a whole part of 0 is "Zero ", its entry worked out rather than branched
+// to, since the value is known late.
 template <class Unit>
-[[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole) noexcept {
-  if (whole == 0) return Put(out, kZeroPiece);
-  const std::uint32_t lowest =
-      vorlune::detail::PutHigherGroups(out, whole, [](Unit* to, std::uint32_t group, int position) {
+[[gnu::always_inline]] inline Unit* PutAmountWords(Unit* out, std::uint64_t whole,
+                                                   std::size_t groups) noexcept {
+  const std::uint32_t lowest = vorlune::detail::PutHigherGroups(
+      out, whole, groups, [](Unit* to, std::uint32_t group, int position) {
         return PutScaledGroup(to, group, position);
       });
-  return PutRoom<kPieceRoom>(out, kGroupPieces[lowest]);
+  return PutRoom<kPieceRoom>(out, kGroupPieces[lowest + kZeroEntry * (whole == 0)]);
 }
 
 // Writes the words of the common shape at `out`, and up to kPieceRoom units past them; returns
@@ -123,9 +126,10 @@ template <class Unit>
 // entry it costs more in saved registers than the call.
 template <class Unit>
 [[gnu::noinline]] Unit* PutCommonShape(Unit* out, std::uint64_t whole, std::uint32_t hundredths,
-                                       bool cheque) noexcept {
+                                       bool cheque, std::size_t groups) noexcept {
   assert(whole < kWholeLimit && hundredths < kHundredthValues);
-  out = PutAmountWords(out, whole);
+  assert(groups == vorlune::detail::GroupCount(whole));
+  out = PutAmountWords(out, whole, groups);
   const std::size_t kind = (cheque ? 2u : 0u) + (whole != 1 ? 1u : 0u);
   return PutRoom<kPieceRoom>(out, kTailPieces[kind * kHundredthValues + hundredths]);
 }
@@ -136,10 +140,10 @@ template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const Amount& amount, bool cheque,
                                                     Receive& receive) {
   assert(amount.hundredths >= 0);
-  const auto most = [&amount] { return MostUnits(vorlune::detail::GroupCount(amount.whole)); };
+  const auto most = [&amount] { return MostUnits(amount.groups); };
   receive.template WriteWords<kMaxUnits>(most, [&amount, cheque](auto* units) {
     return PutCommonShape(units, amount.whole, static_cast<std::uint32_t>(amount.hundredths),
-                          cheque);
+                          cheque, amount.groups);
   });
 }
 

@@ -27,19 +27,22 @@ struct CommonShape {
   std::uint32_t fraction;  // in ten-thousandths, 0 to 9999
   bool negative;
   bool currency_mode;
+  std::uint8_t groups;  // the whole part's groups as PutHigherGroups takes them
 
   CommonShape(Currency value, bool currency) noexcept
       : whole(WholeMagnitude(value)),
         fraction(FractionMagnitude(value)),
         negative(value.is_negative()),
-        currency_mode(currency) {}
+        currency_mode(currency),
+        groups(static_cast<std::uint8_t>(vorlune::detail::GroupCount(whole))) {}
   // A plain text's parts (ReadPlainParts at four places), its whole part below
-  // kPlainWholeLimit.
+  // kPlainWholeLimit; its groups go by its digits, known before its value.
   CommonShape(const PlainParts& plain, bool currency) noexcept
       : whole(plain.whole),
         fraction(static_cast<std::uint32_t>(plain.fraction)),
         negative(false),
-        currency_mode(currency) {}
+        currency_mode(currency),
+        groups(static_cast<std::uint8_t>(vorlune::detail::GroupsOfDigits(plain.digits))) {}
 };
 static_assert(sizeof(CommonShape) == 16);
 
@@ -52,7 +55,6 @@ inline constexpr std::size_t kPlaceNameRoom = 16;
 inline constexpr std::size_t kWordRoom = 8;
 using Word = vorlune::detail::PaddedWord<kWordRoom>;
 inline constexpr Word kPieceMinus = vorlune::detail::Pad<kWordRoom>(u"Minus ");
-inline constexpr Word kPieceZero = vorlune::detail::Pad<kWordRoom>(u"Zero");
 inline constexpr Word kPieceSeparator = vorlune::detail::Pad<kWordRoom>(u" ");
 inline constexpr Word kPieceAnd = vorlune::detail::Pad<kWordRoom>(u" and ");
 // The place names, each also singular: entry 2 * places + (plural).
@@ -78,8 +80,9 @@ inline constexpr std::size_t kMaxUnits =
     6 + 4 * kMaxScaledGroupUnits + kMaxGroupWordsUnits + kMaxPlainEndUnits;
 static_assert(kMaxUnits == 294);
 
-// The most units the words of a whole part with `groups` groups take with the rest: a bound a
-// few compares find, so that a returned text can be allocated before its words are written.
+// The most units the words of a whole part taken as `groups` groups take with the rest: a
+// bound known before the words, so that a returned text can be allocated before they are
+// written.
 constexpr std::size_t MostUnits(std::size_t groups, bool currency_mode) noexcept {
   return kMaxUnits - (kMaxIntegerGroups - groups) * kMaxScaledGroupUnits -
          (currency_mode ? kMaxPlainEndUnits - kTailRoom : 0);
@@ -95,16 +98,16 @@ template <class Unit>
   return vorlune::detail::Put(out, ScaleSuffix(position + 1));
 }
 
-// The groups from the highest down; only the lowest may begin with "and ", and only when a
-// group above it has words.
+// The groups from the highest down, or "Zero"; only the lowest may begin with "and ", and only
+// when a group above it has words.
 template <class Unit>
-[[gnu::always_inline]] inline Unit* PutWholePart(Unit* out, std::uint64_t whole) noexcept {
-  if (whole == 0) return vorlune::detail::Put(out, kPieceZero);
-  const std::uint32_t lowest =
-      vorlune::detail::PutHigherGroups(out, whole, [](Unit* to, std::uint32_t group, int position) {
+[[gnu::always_inline]] inline Unit* PutWholePart(Unit* out, std::uint64_t whole,
+                                                 std::size_t groups) noexcept {
+  const std::uint32_t lowest = vorlune::detail::PutHigherGroups(
+      out, whole, groups, [](Unit* to, std::uint32_t group, int position) {
         return PutScaledGroup(to, group, position);
       });
-  return vorlune::detail::PutRoom<kPieceRoom>(out, GroupView(lowest, whole >= 1000));
+  return vorlune::detail::PutRoom<kPieceRoom>(out, LowestGroupView(lowest, whole));
 }
 
 // The plain form's fraction: the joint, its groups and the place name.
@@ -124,11 +127,12 @@ template <class Unit>
 // entry it costs more in saved registers than the call.
 template <class Unit>
 [[gnu::noinline]] Unit* PutCommonShape(Unit* out, std::uint64_t whole, std::uint32_t fraction,
-                                       bool negative, bool currency_mode) noexcept {
+                                       bool negative, bool currency_mode,
+                                       std::size_t groups) noexcept {
   // A negative value whose words are not all zero reads "Minus " first.
   const std::uint32_t spelled = currency_mode ? fraction / 100 : FractionNumber(fraction, false);
   if (negative && (whole != 0 || spelled != 0)) out = vorlune::detail::Put(out, kPieceMinus);
-  out = PutWholePart(out, whole);
+  out = PutWholePart(out, whole, groups);
   if (!currency_mode) return PutFraction(out, spelled, fraction);
   // " Dollar", its plural, the joint and the cents with " Cent" and its plural: one block.
   return vorlune::detail::PutRoom<kTailRoom>(out, DefaultCurrencyTail(whole != 1, spelled));
@@ -138,11 +142,10 @@ template <class Unit>
 // `receive` throws.
 template <class Receive>
 [[gnu::always_inline]] inline void WriteCommonShape(const CommonShape& shape, Receive& receive) {
-  const auto most = [&shape] {
-    return MostUnits(vorlune::detail::GroupCount(shape.whole), shape.currency_mode);
-  };
+  const auto most = [&shape] { return MostUnits(shape.groups, shape.currency_mode); };
   receive.template WriteWords<kMaxUnits>(most, [&shape](auto* units) {
-    return PutCommonShape(units, shape.whole, shape.fraction, shape.negative, shape.currency_mode);
+    return PutCommonShape(units, shape.whole, shape.fraction, shape.negative, shape.currency_mode,
+                          shape.groups);
   });
 }
 

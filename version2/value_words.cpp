@@ -54,14 +54,15 @@ constexpr GroupEntry SpellEntry(int hundreds, int remainder, bool use_and) {
   return entry;
 }
 
-constexpr std::array<GroupEntry, kGroups + kLeadingAndEntries> BuildGroupWords() {
-  std::array<GroupEntry, kGroups + kLeadingAndEntries> table{};
+constexpr std::array<GroupEntry, kZeroEntry + 1> BuildGroupWords() {
+  std::array<GroupEntry, kZeroEntry + 1> table{};
   for (std::size_t value = 0; value < kGroups; ++value) {
     table[value] = SpellEntry(static_cast<int>(value / 100), static_cast<int>(value % 100), false);
   }
   for (std::size_t remainder = 0; remainder < kLeadingAndEntries; ++remainder) {
     table[kGroups + remainder] = SpellEntry(0, static_cast<int>(remainder), true);
   }
+  Put(table[kZeroEntry], driver_words::kZero);
   return table;
 }
 
@@ -99,8 +100,7 @@ constexpr std::array<CurrencyTail, 2 * kCentValues> BuildCurrencyTails() {
 
 }  // namespace
 
-constexpr vorlune::detail::PaddedTable<kGroupRoom, kGroups + kLeadingAndEntries> kGroupWords(
-    BuildGroupWords());
+constexpr vorlune::detail::PaddedTable<kGroupRoom, kZeroEntry + 1> kGroupWords(BuildGroupWords());
 constexpr vorlune::detail::PaddedTable<kTailRoom, 2 * kCentValues> kCurrencyTails(
     BuildCurrencyTails());
 

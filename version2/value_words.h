@@ -24,12 +24,14 @@ inline constexpr std::size_t kGroupRoom = kBlockUnits;
 using GroupEntry = vorlune::detail::PaddedWord<kGroupRoom>;
 
 // The words of every group, made at compile time in value_words.cpp: entries 0..999 are the
-// groups without a leading "and", 1000 + r the group 0r with it. Each has the words with no
-// space around them, except that a multiple of ten from 20 up ends in one space (u"Twenty ",
+// groups without a leading "and", 1000 + r the group 0r with it, and the last "Zero", which a
+// whole part of 0 has in its lowest group's place. Each has the words with no space around
+// them, except that a multiple of ten from 20 up ends in one space (u"Twenty ",
 // u"One Hundred and Thirty "); entry 0 is empty.
 inline constexpr std::size_t kGroups = 1000;
 inline constexpr std::size_t kLeadingAndEntries = 100;
-extern const vorlune::detail::PaddedTable<kGroupRoom, kGroups + kLeadingAndEntries> kGroupWords;
+inline constexpr std::size_t kZeroEntry = kGroups + kLeadingAndEntries;
+extern const vorlune::detail::PaddedTable<kGroupRoom, kZeroEntry + 1> kGroupWords;
 
 // The default currency words after the whole part, for each plural and count of cents: " Dollar",
 // the plural, the joint and, with cents, their words, " Cent" and its plural, as one block
@@ -51,6 +53,15 @@ inline TextView DefaultCurrencyTail(bool plural, std::uint32_t cents) noexcept {
 inline TextView GroupView(std::uint32_t group, bool use_and) noexcept {
   assert(group < kGroups);
   return kGroupWords[use_and && group < 100 ? kGroups + group : group];
+}
+
+// The words in the place of a whole part's lowest group: the group's, with a leading "and "
+// when a group above it has words, or "Zero" for a whole part of 0. The entry is worked out
+// rather than branched to: the value is known late, and a branch on it found out late.
+inline TextView LowestGroupView(std::uint32_t lowest, std::uint64_t whole) noexcept {
+  assert(lowest < kGroups && lowest == whole % kGroups);
+  const auto leading_and = static_cast<std::size_t>((whole >= 1000) & (lowest < 100));
+  return kGroupWords[lowest + kGroups * leading_and + kZeroEntry * (whole == 0)];
 }
 
 // The room of a scale word between its spaces: " Thousand " has 10 units.

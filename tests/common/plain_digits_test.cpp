@@ -31,7 +31,7 @@ std::string Shown(std::basic_string_view<Unit> text) {
 // The plain reading, one unit at a time, as its contract states it.
 template <class Unit>
 std::optional<PlainParts> ReferenceParts(std::basic_string_view<Unit> text, int places) {
-  PlainParts parts{0, 0};
+  PlainParts parts{0, 0, 0};
   int integer = 0;
   int fraction = 0;
   bool point = false;
@@ -50,6 +50,7 @@ std::optional<PlainParts> ReferenceParts(std::basic_string_view<Unit> text, int 
   }
   if (integer + fraction == 0 || fraction > places || integer + places > 19) return std::nullopt;
   for (int i = fraction; i < places; ++i) parts.fraction *= 10;
+  parts.digits = static_cast<std::size_t>(integer);
   return parts;
 }
 
@@ -68,6 +69,7 @@ void ExpectLikeTheReference(const std::basic_string<Unit>& text) {
     if (expected) {
       EXPECT_EQ(read->whole, expected->whole) << Shown(view) << " at " << places;
       EXPECT_EQ(read->fraction, expected->fraction) << Shown(view) << " at " << places;
+      EXPECT_EQ(read->digits, expected->digits) << Shown(view) << " at " << places;
     }
     if constexpr (sizeof(Unit) == 2) {
       const std::optional<std::uint64_t> magnitude = ReadPlainMagnitude(view, places);

@@ -1,6 +1,7 @@
 // fChange against the plain reference speller over whole ranges of amounts, both forms.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -83,6 +84,9 @@ TEST(FChangeSweep, RandomAmountsUpToTheLimit) {
               ReferenceAmount(whole, hundredths, true, u"Euro"));
     // A sign takes the text off the plain-digits path onto the general reading.
     ASSERT_EQ(speller.fChange(u"+" + number, kTrue), ReferenceAmount(whole, hundredths, true));
+    // Leading zeros are digits of the text but make no groups of words.
+    const Text zeros(static_cast<std::size_t>(1 + round % 3), u'0');
+    ASSERT_EQ(speller.fChange(zeros + number, kTrue), ReferenceAmount(whole, hundredths, true));
   }
 }
 

@@ -3,6 +3,7 @@
 // NumberToWord. Both must give the same bytes, boxes and outcome.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -90,6 +91,20 @@ TEST(FchangePathsSweep, BothPathsGiveTheSameBytesBoxesAndOutcome) {
           std::to_string(whole) + FractionText(fraction, static_cast<int>(engine() % 7));
       ASSERT_NO_FATAL_FAILURE(ExpectSamePaths(text));
       ASSERT_NO_FATAL_FAILURE(ExpectSamePaths("-" + text));
+    }
+  }
+}
+
+// Leading zeros are digits of the text but make no groups of words: the shipped path takes
+// its steps from the count of digits, so a text of more digits than groups must read alike.
+TEST(FchangePathsSweep, LeadingZerosGiveTheSameWords) {
+  std::mt19937_64 engine(1225);
+  for (const std::uint64_t whole : WholeParts()) {
+    for (const std::size_t zeros :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+      const std::string text = std::string(zeros, '0') + std::to_string(whole) +
+                               FractionText(engine() % 10000, static_cast<int>(engine() % 5));
+      ASSERT_NO_FATAL_FAILURE(ExpectSamePaths(text));
     }
   }
 }

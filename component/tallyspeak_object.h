@@ -134,6 +134,12 @@ class TallyspeakObject {
       const HRESULT read =
           ReadDispatchArguments(*params, method, locale, arguments, argument_error);
       if (FAILED(read)) return read;
+      // Straight into a result that is no argument (it is empty by now, and the call fills
+      // it only when it succeeds): a variant made aside and copied over would be read back
+      // before its stores had settled.
+      if (result != nullptr && !result_is_argument) {
+        return Version::CallLateBound(object.converter_, arguments, result);
+      }
       VARIANT made;
       VariantInit(&made);
       const HRESULT called = Version::CallLateBound(object.converter_, arguments, &made);

@@ -15,6 +15,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 #ifndef __cplusplus
 #include <uchar.h>
 #endif
@@ -130,12 +131,8 @@ inline bool IsEqualGUID(REFGUID a, REFGUID b) {
 #else
 static inline int IsEqualGUID(REFGUID a, REFGUID b) {
 #endif
-  const uint8_t* x = (const uint8_t*)a;
-  const uint8_t* y = (const uint8_t*)b;
-  for (size_t i = 0; i < sizeof(GUID); ++i) {
-    if (x[i] != y[i]) return 0;
-  }
-  return 1;
+  /* memcmp, which compilers turn into two 8-byte compares. */
+  return memcmp(a, b, sizeof(GUID)) == 0;
 }
 #define IsEqualIID(a, b) IsEqualGUID((a), (b))
 #define IsEqualCLSID(a, b) IsEqualGUID((a), (b))

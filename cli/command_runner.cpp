@@ -95,13 +95,36 @@ class ConversionLoop {
     LineConverter<Converter> lines;
   };
 
-  // Converts every line; false when reading failed (after the lines read before the failure).
+  // Converts every line on this thread; false when reading failed.
   bool RunStandardInput() {
     LineReader reader(streams_.input, kBlockSize, invocation_.max_line_length,
                       [this] { FlushBoth(); });
+    return ConvertLines(reader, nullptr);
+  }
+
+  // Converts every line, in order, the short ones on the workers of `pipeline` when there is
+  // one; false when reading failed (after the lines read before the failure).
+  bool ConvertLines(LineReader& reader, ChunkPipeline* pipeline) {
+    const ChunkPipeline::Emit emit = [this](LineChunk& chunk) { EmitChunk(chunk); };
+    // The chunk being filled changes only when one is handed over.
+    LineChunk* chunk = pipeline != nullptr ? &pipeline->filling() : nullptr;
     std::string_view line;
     for (;;) {
-      switch (reader.Next(line)) {
+      const LineReader::Status status = reader.Next(line);
+      if (chunk != nullptr && status == LineReader::Status::kLine &&
+          line.size() <= LineChunk::kMaxLineBytes) {
+        if (chunk->empty()) chunk->first_line = input_count_ + 1;
+        chunk->Add(line);
+        ++input_count_;
+        if (chunk->full()) {
+          pipeline->Submit(emit);
+          if (output_.failed()) return true;
+          chunk = &pipeline->filling();
+        }
+        continue;
+      }
+      if (pipeline != nullptr) Settle(*pipeline, emit);
+      switch (status) {
         case LineReader::Status::kLine:
           if (!Convert(line)) return true;
           break;
@@ -152,49 +175,13 @@ class ConversionLoop {
     } catch (const std::system_error&) {
       return RunStandardInput();
     }
-    const bool read = ReadIntoChunks(*pipeline);
+    // No flush before a read: nobody waits on a regular file's answers.
+    LineReader reader(streams_.input, kBlockSize, invocation_.max_line_length);
+    const bool read = ConvertLines(reader, pipeline.get());
     for (const std::unique_ptr<Worker>& worker : converters) {
       if (worker->lines.any_trouble()) workers_trouble_ = true;
     }
     return read;
-  }
-
-  bool ReadIntoChunks(ChunkPipeline& pipeline) {
-    const ChunkPipeline::Emit emit = [this](LineChunk& chunk) { EmitChunk(chunk); };
-    LineReader reader(streams_.input, kBlockSize, invocation_.max_line_length);
-    std::string_view line;
-    while (!output_.failed()) {
-      LineChunk& chunk = pipeline.filling();
-      switch (reader.Next(line)) {
-        case LineReader::Status::kLine:
-          if (line.size() <= LineChunk::kMaxLineBytes) {
-            if (chunk.empty()) chunk.first_line = input_count_ + 1;
-            chunk.Add(line);
-            ++input_count_;
-            if (chunk.full()) pipeline.Submit(emit);
-          } else {
-            Settle(pipeline, emit);
-            Convert(line);
-          }
-          break;
-        case LineReader::Status::kTooLong:
-          Settle(pipeline, emit);
-          Skip(TooLongReason());
-          break;
-        case LineReader::Status::kNoRoom:
-          Settle(pipeline, emit);
-          Skip(kNoRoomReason);
-          break;
-        case LineReader::Status::kEnd:
-          Settle(pipeline, emit);
-          return true;
-        case LineReader::Status::kError:
-          Settle(pipeline, emit);
-          read_error_ = reader.error();
-          return false;
-      }
-    }
-    return true;
   }
 
   // Before a line that is converted here: the chunks handed over are written first, then the

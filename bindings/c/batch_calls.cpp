@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "c_boundary.h"
+#include "common/widened_text.h"
 #include "conversion.h"
-#include "number_text_view.h"
 #include "vorlune/utf.h"
 #include "vorlune/vorlune_c.h"
 
@@ -96,7 +96,7 @@ vorlune_code ConvertAll(const Options& options, const char* numbers, const size_
   const MessageSink sink = [&owned](const MessageBox& box) { owned->KeepMessage(box); };
   std::size_t start = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const NumberText number(std::string_view(numbers + start, ends[i] - start));
+    const vorlune::detail::WidenedText number(std::string_view(numbers + start, ends[i] - start));
     start = ends[i];
     const std::size_t first_message = owned->all_messages.size();
     const std::size_t words_start = owned->words_end;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/widened_text.h"
 #include "message_relay.h"
-#include "number_text_view.h"
 #include "output/json_lines.h"
 #include "words_delivery.h"
 
@@ -15,7 +15,7 @@ template <class Options>
 vorlune_code ConvertWithOptions(const Options& options, std::string_view number, bool as_json,
                                 vorlune_message_fn on_message, void* context,
                                 vorlune_output& output) {
-  const NumberText number_text(number);
+  const vorlune::detail::WidenedText number_text(number);
   MessageRelay relay(on_message, context, as_json);
   if (!as_json && output.buffer != nullptr) {
     // Straight into the caller's buffer, with room kept for the terminator.
